@@ -1,0 +1,1 @@
+// Keeps a module library non-empty until its first source file lands.
