@@ -1,0 +1,125 @@
+#include "engine/services/channel_host.h"
+
+#include <deque>
+#include <mutex>
+
+#include "engine/core/log.h"
+
+namespace tw {
+namespace {
+
+struct BridgeState {
+    std::unique_ptr<IChannelHost> host;
+    ChannelReceiver receiver;
+    std::mutex queueMutex;  // Post may come from a host's own thread
+    std::deque<ChannelCall> queue;
+    bool delivering = false;
+};
+
+BridgeState& State() {
+    static BridgeState s;
+    return s;
+}
+
+std::string Line(const char* what, const std::string& method, const std::string& arg) {
+    std::string line = std::string("ChannelHost ") + what + " " + method;
+    if (!arg.empty()) line += " " + arg;
+    return line;
+}
+
+}  // namespace
+
+void ChannelBridge::SetHost(std::unique_ptr<IChannelHost> host) { State().host = std::move(host); }
+
+IChannelHost* ChannelBridge::Host() { return State().host.get(); }
+
+void ChannelBridge::Send(const std::string& method, const std::string& arg) {
+    auto& s = State();
+    if (!s.host) {
+        Log::Warning(Line("Send", method, arg) + ": no host");
+        return;
+    }
+    Log::Info(Line("Send", method, arg));
+    try {
+        s.host->Send(method, arg);
+    } catch (const std::exception& e) {
+        Log::Error(Line("Send", method, arg) + " failed: " + e.what());
+    }
+}
+
+void ChannelBridge::Post(std::string method, std::string arg) {
+    auto& s = State();
+    std::lock_guard lock(s.queueMutex);
+    s.queue.push_back({std::move(method), std::move(arg)});
+}
+
+void ChannelBridge::SetReceiver(ChannelReceiver receiver) { State().receiver = std::move(receiver); }
+
+void ChannelBridge::Deliver() {
+    auto& s = State();
+    if (s.delivering) {
+        Log::Warning("ChannelHost Deliver called during delivery; ignored");
+        return;
+    }
+    s.delivering = true;
+    if (s.host) s.host->Poll();
+    std::deque<ChannelCall> batch;
+    {
+        std::lock_guard lock(s.queueMutex);
+        batch.swap(s.queue);
+    }
+    for (const ChannelCall& m : batch) {
+        if (!s.receiver) {
+            Log::Warning(Line("Receive", m.method, m.arg) + ": no receiver, dropped");
+            continue;
+        }
+        Log::Info(Line("Receive", m.method, m.arg));
+        auto receiver = s.receiver;  // the receiver may replace itself
+        try {
+            receiver(m.method, m.arg);
+        } catch (const std::exception& e) {
+            Log::Error(Line("Receive", m.method, m.arg) + " failed: " + e.what());
+        }
+    }
+    s.delivering = false;
+}
+
+size_t ChannelBridge::PendingCount() {
+    auto& s = State();
+    std::lock_guard lock(s.queueMutex);
+    return s.queue.size();
+}
+
+void ChannelBridge::Reset() {
+    auto& s = State();
+    s.host.reset();
+    s.receiver = nullptr;
+    std::lock_guard lock(s.queueMutex);
+    s.queue.clear();
+}
+
+void ScriptedChannelHost::Send(const std::string& method, const std::string& arg) {
+    sent_.push_back({method, arg});
+    if (method == "ADShowVideo" || method == "TestADShowVideo") {
+        ChannelBridge::Post(videoAnswer_ ? "callMsg" : "callFail", arg);
+    } else if (method == "onChannelInfo") {
+        ChannelBridge::Post("callChannel", channelAnswer_);
+    }
+}
+
+bool ScriptedChannelHost::WasSent(const std::string& method, const std::optional<std::string>& arg) const {
+    for (const auto& c : sent_)
+        if (c.method == method && (!arg || c.arg == *arg)) return true;
+    return false;
+}
+
+int ScriptedChannelHost::SentCount(const std::string& method) const {
+    int n = 0;
+    for (const auto& c : sent_)
+        if (c.method == method) ++n;
+    return n;
+}
+
+void ScriptedChannelHost::Inject(const std::string& method, const std::string& arg) { ChannelBridge::Post(method, arg); }
+
+}  // namespace tw

@@ -1,0 +1,99 @@
+// Channel host bridge: the game's one seam to the distribution-channel host that owns
+// advertisements, channel settings and the host's quit, logout and privacy flows. The
+// game sends named methods with one text argument; the host answers with named messages
+// with one text argument, which are queued and handed to the game's receiver once per
+// frame by Deliver(), never inside the Send that caused them.
+//
+// Delivery rule: Deliver() first lets the host poll (IChannelHost::Poll), then delivers,
+// oldest first, exactly the messages queued before that point; messages posted while
+// they are delivered (a receiver that Sends and gets an answer) wait for the next frame.
+//
+// Log lines (Info): "ChannelHost Send <method> <arg>" for each Send, and
+// "ChannelHost Receive <method> <arg>" for each delivered message. A Send without a host
+// logs "ChannelHost Send <method> <arg>: no host" (Warning) and does nothing; a message
+// delivered while no receiver is set is dropped with a warning.
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tw {
+
+// A distribution-channel host: the built-in desktop host, an external process behind a
+// socket, or the scripted host of tests and play scripts. Hosts answer by calling
+// ChannelBridge::Post, from Send, from Poll or (thread-safe) from a thread of their own.
+class IChannelHost {
+public:
+    virtual ~IChannelHost() = default;
+    // A method call from the game.
+    virtual void Send(const std::string& method, const std::string& arg) = 0;
+    // Called at the start of every Deliver, on the game's thread.
+    virtual void Poll() {}
+};
+
+using ChannelReceiver = std::function<void(const std::string& method, const std::string& arg)>;
+
+// Process-wide bridge between the game and the current host.
+class ChannelBridge {
+public:
+    ChannelBridge() = delete;
+
+    // Replaces the host (nullptr: none). Queued messages stay queued.
+    static void SetHost(std::unique_ptr<IChannelHost> host);
+    static IChannelHost* Host();
+    // Sends a method to the host, as the delivery rule above describes.
+    static void Send(const std::string& method, const std::string& arg = "");
+    // Queues a message from the host for the next Deliver. Safe from any thread.
+    static void Post(std::string method, std::string arg);
+    // The game's receiver of host messages (empty: none).
+    static void SetReceiver(ChannelReceiver receiver);
+    // Called once per frame by the engine, on the game's thread.
+    static void Deliver();
+    // Messages queued and not yet delivered.
+    static size_t PendingCount();
+    // No host, no receiver, nothing queued.
+    static void Reset();
+};
+
+struct ChannelCall {
+    std::string method;
+    std::string arg;
+    bool operator==(const ChannelCall&) const = default;
+};
+
+// Host for play scripts and tests. It records every Send and answers by these rules,
+// each answer posted (so delivered at the next Deliver) with the argument shown:
+//   "ADShowVideo" or "TestADShowVideo" (a rewarded video), argument A:
+//       posts "callMsg" A when the video answer is yes (the default), "callFail" A when no
+//   "onChannelInfo" (channel settings request):
+//       posts "callChannel" with the channel answer text ("" by default: the game's
+//       defaults); one answer per request, so replies match requests in order
+//   anything else: recorded only
+// Inject(method, arg) posts any host message (a host-pushed event, say).
+class ScriptedChannelHost : public IChannelHost {
+public:
+    void Send(const std::string& method, const std::string& arg) override;
+
+    const std::vector<ChannelCall>& Sent() const { return sent_; }
+    // Whether method was sent, with exactly arg when one is given.
+    bool WasSent(const std::string& method, const std::optional<std::string>& arg = std::nullopt) const;
+    // How many times method was sent.
+    int SentCount(const std::string& method) const;
+    void ClearSent() { sent_.clear(); }
+
+    void SetVideoAnswer(bool watched) { videoAnswer_ = watched; }
+    bool VideoAnswer() const { return videoAnswer_; }
+    void SetChannelAnswer(std::string json) { channelAnswer_ = std::move(json); }
+    const std::string& ChannelAnswer() const { return channelAnswer_; }
+    void Inject(const std::string& method, const std::string& arg);
+
+private:
+    std::vector<ChannelCall> sent_;
+    bool videoAnswer_ = true;
+    std::string channelAnswer_;
+};
+
+}  // namespace tw

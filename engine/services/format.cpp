@@ -1,0 +1,295 @@
+#include "engine/services/format.h"
+
+#include <charconv>
+#include <cmath>
+#include <set>
+
+#include "engine/core/log.h"
+
+namespace tw {
+namespace {
+
+// A finite number as decimal digits: value = 0.digits × 10^point, digits without
+// leading zeros; zero has no digits.
+struct Decimal {
+    bool negative = false;
+    std::string digits;
+    int point = 0;
+};
+
+Decimal FromInteger(int64_t v) {
+    Decimal d;
+    d.negative = v < 0;
+    uint64_t mag = d.negative ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    if (mag == 0) return d;
+    d.digits = std::to_string(mag);
+    d.point = static_cast<int>(d.digits.size());
+    return d;
+}
+
+// The shortest digits that read back as the same float/double.
+template <typename T>
+Decimal FromFloating(T v) {
+    Decimal d;
+    d.negative = std::signbit(v);
+    if (v == 0) return d;
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+    std::string_view text(buf, static_cast<size_t>(res.ptr - buf));  // "d.ddde±XX"
+    size_t e = text.find('e');
+    for (char c : text.substr(0, e))
+        if (c != '.') d.digits.push_back(c);
+    int exp = 0;
+    std::string_view expText = text.substr(e + 1);
+    if (!expText.empty() && expText[0] == '+') expText.remove_prefix(1);
+    std::from_chars(expText.data(), expText.data() + expText.size(), exp);
+    while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+    d.point = exp + 1;
+    return d;
+}
+
+// Rounds |value| half away from zero to `decimals` places; intPart has no leading
+// zeros (at least "0"), fracPart exactly `decimals` digits.
+void RoundDecimal(const Decimal& d, int decimals, std::string& intPart, std::string& fracPart) {
+    const int len = static_cast<int>(d.digits.size());
+    const int keep = d.point + decimals;  // digits that stay
+    std::string units;                     // |value| in units of 10^-decimals
+    bool roundUp = false;
+    if (keep <= 0) {
+        roundUp = keep == 0 && len > 0 && d.digits[0] >= '5';
+    } else {
+        units = d.digits.substr(0, static_cast<size_t>(std::min(keep, len)));
+        units.append(static_cast<size_t>(std::max(0, keep - len)), '0');
+        roundUp = keep < len && d.digits[static_cast<size_t>(keep)] >= '5';
+    }
+    if (roundUp) {
+        int i = static_cast<int>(units.size()) - 1;
+        while (i >= 0 && units[static_cast<size_t>(i)] == '9') units[static_cast<size_t>(i--)] = '0';
+        if (i < 0)
+            units.insert(units.begin(), '1');
+        else
+            ++units[static_cast<size_t>(i)];
+    }
+    if (units.size() < static_cast<size_t>(decimals) + 1)
+        units.insert(0, static_cast<size_t>(decimals) + 1 - units.size(), '0');
+    intPart = units.substr(0, units.size() - static_cast<size_t>(decimals));
+    fracPart = units.substr(units.size() - static_cast<size_t>(decimals));
+    size_t nz = intPart.find_first_not_of('0');
+    intPart = nz == std::string::npos ? "0" : intPart.substr(nz);
+}
+
+std::string Group(const std::string& intPart) {
+    std::string out;
+    const size_t n = intPart.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) out.push_back(',');
+        out.push_back(intPart[i]);
+    }
+    return out;
+}
+
+std::string Fixed(const Decimal& d, int decimals, int minIntDigits, bool grouped) {
+    std::string ip, fp;
+    RoundDecimal(d, decimals, ip, fp);
+    if (ip.size() < static_cast<size_t>(minIntDigits)) ip.insert(0, minIntDigits - ip.size(), '0');
+    if (minIntDigits == 0 && ip == "0") ip.clear();
+    std::string out;
+    // A value that rounds to zero prints without a sign ("-0.04" with F1 is "0.0").
+    bool zero = ip.find_first_not_of('0') == std::string::npos && fp.find_first_not_of('0') == std::string::npos;
+    if (d.negative && !zero) out.push_back('-');
+    out += grouped ? Group(ip) : ip;
+    if (decimals > 0) {
+        out.push_back('.');
+        out += fp;
+    }
+    return out;
+}
+
+// Shortest round-trip text, plain between 1e-5 and 1e15, exponent form outside.
+std::string Shortest(const Decimal& d) {
+    if (d.digits.empty()) return "0";
+    const int sciExp = d.point - 1;
+    if (sciExp >= -5 && sciExp < 15) {
+        const int decimals = std::max(0, static_cast<int>(d.digits.size()) - d.point);
+        return Fixed(d, decimals, 1, false);
+    }
+    std::string out = d.negative ? "-" : "";
+    out.push_back(d.digits[0]);
+    if (d.digits.size() > 1) {
+        out.push_back('.');
+        out += d.digits.substr(1);
+    }
+    std::string exp = std::to_string(std::abs(sciExp));
+    if (exp.size() < 2) exp.insert(0, "0");
+    out += sciExp < 0 ? "E-" : "E+";
+    return out + exp;
+}
+
+template <typename T>
+std::string NonFinite(T v) {
+    if (std::isnan(v)) return "NaN";
+    return v < 0 ? "-Infinity" : "Infinity";
+}
+
+// Parses "F2", "D", "n0" … into its letter and precision (D alone: 1, F and N alone:
+// 2); false when not of that shape.
+bool StandardSpec(std::string_view spec, char& letter, int& precision) {
+    if (spec.empty() || spec.size() > 3) return false;
+    letter = static_cast<char>(spec[0] & ~0x20);  // upper case
+    if (letter != 'D' && letter != 'F' && letter != 'N') return false;
+    if (spec.size() == 1) {
+        precision = letter == 'D' ? 1 : 2;
+        return true;
+    }
+    precision = 0;
+    for (char c : spec.substr(1)) {
+        if (c < '0' || c > '9') return false;
+        precision = precision * 10 + (c - '0');
+    }
+    return true;
+}
+
+// Parses "0", "00", "0.00", "00.0" … into integer digits and decimals.
+bool ZeroSpec(std::string_view spec, int& minInt, int& decimals) {
+    size_t dot = spec.find('.');
+    std::string_view ip = spec.substr(0, dot);
+    std::string_view fp = dot == std::string_view::npos ? std::string_view() : spec.substr(dot + 1);
+    if (ip.empty() || ip.find_first_not_of('0') != std::string_view::npos) return false;
+    if (dot != std::string_view::npos && (fp.empty() || fp.find_first_not_of('0') != std::string_view::npos))
+        return false;
+    if (ip.size() > 99 || fp.size() > 99) return false;
+    minInt = static_cast<int>(ip.size());
+    decimals = static_cast<int>(fp.size());
+    return true;
+}
+
+std::set<std::string>& WarnedPatterns() {
+    static std::set<std::string> s;
+    return s;
+}
+
+void WarnOnce(std::string_view pattern, const std::string& problem) {
+    auto [it, inserted] = WarnedPatterns().emplace(pattern);
+    if (inserted) Log::Warning("Format: " + problem + " in \"" + std::string(pattern) + "\"");
+}
+
+}  // namespace
+
+bool FormatValue(const FormatArg& arg, std::string_view spec, std::string& out) {
+    const auto& v = arg.value();
+    if (const auto* s = std::get_if<std::string>(&v)) {
+        if (!spec.empty()) return false;
+        out = *s;
+        return true;
+    }
+    bool isInteger = std::holds_alternative<int64_t>(v);
+    if (const auto* f = std::get_if<float>(&v); f && !std::isfinite(*f)) {
+        out = NonFinite(*f);
+        return true;
+    }
+    if (const auto* f = std::get_if<double>(&v); f && !std::isfinite(*f)) {
+        out = NonFinite(*f);
+        return true;
+    }
+    Decimal d = isInteger                               ? FromInteger(std::get<int64_t>(v))
+                : std::holds_alternative<float>(v) ? FromFloating(std::get<float>(v))
+                                                        : FromFloating(std::get<double>(v));
+    if (spec.empty()) {
+        out = isInteger ? std::to_string(std::get<int64_t>(v)) : Shortest(d);
+        return true;
+    }
+    int minInt = 0, decimals = 0;
+    if (ZeroSpec(spec, minInt, decimals)) {
+        out = Fixed(d, decimals, minInt, false);
+        return true;
+    }
+    char letter = 0;
+    int precision = 0;
+    if (!StandardSpec(spec, letter, precision)) return false;
+    switch (letter) {
+        case 'D':
+            if (!isInteger) return false;
+            out = Fixed(d, 0, precision, false);
+            return true;
+        case 'F':
+            out = Fixed(d, precision, 1, false);
+            return true;
+        case 'N':
+            out = Fixed(d, precision, 1, true);
+            return true;
+    }
+    return false;
+}
+
+std::string Format(std::string_view pattern, const std::vector<FormatArg>& args) {
+    std::string out;
+    out.reserve(pattern.size() + 16);
+    std::string problem;
+    auto fault = [&](std::string p) {
+        if (problem.empty()) problem = std::move(p);
+    };
+    size_t i = 0;
+    while (i < pattern.size()) {
+        const char c = pattern[i];
+        if (c == '}') {
+            if (i + 1 < pattern.size() && pattern[i + 1] == '}') {
+                out.push_back('}');
+                i += 2;
+            } else {
+                fault("stray '}' at " + std::to_string(i));
+                out.push_back('}');
+                ++i;
+            }
+            continue;
+        }
+        if (c != '{') {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        if (i + 1 < pattern.size() && pattern[i + 1] == '{') {
+            out.push_back('{');
+            i += 2;
+            continue;
+        }
+        const size_t close = pattern.find_first_of("{}", i + 1);
+        if (close == std::string_view::npos || pattern[close] != '}') {
+            fault("unclosed '{' at " + std::to_string(i));
+            out.push_back('{');
+            ++i;
+            continue;
+        }
+        const std::string_view whole = pattern.substr(i, close + 1 - i);
+        const std::string_view inner = pattern.substr(i + 1, close - i - 1);
+        i = close + 1;
+        const size_t colon = inner.find(':');
+        const std::string_view indexText = inner.substr(0, colon);
+        const std::string_view spec = colon == std::string_view::npos ? std::string_view() : inner.substr(colon + 1);
+        size_t index = 0;
+        auto [ptr, ec] = std::from_chars(indexText.data(), indexText.data() + indexText.size(), index);
+        if (indexText.empty() || ec != std::errc() || ptr != indexText.data() + indexText.size()) {
+            fault("bad placeholder " + std::string(whole));
+            out += whole;
+            continue;
+        }
+        if (index >= args.size()) {
+            fault("placeholder " + std::string(whole) + " has no argument (" + std::to_string(args.size()) +
+                  " given)");
+            out += whole;
+            continue;
+        }
+        std::string value;
+        if (!FormatValue(args[index], spec, value)) {
+            fault("bad specifier " + std::string(whole));
+            out += whole;
+            continue;
+        }
+        out += value;
+    }
+    if (!problem.empty()) WarnOnce(pattern, problem);
+    return out;
+}
+
+void ResetFormatWarnings() { WarnedPatterns().clear(); }
+
+}  // namespace tw

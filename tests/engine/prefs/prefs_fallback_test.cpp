@@ -1,0 +1,159 @@
+// When no database can be used the store works in memory only, says so once,
+// and every Save reports false with a log line.
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "prefs_test_util.h"
+
+namespace tw::prefs_test {
+namespace {
+
+using PrefsFallback = PrefsTest;
+
+void ExpectWorksInMemory(PrefsStore& store, LogCapture& log) {
+    EXPECT_FALSE(store.IsOpen());
+    store.SetInt("coins", 5);
+    store.SetString("name", "猫");
+    EXPECT_EQ(store.GetInt("coins"), 5);
+    EXPECT_EQ(store.GetString("name"), "猫");
+    log.Clear();
+    EXPECT_FALSE(store.Save());
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(log.Count("PrefsStore Save: memory only"), 2);
+}
+
+TEST_F(PrefsFallback, UncreatableDatabaseWorksInMemoryAndLogsOnce) {
+    WriteFile(dir_ / "not-a-folder", "a file where the data folder should be");
+    const std::string path = (dir_ / "not-a-folder" / "prefs.db").string();
+    LogCapture log;
+    PrefsStore store;
+    EXPECT_FALSE(store.Open(path));
+    EXPECT_EQ(store.Path(), path);
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_TRUE(log.ContainsAt(LogLevel::Error, "PrefsStore Open: cannot use database " + path));
+    EXPECT_TRUE(log.Contains("working in memory only"));
+    ExpectWorksInMemory(store, log);
+    EXPECT_FALSE(store.Close());  // unsaved changes could not be saved
+    EXPECT_EQ(ReadFile(dir_ / "not-a-folder"), "a file where the data folder should be");
+}
+
+TEST_F(PrefsFallback, NeverOpenedStoreIsSilentMemory) {
+    LogCapture log;
+    PrefsStore store;
+    store.SetInt("k", 1);
+    EXPECT_EQ(store.GetInt("k"), 1);
+    EXPECT_FALSE(store.IsOpen());
+    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(store.Close());
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+// Runs body in a child that cannot write to dir_ (as "nobody" when the tests run
+// as root, since root ignores permissions). body returns "" or what failed.
+void RunWithoutWriteAccess(const fs::path& dir, const std::function<std::string()>& body) {
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    fflush(nullptr);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(fds[0]);
+        std::string result;
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            result = "SKIP cannot drop root";
+        else
+            result = body();
+        if (write(fds[1], result.data(), result.size()) < 0) _exit(2);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string result;
+    char buf[512];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) result.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    if (result.rfind("SKIP", 0) == 0) GTEST_SKIP() << result;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child crashed";
+    EXPECT_EQ(result, "");
+}
+
+#define CHILD_CHECK(cond) \
+    if (!(cond)) return std::string("failed: " #cond " at line ") + std::to_string(__LINE__)
+
+TEST_F(PrefsFallback, ReadOnlyFolderWithoutDatabaseWorksInMemory) {
+    const std::string path = DbPath();
+    RunWithoutWriteAccess(dir_, [&]() -> std::string {
+        LogCapture log;
+        PrefsStore store;
+        CHILD_CHECK(!store.Open(path));
+        CHILD_CHECK(log.Count("working in memory only") == 1);
+        CHILD_CHECK(log.Entries().size() == 1);
+        store.SetInt("k", 1);
+        CHILD_CHECK(store.GetInt("k") == 1);
+        CHILD_CHECK(!store.Save());
+        CHILD_CHECK(log.Count("PrefsStore Save: memory only") == 1);
+        return "";
+    });
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(PrefsFallback, DamagedDatabaseThatCannotBeMovedStaysUntouched) {
+    const std::string path = DbPath();
+    const std::string garbage = NoNulBytes(3000, 5);
+    WriteFile(path, garbage);
+    WriteFile(path + "-wal", "fake wal");
+    RunWithoutWriteAccess(dir_, [&]() -> std::string {
+        LogCapture log;
+        PrefsStore store;
+        CHILD_CHECK(!store.Open(path));
+        CHILD_CHECK(log.Entries().size() == 1);
+        CHILD_CHECK(log.Count("PrefsStore Open: damaged database " + path) == 1);
+        CHILD_CHECK(log.Count("could not move") == 1);
+        CHILD_CHECK(log.Count("working in memory only") == 1);
+        store.SetInt("k", 1);
+        CHILD_CHECK(store.GetInt("k") == 1);
+        CHILD_CHECK(!store.Save());
+        return "";
+    });
+    EXPECT_EQ(ReadFile(path), garbage);
+    EXPECT_EQ(ReadFile(path + "-wal"), "fake wal");
+    EXPECT_TRUE(FilesStartingWith(dir_, "prefs.db.damaged-").empty());
+}
+
+TEST_F(PrefsFallback, ReadOnlyDatabaseIsReadButNotWritten) {
+    const std::string path = DbPath();
+    {
+        PrefsStore store;
+        ASSERT_TRUE(store.Open(path));
+        store.SetInt("coins", 77);
+        store.SetString("pet", "兔子");
+    }
+    const std::string before = ReadFile(path);
+    RunWithoutWriteAccess(dir_, [&]() -> std::string {
+        LogCapture log;
+        PrefsStore store;
+        CHILD_CHECK(!store.Open(path));
+        CHILD_CHECK(log.Count("working in memory only") == 1);
+        CHILD_CHECK(log.Count("damaged") == 0);
+        CHILD_CHECK(store.GetInt("coins") == 77);
+        CHILD_CHECK(store.GetString("pet") == "兔子");
+        store.SetInt("coins", 1);
+        CHILD_CHECK(!store.Save());
+        return "";
+    });
+    EXPECT_EQ(ReadFile(path), before);
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(path));
+    EXPECT_EQ(store.GetInt("coins"), 77);
+}
+
+}  // namespace
+}  // namespace tw::prefs_test
