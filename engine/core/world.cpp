@@ -101,6 +101,13 @@ void World::LogFault(const Component* c, const char* what, const char* message) 
     Log::Error("Exception in " + type + "." + what + obj + ": " + message);
 }
 
+namespace {
+std::vector<std::function<void()>>& ResetHandlers() {
+    static std::vector<std::function<void()>> handlers;
+    return handlers;
+}
+}  // namespace
+
 void World::Reset() {
     World& w = Get();
     auto& im = *w.impl_;
@@ -122,7 +129,10 @@ void World::Reset() {
     w.frame_ = 0;
     im.behaviours.clear();
     gTime = TimeState{};
+    for (auto& fn : ResetHandlers()) fn();
 }
+
+void World::AddResetHandler(std::function<void()> fn) { ResetHandlers().push_back(std::move(fn)); }
 
 int World::AddHook(Phase phase, std::function<void()> fn, int order) {
     auto& im = *impl_;

@@ -39,6 +39,9 @@ public:
     // Destroys every object (no callbacks), clears routines, delayed calls, hooks added
     // with `transient`, scene state and time; for tests and restarts. Registered types stay.
     static void Reset();
+    // Registers a reset of static state (a module's or the game's); Reset calls every
+    // handler in registration order after the objects are gone.
+    static void AddResetHandler(std::function<void()> fn);
 
     // Runs one frame of `realSeconds` of real time.
     void RunFrame(double realSeconds);
