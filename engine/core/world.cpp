@@ -837,6 +837,19 @@ void World::RunFrame(double realSeconds) {
     RunHooks(im, Phase::FrameEnd);
 }
 
+void World::DeliverToBehaviours(GameObject& g, const char* what, const std::function<void(Behaviour&)>& fn) {
+    if (!g.ActiveInHierarchy()) return;
+    std::vector<Ref<Behaviour>> targets;
+    for (auto& c : g.Components())
+        if (!c->IsPendingDestroy())
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) targets.emplace_back(b);
+    for (auto& r : targets) {
+        Behaviour* b = r.Get();
+        if (!b || b->IsPendingDestroy() || !g.ActiveInHierarchy()) continue;
+        Guard(b, what, [&] { fn(*b); });
+    }
+}
+
 void World::SendApplicationPause(bool paused) {
     if (listDirty_) RebuildDispatch(*this, *impl_), listDirty_ = false;
     auto snapshot = impl_->behaviours;

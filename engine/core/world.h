@@ -93,6 +93,11 @@ public:
     Scene& ActiveScene() { return *active_; }
     Scene& PersistentScene() { return *persistent_; }
 
+    // Event delivery for physics and pointer-on-collider callbacks: calls fn on every
+    // behaviour of g, enabled or not, when g is active (nothing on an inactive object);
+    // each call is guarded like a lifecycle callback.
+    static void DeliverToBehaviours(GameObject& g, const char* what, const std::function<void(Behaviour&)>& fn);
+
     // Application notifications to every active behaviour.
     void SendApplicationPause(bool paused);
     void SendApplicationQuit();

@@ -201,6 +201,7 @@ struct FieldTraits<glm::vec<N, float, glm::defaultp>> {
     static constexpr const char* kName = N == 2 ? "vec2" : N == 3 ? "vec3" : "vec4";
     static bool FromJson(const Json& j, V& v, ResolveContext*, std::string& e) {
         float f[4] = {0, 0, 0, 0};
+        for (int i = 0; i < N; ++i) f[i] = v[i];  // the object form sets only the members it names
         if (!detail::JsonToFloats(j, f, N, e)) return false;
         for (int i = 0; i < N; ++i) v[i] = f[i];
         return true;
