@@ -248,6 +248,36 @@ bool MoveAside(const std::string& path, const std::string& why) {
     return true;
 }
 
+// Whether this process may write the file (when it exists) and its folder;
+// root passes unless the medium itself is read-only.
+bool CanWriteHere(const std::string& path) {
+#ifndef _WIN32
+    fs::path dir = fs::path(path).parent_path();
+    if (dir.empty()) dir = ".";
+    if (::access(dir.c_str(), W_OK) != 0) return false;
+    return !Exists(path) || ::access(path.c_str(), W_OK) == 0;
+#else
+    (void)path;
+    return true;
+#endif
+}
+
+// path as the path part of an SQLite file: URI ('?', '#' and '%' escaped).
+std::string UriPath(const std::string& path) {
+    std::string out;
+    for (const char c : path) {
+        if (c == '?' || c == '#' || c == '%') {
+            static const char kHex[] = "0123456789ABCDEF";
+            out += '%';
+            out += kHex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+            out += kHex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- PrefsStore
@@ -315,7 +345,9 @@ PrefsStore::Attach PrefsStore::AttachFile(std::string& why) {
     if (rc != SQLITE_OK) {
         why = (existed ? "cannot open: " : "cannot create: ") + DbError(db, rc);
         sqlite3_close_v2(db);
-        return existed && !IsTransient(rc) ? Attach::Damaged : Attach::Unavailable;
+        if (IsTransient(rc)) return Attach::Unavailable;
+        if (existed && !CanWriteHere(path_) && AttachReadOnly(why)) return Attach::ReadOnly;
+        return existed ? Attach::Damaged : Attach::Unavailable;
     }
     db_ = db;
     sqlite3_extended_result_codes(db, 1);
@@ -324,48 +356,21 @@ PrefsStore::Attach PrefsStore::AttachFile(std::string& why) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
-    auto fail = [&](int code) { return IsTransient(code) ? Attach::Unavailable : Attach::Damaged; };
-
-    std::string text;
-    if (int c = QueryText(db, "PRAGMA integrity_check", text, why)) return fail(c);
-    if (text != "ok") {
-        why = "integrity_check: " + text;
+    // An error that only says the file cannot be written here (a read-only file,
+    // folder or medium; a WAL database whose -shm cannot be made) is no damage:
+    // the values are read without writing anything and the store stays in memory.
+    auto fail = [&](int code) {
+        if (IsTransient(code)) return Attach::Unavailable;
+        if ((code & 0xff) == SQLITE_READONLY || !CanWriteHere(path_)) {
+            CloseDb();
+            values_.clear();
+            if (AttachReadOnly(why)) return Attach::ReadOnly;
+        }
         return Attach::Damaged;
-    }
-    if (int c = QueryText(db, "PRAGMA user_version", text, why)) return fail(c);
-    const std::string version = text;
-    if (int c = QueryText(db, "SELECT count(*) FROM sqlite_master", text, why)) return fail(c);
-    const bool empty = text == "0";
+    };
+
     bool fresh = false;
-    if (version == "0" && empty) {
-        fresh = true;
-    } else if (version == std::to_string(kSchemaVersion)) {
-        Stmt cols(db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid");
-        if (!cols.Ok()) {
-            why = "reading the schema: " + DbError(db, cols.PrepareCode());
-            return fail(cols.PrepareCode());
-        }
-        std::string names;
-        int c;
-        while ((c = cols.Step()) == SQLITE_ROW) {
-            const unsigned char* t = sqlite3_column_text(cols.get(), 0);
-            names += std::string(t ? reinterpret_cast<const char*>(t) : "") + ",";
-        }
-        if (c != SQLITE_DONE) {
-            why = "reading the schema: " + DbError(db, c);
-            return fail(c);
-        }
-        if (names != "key,type,value,") {
-            why = "wrong schema: table prefs has columns (" + names + ")";
-            return Attach::Damaged;
-        }
-    } else {
-        why = "wrong schema: user_version " + version + ", expected " + std::to_string(kSchemaVersion) +
-              (empty ? "" : " or an empty database");
-        return Attach::Damaged;
-    }
-
-    if (!fresh && !LoadAll(why)) return Attach::Damaged;
+    if (int c = Inspect(fresh, why)) return c == kContentDamaged ? Attach::Damaged : fail(c);
     if (sqlite3_db_readonly(db, "main") == 1) {
         why = "the file or its folder cannot be written";
         return Attach::ReadOnly;
@@ -375,6 +380,7 @@ PrefsStore::Attach PrefsStore::AttachFile(std::string& why) {
     // Save that returned is on disk whatever happens to the process or the device
     // afterwards; checkpoints (automatic, and at Close) fsync before the -wal is
     // reused. fullfsync makes Apple platforms flush the drive cache as well.
+    std::string text;
     if (int c = QueryText(db, "PRAGMA journal_mode=WAL", text, why)) return fail(c);
     if (text != "wal")
         Log::Warning("PrefsStore Open: " + path_ + " cannot use WAL (journal mode " + text +
@@ -404,11 +410,84 @@ PrefsStore::Attach PrefsStore::AttachFile(std::string& why) {
     return Attach::Ok;
 }
 
-bool PrefsStore::LoadAll(std::string& why) {
+// Plain read-only first: it sees pages still in the -wal when the -shm exists.
+// Without a -wal to miss, an immutable open reads the main file alone and needs
+// no -shm, which a read-only folder cannot hold. On success the values are
+// loaded, db_ is open read-only and why says the file cannot be written.
+bool PrefsStore::AttachReadOnly(std::string& why) {
+    for (const bool immutable : {false, true}) {
+        if (immutable && SizeOf(path_ + "-wal") > 0) break;
+        const std::string name = immutable ? "file:" + UriPath(path_) + "?immutable=1" : path_;
+        const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | (immutable ? SQLITE_OPEN_URI : 0);
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(db);
+            continue;
+        }
+        db_ = db;
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        bool fresh = false;
+        std::string readWhy;
+        if (Inspect(fresh, readWhy) == SQLITE_OK) {
+            why = "the file or its folder cannot be written";
+            return true;
+        }
+        CloseDb();
+        values_.clear();
+    }
+    return false;
+}
+
+int PrefsStore::Inspect(bool& fresh, std::string& why) {
+    sqlite3* db = db_;
+    std::string text;
+    if (int c = QueryText(db, "PRAGMA integrity_check", text, why)) return c;
+    if (text != "ok") {
+        why = "integrity_check: " + text;
+        return kContentDamaged;
+    }
+    if (int c = QueryText(db, "PRAGMA user_version", text, why)) return c;
+    const std::string version = text;
+    if (int c = QueryText(db, "SELECT count(*) FROM sqlite_master", text, why)) return c;
+    const bool empty = text == "0";
+    fresh = false;
+    if (version == "0" && empty) {
+        fresh = true;
+        return SQLITE_OK;
+    }
+    if (version != std::to_string(kSchemaVersion)) {
+        why = "wrong schema: user_version " + version + ", expected " + std::to_string(kSchemaVersion) +
+              (empty ? "" : " or an empty database");
+        return kContentDamaged;
+    }
+    Stmt cols(db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid");
+    if (!cols.Ok()) {
+        why = "reading the schema: " + DbError(db, cols.PrepareCode());
+        return cols.PrepareCode() == SQLITE_OK ? SQLITE_ERROR : cols.PrepareCode();
+    }
+    std::string names;
+    int c;
+    while ((c = cols.Step()) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(cols.get(), 0);
+        names += std::string(t ? reinterpret_cast<const char*>(t) : "") + ",";
+    }
+    if (c != SQLITE_DONE) {
+        why = "reading the schema: " + DbError(db, c);
+        return c;
+    }
+    if (names != "key,type,value,") {
+        why = "wrong schema: table prefs has columns (" + names + ")";
+        return kContentDamaged;
+    }
+    return LoadAll(why);
+}
+
+int PrefsStore::LoadAll(std::string& why) {
     Stmt st(db_, "SELECT key, type, value FROM prefs");
     if (!st.Ok()) {
         why = "reading values: " + DbError(db_, st.PrepareCode());
-        return false;
+        return st.PrepareCode() == SQLITE_OK ? SQLITE_ERROR : st.PrepareCode();
     }
     Map loaded;
     int rc;
@@ -416,7 +495,7 @@ bool PrefsStore::LoadAll(std::string& why) {
         sqlite3_stmt* s = st.get();
         if (sqlite3_column_type(s, 0) != SQLITE_TEXT) {
             why = "bad row: key is not text";
-            return false;
+            return kContentDamaged;
         }
         const char* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
         std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
@@ -443,14 +522,14 @@ bool PrefsStore::LoadAll(std::string& why) {
         }
         why = "bad row for key \"" + key + "\": type " + std::to_string(type) + " with a value of storage class " +
               std::to_string(vtype);
-        return false;
+        return kContentDamaged;
     }
     if (rc != SQLITE_DONE) {
         why = "reading values: " + DbError(db_, rc);
-        return false;
+        return rc;
     }
     values_ = std::move(loaded);
-    return true;
+    return SQLITE_OK;
 }
 
 void PrefsStore::CloseDb() {

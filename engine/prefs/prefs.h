@@ -40,7 +40,8 @@
 // cannot be moved aside, a database locked by another process) the store works
 // in memory only: Open returns false, one error line says so, and every Save
 // returns false with a log line. A database that can be read but not written
-// (read-only file) is loaded into memory, then works the same way.
+// (read-only file, folder or medium) is no damage: it is loaded into memory,
+// left untouched, and the store then works the same way.
 //
 // Threading: like the rest of the engine, main thread only (no locks).
 // Errors never throw; they return false or the default and log once.
@@ -109,7 +110,12 @@ private:
     void Put(std::string_view key, Value value);
     void MarkDirty(std::string_view key);
     Attach AttachFile(std::string& why);
-    bool LoadAll(std::string& why);
+    bool AttachReadOnly(std::string& why);
+    // SQLITE_OK, an SQLite error code, or kContentDamaged when the file holds
+    // something other than this store's schema and rows; fresh: an empty database.
+    int Inspect(bool& fresh, std::string& why);
+    static constexpr int kContentDamaged = -1;
+    int LoadAll(std::string& why);  // same outcomes as Inspect
     void CloseDb();
     bool GoMemoryOnly(const std::string& logLine);
 

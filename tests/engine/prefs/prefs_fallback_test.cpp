@@ -52,10 +52,21 @@ TEST_F(PrefsFallback, NeverOpenedStoreIsSilentMemory) {
 }
 
 // Runs body in a child that cannot write to dir_ (as "nobody" when the tests run
-// as root, since root ignores permissions). body returns "" or what failed.
-void RunWithoutWriteAccess(const fs::path& dir, const std::function<std::string()>& body) {
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+// as root, since root ignores permissions). With readOnlyFile set, that file gets
+// filePerms (read-only by default) and the folder stays writable (for "nobody"
+// too); otherwise the folder is made read-only. body returns "" or what failed.
+void RunWithoutWriteAccess(const fs::path& dir, const std::function<std::string()>& body,
+                           const fs::path& readOnlyFile = {},
+                           fs::perms filePerms = fs::perms::owner_read | fs::perms::group_read |
+                                                 fs::perms::others_read) {
+    const auto rx = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                    fs::perms::others_read | fs::perms::others_exec;
+    if (readOnlyFile.empty()) {
+        fs::permissions(dir, rx);
+    } else {
+        fs::permissions(dir, fs::perms::all);
+        fs::permissions(readOnlyFile, filePerms);
+    }
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     fflush(nullptr);
@@ -80,6 +91,8 @@ void RunWithoutWriteAccess(const fs::path& dir, const std::function<std::string(
     int status = 0;
     waitpid(pid, &status, 0);
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    std::error_code ec;  // the file may have been moved aside
+    if (!readOnlyFile.empty()) fs::permissions(readOnlyFile, fs::perms::owner_all, fs::perm_options::add, ec);
     if (result.rfind("SKIP", 0) == 0) GTEST_SKIP() << result;
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child crashed";
     EXPECT_EQ(result, "");
@@ -128,31 +141,82 @@ TEST_F(PrefsFallback, DamagedDatabaseThatCannotBeMovedStaysUntouched) {
     EXPECT_TRUE(FilesStartingWith(dir_, "prefs.db.damaged-").empty());
 }
 
+// A store that can be read but not written is loaded, reported as read-only and
+// never as damaged, and its file stays as it was: in a read-only folder (where a
+// WAL database cannot get its -shm) and as a read-only file in a writable folder.
 TEST_F(PrefsFallback, ReadOnlyDatabaseIsReadButNotWritten) {
+    for (const bool readOnlyFolder : {true, false}) {
+        SCOPED_TRACE(readOnlyFolder ? "read-only folder" : "read-only file");
+        const std::string path = DbPath();
+        fs::remove(path);
+        {
+            PrefsStore store;
+            ASSERT_TRUE(store.Open(path));
+            store.SetInt("coins", 77);
+            store.SetString("pet", "兔子");
+        }
+        ASSERT_FALSE(fs::exists(path + "-wal"));  // a clean close checkpoints the -wal away
+        const std::string before = ReadFile(path);
+        RunWithoutWriteAccess(
+            dir_,
+            [&]() -> std::string {
+                LogCapture log;
+                PrefsStore store;
+                CHILD_CHECK(!store.Open(path));
+                CHILD_CHECK(log.Entries().size() == 1);
+                CHILD_CHECK(log.Count("PrefsStore Open: database " + path + " is read-only") == 1);
+                CHILD_CHECK(log.Count("working in memory only") == 1);
+                CHILD_CHECK(log.Count("damaged") == 0);
+                CHILD_CHECK(store.GetInt("coins") == 77);
+                CHILD_CHECK(store.GetString("pet") == "兔子");
+                store.SetInt("coins", 1);
+                CHILD_CHECK(store.GetInt("coins") == 1);
+                CHILD_CHECK(!store.Save());
+                return "";
+            },
+            readOnlyFolder ? fs::path() : fs::path(path));
+        if (IsSkipped()) return;
+        EXPECT_EQ(ReadFile(path), before);
+        EXPECT_TRUE(FilesStartingWith(dir_, "prefs.db.damaged-").empty());
+        PrefsStore store;
+        ASSERT_TRUE(store.Open(path));
+        EXPECT_EQ(store.GetInt("coins"), 77);
+        EXPECT_EQ(store.GetString("pet"), "兔子");
+    }
+}
+
+// A database this process cannot even read is moved aside like a damaged one
+// and a fresh store starts in its place; the unreadable bytes are kept.
+TEST_F(PrefsFallback, UnreadableDatabaseIsMovedAsideAndAFreshStoreStarts) {
     const std::string path = DbPath();
     {
         PrefsStore store;
         ASSERT_TRUE(store.Open(path));
         store.SetInt("coins", 77);
-        store.SetString("pet", "兔子");
     }
     const std::string before = ReadFile(path);
-    RunWithoutWriteAccess(dir_, [&]() -> std::string {
-        LogCapture log;
-        PrefsStore store;
-        CHILD_CHECK(!store.Open(path));
-        CHILD_CHECK(log.Count("working in memory only") == 1);
-        CHILD_CHECK(log.Count("damaged") == 0);
-        CHILD_CHECK(store.GetInt("coins") == 77);
-        CHILD_CHECK(store.GetString("pet") == "兔子");
-        store.SetInt("coins", 1);
-        CHILD_CHECK(!store.Save());
-        return "";
-    });
-    EXPECT_EQ(ReadFile(path), before);
+    RunWithoutWriteAccess(
+        dir_,
+        [&]() -> std::string {
+            LogCapture log;
+            PrefsStore store;
+            CHILD_CHECK(store.Open(path));
+            CHILD_CHECK(log.Count("PrefsStore Open: damaged database " + path) == 1);
+            CHILD_CHECK(log.Count(" moved to " + path + ".damaged-") == 1);
+            CHILD_CHECK(!store.HasKey("coins"));
+            store.SetInt("coins", 5);
+            CHILD_CHECK(store.Save());
+            return "";
+        },
+        path, fs::perms::none);
+    if (IsSkipped()) return;
+    const auto moved = FilesStartingWith(dir_, "prefs.db.damaged-");
+    ASSERT_EQ(moved.size(), 1u);
+    fs::permissions(dir_ / moved[0], fs::perms::owner_read, fs::perm_options::add);
+    EXPECT_EQ(ReadFile(dir_ / moved[0]), before);
     PrefsStore store;
     ASSERT_TRUE(store.Open(path));
-    EXPECT_EQ(store.GetInt("coins"), 77);
+    EXPECT_EQ(store.GetInt("coins"), 5);
 }
 
 }  // namespace
