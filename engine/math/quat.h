@@ -23,7 +23,8 @@ inline Quat Identity() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
 Quat Euler(const Vec3& degrees);
 inline Quat Euler(float x, float y, float z) { return Euler(Vec3{x, y, z}); }
 // Euler angles of q in degrees, each in [0, 360): x in [0, 90] or [270, 360).
-// At gimbal lock (pitch +-90) the roll reads as 0 and the yaw carries the whole turn.
+// At gimbal lock (pitch within about 0.01 degrees of +-90, closer than a float
+// quaternion can separate roll from yaw) the roll reads as 0 and the yaw carries the whole turn.
 // Values within 1e-4 degrees below 360 read as 0, so float noise never shows as 359.9999.
 Vec3 ToEuler(const Quat& q);
 

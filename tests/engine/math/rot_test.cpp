@@ -89,7 +89,9 @@ TEST(Rot, IdentityReadsBackAsExactZeros) {
 }
 
 // At pitch +-90 yaw and roll turn about the same axis: roll reads as 0 and the
-// yaw carries the difference (pitch 90) or the sum (pitch -90).
+// yaw carries the difference (pitch 90) or the sum (pitch -90). Within about
+// 0.01 degrees of the lock a float quaternion no longer tells roll from yaw, so
+// such a pitch reads back locked too; a little further away all three come back.
 TEST(Rot, EulerAtGimbalLockReadsBackTheSameRotation) {
     const RoundTripCase cases[] = {
         {{90, 30, 0}, {90, 30, 0}},
@@ -97,14 +99,23 @@ TEST(Rot, EulerAtGimbalLockReadsBackTheSameRotation) {
         {{90, 30, 20}, {90, 10, 0}},
         {{-90, 30, 20}, {270, 50, 0}},
         {{90, 0, 0}, {90, 0, 0}},
-        {{89.999f, 30, 20}, {89.999f, 30, 20}},
+        {{90, 10, 30}, {90, 340, 0}},
+        {{89.999f, 30, 20}, {89.999f, 10, 0}},
+        {{-89.999f, 30, 20}, {270.001f, 50, 0}},
+        {{89.9f, 30, 20}, {89.9f, 30, 20}},
+        {{270.1f, 30, 20}, {270.1f, 30, 20}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << testing::PrintToString(c.in));
         const Quat q = Rot::Euler(c.in);
         const Vec3 back = Rot::ToEuler(q);
-        EXPECT_TRUE(SameRotation(Rot::Euler(back), q, 0.05f)) << "from " << testing::PrintToString(c.in);
-        EXPECT_TRUE(EulerNear(back, c.readBack, 0.05f)) << "from " << testing::PrintToString(c.in);
-        EXPECT_FALSE(std::isnan(back.x) || std::isnan(back.y) || std::isnan(back.z));
+        EXPECT_TRUE(SameRotation(Rot::Euler(back), q, 0.05f));
+        EXPECT_TRUE(EulerNear(back, c.readBack, 0.05f));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(back[i], 0.0f);
+            EXPECT_LT(back[i], 360.0f);
+        }
+        EXPECT_TRUE(back.x <= 90.0f || back.x >= 270.0f) << back.x;
     }
 }
 
