@@ -28,6 +28,8 @@
 namespace tw {
 
 class Component;
+class Behaviour;
+struct PointerEvent;
 class GameObject;
 class Routine;
 using Json = nlohmann::json;
@@ -99,6 +101,9 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     std::vector<RoutineInfo> routines;
+    // Pointer callbacks of Behaviour this type overrides (PointerCallback bits), found at
+    // registration; the UI event system delivers and bubbles pointer events by it.
+    uint32_t pointerCallbacks = 0;
 
     bool IsA(const TypeInfo& other) const;
     bool IsA(std::string_view otherName) const;
@@ -108,6 +113,18 @@ struct TypeInfo {
     const RoutineInfo* FindRoutine(std::string_view n) const;
     // Every field of the type and its bases, base fields first.
     std::vector<const FieldInfo*> AllFields() const;
+};
+
+// Bits of TypeInfo::pointerCallbacks, one per Behaviour pointer callback.
+enum PointerCallback : uint32_t {
+    kOnPointerDown = 1u << 0,
+    kOnPointerUp = 1u << 1,
+    kOnPointerClick = 1u << 2,
+    kOnPointerEnter = 1u << 3,
+    kOnPointerExit = 1u << 4,
+    kOnBeginDrag = 1u << 5,
+    kOnDrag = 1u << 6,
+    kOnEndDrag = 1u << 7,
 };
 
 namespace TypeRegistry {
@@ -516,12 +533,32 @@ TypeInfo& DeclareType(const char* qualifiedName) {
 }
 template <class C>
 struct TypeRegistrar {
+    // A member named like a pointer callback that is not Behaviour's own is an override.
+    // TW_TYPE befriends the registrar, so overrides declared private are seen too.
+    static uint32_t PointerCallbacksOf() {
+        using Inherited = void (::tw::Behaviour::*)(::tw::PointerEvent&);
+        uint32_t m = 0;
+#define TW_POINTER_CALLBACK_BIT(fn, bit) \
+    if constexpr (requires { &C::fn; }) \
+        if constexpr (!std::is_same_v<decltype(&C::fn), Inherited>) m |= bit;
+        TW_POINTER_CALLBACK_BIT(OnPointerDown, kOnPointerDown)
+        TW_POINTER_CALLBACK_BIT(OnPointerUp, kOnPointerUp)
+        TW_POINTER_CALLBACK_BIT(OnPointerClick, kOnPointerClick)
+        TW_POINTER_CALLBACK_BIT(OnPointerEnter, kOnPointerEnter)
+        TW_POINTER_CALLBACK_BIT(OnPointerExit, kOnPointerExit)
+        TW_POINTER_CALLBACK_BIT(OnBeginDrag, kOnBeginDrag)
+        TW_POINTER_CALLBACK_BIT(OnDrag, kOnDrag)
+        TW_POINTER_CALLBACK_BIT(OnEndDrag, kOnEndDrag)
+#undef TW_POINTER_CALLBACK_BIT
+        return m;
+    }
     explicit TypeRegistrar(const char* qualifiedName) {
         TypeInfo& t = DeclareType<C>(qualifiedName);
         if constexpr (!std::is_same_v<typename C::TwBaseType, void>) t.base = &C::TwBaseType::StaticType();
         t.isAbstract = std::is_abstract_v<C>;
         if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
             t.factory = [] { return std::unique_ptr<Component>(new C()); };
+        t.pointerCallbacks = PointerCallbacksOf();
         TypeBuilder<C> b(t);
         C::TwReflect(b);
         t.registered = true;
@@ -563,6 +600,8 @@ public:                                                                     \
     static const ::tw::TypeInfo& StaticType();                              \
     const ::tw::TypeInfo& Type() const override { return StaticType(); }    \
     static void TwReflect(::tw::TypeBuilder<Class>& t);                     \
+    template <class>                                                        \
+    friend struct ::tw::detail::TypeRegistrar;                              \
                                                                             \
 private:
 
