@@ -55,14 +55,20 @@ void ChannelBridge::Post(std::string method, std::string arg) {
 
 void ChannelBridge::SetReceiver(ChannelReceiver receiver) { State().receiver = std::move(receiver); }
 
-void ChannelBridge::Deliver() {
+void ChannelBridge::Poll() {
     auto& s = State();
     if (s.delivering) {
-        Log::Warning("ChannelHost Deliver called during delivery; ignored");
+        Log::Warning("ChannelHost Poll called during delivery; ignored");
         return;
     }
     s.delivering = true;
-    if (s.host) s.host->Poll();
+    if (s.host) {
+        try {
+            s.host->Poll();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("ChannelHost host Poll failed: ") + e.what());
+        }
+    }
     std::deque<ChannelCall> batch;
     {
         std::lock_guard lock(s.queueMutex);

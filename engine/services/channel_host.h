@@ -1,12 +1,12 @@
 // Channel host bridge: the game's one seam to the distribution-channel host that owns
-// advertisements, channel settings and the host's quit, logout and privacy flows. The
-// game sends named methods with one text argument; the host answers with named messages
-// with one text argument, which are queued and handed to the game's receiver once per
-// frame by Deliver(), never inside the Send that caused them.
+// advertisements, channel settings and the host's quit, logout and privacy flows.
+// Named methods with one text argument go out; named messages with one text argument
+// come back, queued and handed to the game's receiver at the next Poll().
 //
-// Delivery rule: Deliver() first lets the host poll (IChannelHost::Poll), then delivers,
-// oldest first, exactly the messages queued before that point; messages posted while
-// they are delivered (a receiver that Sends and gets an answer) wait for the next frame.
+// Delivery rule: Poll() (once per frame, main thread) first lets the host poll
+// (IChannelHost::Poll), then delivers, oldest first, exactly the messages queued before
+// that point; messages posted while they are delivered (a receiver that Sends and gets
+// an answer) wait for the next frame.
 //
 // Log lines (Info): "ChannelHost Send <method> <arg>" for each Send, and
 // "ChannelHost Receive <method> <arg>" for each delivered message. A Send without a host
@@ -24,13 +24,15 @@ namespace tw {
 
 // A distribution-channel host: the built-in desktop host, an external process behind a
 // socket, or the scripted host of tests and play scripts. Hosts answer by calling
-// ChannelBridge::Post, from Send, from Poll or (thread-safe) from a thread of their own.
+// ChannelBridge::Post, from Send, from Poll or (thread-safe) from a thread of their own;
+// whichever way, the game sees the answer at the next ChannelBridge::Poll, never inside
+// the Send that asked.
 class IChannelHost {
 public:
     virtual ~IChannelHost() = default;
     // A method call from the game.
     virtual void Send(const std::string& method, const std::string& arg) = 0;
-    // Called at the start of every Deliver, on the game's thread.
+    // Called at the start of every ChannelBridge::Poll, on the game's thread.
     virtual void Poll() {}
 };
 
@@ -46,12 +48,12 @@ public:
     static IChannelHost* Host();
     // Sends a method to the host, as the delivery rule above describes.
     static void Send(const std::string& method, const std::string& arg = "");
-    // Queues a message from the host for the next Deliver. Safe from any thread.
+    // Queues a message from the host for the next Poll. Safe from any thread.
     static void Post(std::string method, std::string arg);
     // The game's receiver of host messages (empty: none).
     static void SetReceiver(ChannelReceiver receiver);
-    // Called once per frame by the engine, on the game's thread.
-    static void Deliver();
+    // Called once per frame by the engine, on the game's thread: delivers the queue.
+    static void Poll();
     // Messages queued and not yet delivered.
     static size_t PendingCount();
     // No host, no receiver, nothing queued.
@@ -65,7 +67,7 @@ struct ChannelCall {
 };
 
 // Host for play scripts and tests. It records every Send and answers by these rules,
-// each answer posted (so delivered at the next Deliver) with the argument shown:
+// each answer posted (so delivered at the next Poll) with the argument shown:
 //   "ADShowVideo" or "TestADShowVideo" (a rewarded video), argument A:
 //       posts "callMsg" A when the video answer is yes (the default), "callFail" A when no
 //   "onChannelInfo" (channel settings request):

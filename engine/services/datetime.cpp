@@ -16,7 +16,7 @@ std::optional<DateTime>& NowOverride() {
 
 bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
-// Howard Hinnant's days_from_civil / civil_from_days: exact for the proleptic Gregorian
+// The classic days-from-civil / civil-from-days conversions: exact for the proleptic Gregorian
 // calendar, no time zone involved.
 int64_t DaysFromCivil(int64_t y, int m, int d) {
     y -= m <= 2;

@@ -168,8 +168,14 @@ std::set<std::string>& WarnedPatterns() {
     return s;
 }
 
+// Patterns built at run time could fill the set without end; past the cap a fault
+// logs every time rather than growing memory.
+constexpr size_t kMaxWarnedPatterns = 1024;
+
 void WarnOnce(std::string_view pattern, const std::string& problem) {
-    auto [it, inserted] = WarnedPatterns().emplace(pattern);
+    auto& warned = WarnedPatterns();
+    const bool inserted = warned.size() >= kMaxWarnedPatterns ? warned.count(std::string(pattern)) == 0
+                                                              : warned.emplace(pattern).second;
     if (inserted) Log::Warning("Format: " + problem + " in \"" + std::string(pattern) + "\"");
 }
 
@@ -291,5 +297,149 @@ std::string Format(std::string_view pattern, const std::vector<FormatArg>& args)
 }
 
 void ResetFormatWarnings() { WarnedPatterns().clear(); }
+
+// ---------------------------------------------------------------- case
+
+std::string ToLowerInvariant(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string ToUpperInvariant(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- Base64
+
+namespace {
+constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int Base64Value(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+}  // namespace
+
+std::string Base64Encode(std::string_view bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const uint32_t n = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16 |
+                           static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8 |
+                           static_cast<unsigned char>(bytes[i + 2]);
+        for (int shift = 18; shift >= 0; shift -= 6) out.push_back(kBase64Alphabet[(n >> shift) & 63]);
+    }
+    const size_t rest = bytes.size() - i;
+    if (rest > 0) {
+        uint32_t n = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
+        if (rest == 2) n |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+        out.push_back(kBase64Alphabet[(n >> 18) & 63]);
+        out.push_back(kBase64Alphabet[(n >> 12) & 63]);
+        out.push_back(rest == 2 ? kBase64Alphabet[(n >> 6) & 63] : '=');
+        out.push_back('=');
+    }
+    return out;
+}
+
+bool Base64Decode(std::string_view text, std::string& out) {
+    if (text.size() % 4 != 0) return false;
+    size_t padding = 0;
+    while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=') ++padding;
+    std::string decoded;
+    decoded.reserve(text.size() / 4 * 3);
+    const size_t dataChars = text.size() - padding;
+    uint32_t acc = 0;
+    int bits = 0;
+    for (size_t i = 0; i < dataChars; ++i) {
+        const int v = Base64Value(text[i]);
+        if (v < 0) return false;  // a third '=' or any other character
+        acc = (acc << 6) | static_cast<uint32_t>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            decoded.push_back(static_cast<char>((acc >> bits) & 0xFF));
+        }
+    }
+    out = std::move(decoded);
+    return true;
+}
+
+// ---------------------------------------------------------------- UTF-16 units
+
+namespace {
+// Length in bytes of the well-formed UTF-8 sequence at s[i] and its UTF-16 units;
+// 0 when the bytes there are not one (overlong, surrogate, beyond U+10FFFF, cut short).
+size_t Utf8Sequence(std::string_view s, size_t i, int& units) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    units = 1;
+    if (c < 0x80) return 1;
+    size_t len;
+    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        if (c == 0xE0) lo = 0xA0;  // overlong
+        if (c == 0xED) hi = 0x9F;  // surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        units = 2;
+        if (c == 0xF0) lo = 0x90;  // overlong
+        if (c == 0xF4) hi = 0x8F;  // beyond U+10FFFF
+    } else {
+        return 0;
+    }
+    if (i + len > s.size()) return 0;
+    if (b(i + 1) < lo || b(i + 1) > hi) return 0;
+    for (size_t k = 2; k < len; ++k)
+        if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
+    return len;
+}
+}  // namespace
+
+size_t Utf16Length(std::string_view utf8) {
+    size_t units = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        int u = 1;
+        const size_t len = Utf8Sequence(utf8, i, u);
+        i += len ? len : 1;
+        units += len ? static_cast<size_t>(u) : 1;
+    }
+    return units;
+}
+
+std::string Utf16Substring(std::string_view utf8, size_t start, size_t length) {
+    const size_t end = length > SIZE_MAX - start ? SIZE_MAX : start + length;
+    std::string out;
+    size_t unit = 0;
+    for (size_t i = 0; i < utf8.size() && unit < end;) {
+        int u = 1;
+        size_t len = Utf8Sequence(utf8, i, u);
+        if (len == 0) len = 1, u = 1;
+        if (unit >= start && unit + static_cast<size_t>(u) <= end) out.append(utf8.substr(i, len));
+        unit += static_cast<size_t>(u);
+        i += len;
+    }
+    return out;
+}
 
 }  // namespace tw

@@ -1,5 +1,8 @@
-// Text formatting with numbered placeholders, as scene settings and UI texts write it:
-// "{0} Coins", "{0:0}:{1:00}", "{0:D2}:{1:D2}:{2:D2}", "Loading {0:F1}%".
+// Text helpers: formatting with numbered placeholders as scene settings and UI texts
+// write it ("{0} Coins", "{0:0}:{1:00}", "{0:D2}"), locale-independent case handling,
+// Base64, and UTF-16 code-unit lengths and slices of UTF-8 text.
+//
+// Examples: "{0:D2}:{1:D2}:{2:D2}", "Loading {0:F1}%".
 //
 // Placeholders: "{N}" or "{N:SPEC}", N an argument index (may repeat, any order).
 // SPEC, letters case-insensitive:
@@ -58,5 +61,25 @@ bool FormatValue(const FormatArg& arg, std::string_view spec, std::string& out);
 
 // Forgets which patterns already logged their warning (tests).
 void ResetFormatWarnings();
+
+// ---- case, the same in every locale: only ASCII letters change, every other byte
+// (UTF-8 sequences included) is kept as it is.
+std::string ToLowerInvariant(std::string_view text);
+std::string ToUpperInvariant(std::string_view text);
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
+// ---- Base64, standard alphabet (A-Z a-z 0-9 + /) with '=' padding.
+std::string Base64Encode(std::string_view bytes);
+// Accepts padded text only (length a multiple of 4, at most two '=' at the end), no
+// whitespace; false for anything else, out then untouched.
+bool Base64Decode(std::string_view text, std::string& out);
+
+// ---- UTF-16 code units of UTF-8 text, the unit text fields count in: a character up
+// to U+FFFF is one unit, above it two. A byte that does not start a well-formed
+// UTF-8 sequence counts as one unit and is kept as it is.
+size_t Utf16Length(std::string_view utf8);
+// The characters lying wholly inside code units [start, start + length), as UTF-8;
+// both ends clamped to the text, so a surrogate pair cut at either end is left out.
+std::string Utf16Substring(std::string_view utf8, size_t start, size_t length = std::string_view::npos);
 
 }  // namespace tw

@@ -120,11 +120,28 @@ double JsonReader::Double(std::string_view key, double def) {
 float JsonReader::Float(std::string_view key, float def) {
     const auto* v = Find(key);
     if (v == nullptr) return def;
-    if (!v->is_number()) {
-        Fail(key, "a number", *v);
+    // 1e39 would turn into infinity; a setting that large is a mistake, not a value.
+    if (!v->is_number() || std::fabs(v->get<double>()) > std::numeric_limits<float>::max()) {
+        Fail(key, "a number in the float range", *v);
         return def;
     }
     return static_cast<float>(v->get<double>());
+}
+
+int JsonReader::EnumIndex(std::string_view key, const std::vector<std::string_view>& names) {
+    const auto* v = Find(key);
+    if (v == nullptr) return -1;
+    if (v->is_string()) {
+        const std::string& text = v->get_ref<const std::string&>();
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == text) return static_cast<int>(i);
+    }
+    std::string expected = "one of";
+    for (size_t i = 0; i < names.size(); ++i) expected += (i ? ", " : " ") + std::string(names[i]);
+    if (!state_->error.empty()) return -1;
+    state_->error = PathOf(key) + ": expected " + expected + ", found " +
+                    (v->is_string() ? "\"" + v->get<std::string>() + "\"" : JsonTypeName(*v));
+    return -1;
 }
 
 bool JsonReader::Bool(std::string_view key, bool def) {

@@ -3,9 +3,12 @@
 // remember the first wrong-typed member so a caller can stop at the first bad field.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -24,7 +27,8 @@ JsonResult JsonParse(std::string_view text);
 // key of the wrong type (null included) gives the default and marks the reader failed,
 // keeping the first error, which names the key path ("settings.window.width: expected
 // an integer, found string"). Numbers: Int accepts integers (and whole floats such as 3.0)
-// inside the 32-bit range; Float and Double accept any number.
+// inside the 32-bit range; Double accepts any number, Float any number a float can hold.
+// Enums are read by name (exact case) from a table the caller gives.
 // Reading a value that is not an object fails at construction.
 class JsonReader {
 public:
@@ -41,6 +45,15 @@ public:
     std::string String(std::string_view key, std::string def);
     nlohmann::json Array(std::string_view key, nlohmann::json def = nlohmann::json::array());
     nlohmann::json Object(std::string_view key, nlohmann::json def = nlohmann::json::object());
+    // An enum written by name: {"mood": "Happy"} with names {{"Happy", Mood::Happy}, ...}.
+    // A name not in the table, or a value that is not a text, gives def and fails.
+    template <class E>
+    E Enum(std::string_view key, E def, std::initializer_list<std::pair<std::string_view, E>> names) {
+        std::vector<std::string_view> texts;
+        for (const auto& n : names) texts.push_back(n.first);
+        const int index = EnumIndex(key, texts);
+        return index < 0 ? def : (names.begin() + index)->second;
+    }
     // A reader of a member object sharing this reader's failure state, so a wrong type
     // inside it fails this reader too. A missing member reads as an empty object.
     JsonReader Child(std::string_view key);
@@ -55,6 +68,8 @@ private:
         std::string error;
     };
     JsonReader(const nlohmann::json* object, std::string path, std::shared_ptr<State> state);
+    // Index of the member's name in names; -1 when missing (quiet) or not one of them (fails).
+    int EnumIndex(std::string_view key, const std::vector<std::string_view>& names);
     // The member, or nullptr when missing.
     const nlohmann::json* Find(std::string_view key) const;
     void Fail(std::string_view key, std::string_view expected, const nlohmann::json& found);

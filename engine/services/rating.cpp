@@ -34,26 +34,18 @@ bool RatingPrompt::CheckPromptDue() {
     return true;
 }
 
-void RatingPrompt::RateWhenNetworkAvailable() {
-    if (Application::IsNetworkReachable()) {
-        OpenStorePage();
-        return;
+bool RatingPrompt::RateWhenNetworkAvailable() {
+    if (!Application::IsNetworkReachable()) {
+        Log::Info("RatingPrompt RateWhenNetworkAvailable: network unreachable, nothing opened");
+        return false;
     }
-    Log::Info("RatingPrompt waiting for the network to open the store page");
-    ratePending_ = true;
-}
-
-void RatingPrompt::Update() {
-    if (ratePending_ && Application::IsNetworkReachable()) OpenStorePage();
-}
-
-void RatingPrompt::OpenStorePage() {
-    ratePending_ = false;
-    if (storeAddress_.empty())
+    if (storeAddress_.empty()) {
         Log::Warning("RatingPrompt RateWhenNetworkAvailable: no store address set");
-    else
-        Application::OpenURL(storeAddress_);
+        return false;
+    }
+    if (!Application::OpenURL(storeAddress_)) return false;  // OpenURL logged why
     MarkRated();
+    return true;
 }
 
 void RatingPrompt::MarkRated() {

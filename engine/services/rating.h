@@ -8,9 +8,9 @@
 //   neither rated nor declined. CheckPromptDue fires OnPromptDue subscribers each time it
 //   finds the prompt due, so call it at moments a prompt is welcome, not every frame.
 // - The marks hold the version they were set for, so a new version asks again.
-// - RateWhenNetworkAvailable opens StoreAddress() through Application::OpenURL when the
-//   network is reachable, otherwise on the first Update() that finds it reachable; the
-//   version is marked rated when the page is opened.
+// - RateWhenNetworkAvailable opens StoreAddress() through Application::OpenURL only when
+//   the network is reachable; otherwise it does nothing (one log line) and the prompt
+//   stays due. The version is marked rated once the store page was opened.
 #pragma once
 #include <functional>
 #include <map>
@@ -43,12 +43,8 @@ public:
     bool CheckPromptDue();
     bool IsPromptDue() const;
 
-    // Opens the store page now, or once the network is back (rules above).
-    void RateWhenNetworkAvailable();
-    // Whether a rating waits for the network.
-    bool IsRatePending() const { return ratePending_; }
-    // Called once per frame: carries out a pending rating when the network is back.
-    void Update();
+    // Opens the store page when the network is reachable (rules above); true when opened.
+    bool RateWhenNetworkAvailable();
 
     // Per-version marks, stored and saved at once.
     void MarkRated();
@@ -57,13 +53,10 @@ public:
     bool IsDeclined() const;
 
 private:
-    void OpenStorePage();
-
     std::string storeAddress_;
     int usageThreshold_ = 5;
     std::map<int, std::function<void()>> handlers_;
     int nextHandlerId_ = 1;
-    bool ratePending_ = false;
 };
 
 }  // namespace tw

@@ -17,6 +17,9 @@ struct WebRequestState {
     std::string url;
     WebRequestOptions options;
     WebCallback callback;
+    WebImageCallback imageCallback;
+    WebImageDecoder decoder;  // set for texture requests
+    WebImage image;
     bool text = true;
     CURL* easy = nullptr;
     WebResponse response;
@@ -36,6 +39,8 @@ struct ClientState {
     CURLM* multi = nullptr;
     std::vector<StatePtr> transferring;  // easy handle in `multi`
     std::vector<StatePtr> finished;      // outcome known, callback not yet run
+    std::vector<StatePtr> delivering;    // the batch Poll is handing out now
+    WebImageDecoder defaultDecoder;
     bool polling = false;
 };
 
@@ -47,6 +52,11 @@ ClientState& Client() {
 const WebResponse& EmptyResponse() {
     static const WebResponse r;
     return r;
+}
+
+const WebImage& EmptyImage() {
+    static const WebImage image;
+    return image;
 }
 
 void GlobalInit() {
@@ -83,9 +93,14 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
 
 void QueueFinished(const StatePtr& st) { Client().finished.push_back(st); }
 
-void FailSoon(const StatePtr& st, std::string error) {
-    st->response.ok = false;
-    st->response.error = std::move(error);
+void Fail(WebResponse& r, WebError kind, std::string error) {
+    r.ok = false;
+    r.kind = kind;
+    r.error = std::move(error);
+}
+
+void FailSoon(const StatePtr& st, WebError kind, std::string error) {
+    Fail(st->response, kind, std::move(error));
     QueueFinished(st);
 }
 
@@ -127,20 +142,43 @@ void Complete(detail::WebRequestState& st, CURLcode rc) {
     curl_easy_getinfo(st.easy, CURLINFO_RESPONSE_CODE, &r.status);
     r.ok = false;
     if (st.sizeExceeded || rc == CURLE_FILESIZE_EXCEEDED) {
-        r.error = "size limit";
+        Fail(r, WebError::SizeLimit, "size limit");
         r.body.clear();
     } else if (rc == CURLE_OPERATION_TIMEDOUT) {
-        r.error = "timeout";
+        Fail(r, WebError::Timeout, "timeout");
         r.body.clear();
     } else if (rc != CURLE_OK) {
-        r.error = st.errorBuffer[0] ? st.errorBuffer : curl_easy_strerror(rc);
+        const bool noConnection =
+            rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_RESOLVE_PROXY;
+        Fail(r, noConnection ? WebError::CannotConnect : WebError::Other,
+             st.errorBuffer[0] ? st.errorBuffer : curl_easy_strerror(rc));
         r.body.clear();
     } else if (r.status < 200 || r.status > 299) {
-        r.error = "HTTP " + std::to_string(r.status);
+        Fail(r, WebError::HttpStatus, "HTTP " + std::to_string(r.status));
     } else {
         r.ok = true;
+        r.kind = WebError::None;
         if (st.text && r.body.rfind("\xEF\xBB\xBF", 0) == 0) r.body.erase(0, 3);
     }
+}
+
+// Runs a texture request's decoder; a refusal (or a throw) turns the outcome into Decode.
+void Decode(detail::WebRequestState& st) {
+    if (!st.decoder || !st.response.ok) return;
+    std::string why;
+    bool decoded = false;
+    try {
+        decoded = st.decoder(st.response.body, st.image, why);
+    } catch (const std::exception& e) {
+        why = std::string("decoder threw: ") + e.what();
+    }
+    if (decoded && st.image.width > 0 && st.image.height > 0 &&
+        st.image.rgba.size() == static_cast<size_t>(st.image.width) * static_cast<size_t>(st.image.height) * 4)
+        return;
+    if (decoded) why = "decoder gave a " + std::to_string(st.image.width) + "x" + std::to_string(st.image.height) +
+                       " picture with " + std::to_string(st.image.rgba.size()) + " bytes";
+    st.image = WebImage{};
+    Fail(st.response, WebError::Decode, "decode: " + (why.empty() ? std::string("not a picture") : why));
 }
 
 void Remove(std::vector<StatePtr>& list, const detail::WebRequestState* st) {
@@ -180,6 +218,8 @@ const std::string& WebRequest::Url() const {
     return state_ ? state_->url : empty;
 }
 
+const WebImage& WebRequest::Image() const { return state_ ? state_->image : EmptyImage(); }
+
 void WebRequest::Cancel() {
     if (!state_ || state_->done) return;
     auto& c = Client();
@@ -189,22 +229,19 @@ void WebRequest::Cancel() {
     state_->cancelled = true;
     state_->done = true;
     state_->callback = nullptr;  // frees whatever it captured
+    state_->imageCallback = nullptr;
+    state_->decoder = nullptr;
 }
 
-WebRequest WebClient::Start(const std::string& url, const WebRequestOptions& options, WebCallback callback,
-                            bool text) {
-    auto st = std::make_shared<detail::WebRequestState>();
+WebRequest WebClient::Start(const std::string& url, const WebRequestOptions& options, StatePtr st) {
     st->url = url;
     st->options = options;
-    st->callback = std::move(callback);
-    st->text = text;
     if (!IsHttpUrl(url)) {
-        Log::Warning("WebClient Get refused: unsupported url " + url);
-        FailSoon(st, "unsupported url");
+        FailSoon(st, WebError::UnsupportedUrl, "unsupported url");
         return WebRequest(st);
     }
     if (!Application::IsNetworkReachable()) {
-        FailSoon(st, "network unreachable");
+        FailSoon(st, WebError::NetworkUnreachable, "network unreachable");
         return WebRequest(st);
     }
     GlobalInit();
@@ -215,7 +252,7 @@ WebRequest WebClient::Start(const std::string& url, const WebRequestOptions& opt
         if (st->easy) curl_easy_cleanup(st->easy);
         st->easy = nullptr;
         Log::Error("WebClient cannot start a transfer for " + url);
-        FailSoon(st, "cannot start transfer");
+        FailSoon(st, WebError::Other, "cannot start transfer");
         return WebRequest(st);
     }
     c.transferring.push_back(st);
@@ -223,12 +260,34 @@ WebRequest WebClient::Start(const std::string& url, const WebRequestOptions& opt
 }
 
 WebRequest WebClient::GetText(const std::string& url, const WebRequestOptions& options, WebCallback callback) {
-    return Start(url, options, std::move(callback), true);
+    auto st = std::make_shared<detail::WebRequestState>();
+    st->callback = std::move(callback);
+    st->text = true;
+    return Start(url, options, std::move(st));
 }
 
 WebRequest WebClient::GetBytes(const std::string& url, const WebRequestOptions& options, WebCallback callback) {
-    return Start(url, options, std::move(callback), false);
+    auto st = std::make_shared<detail::WebRequestState>();
+    st->callback = std::move(callback);
+    st->text = false;
+    return Start(url, options, std::move(st));
 }
+
+WebRequest WebClient::GetTexture(const std::string& url, const WebRequestOptions& options,
+                                 WebImageCallback callback, WebImageDecoder decoder) {
+    auto st = std::make_shared<detail::WebRequestState>();
+    st->imageCallback = std::move(callback);
+    st->decoder = decoder ? std::move(decoder) : Client().defaultDecoder;
+    st->text = false;
+    if (!st->decoder) {
+        st->url = url;
+        FailSoon(st, WebError::Decode, "decode: no image decoder installed");
+        return WebRequest(st);
+    }
+    return Start(url, options, std::move(st));
+}
+
+void WebClient::SetImageDecoder(WebImageDecoder decoder) { Client().defaultDecoder = std::move(decoder); }
 
 void WebClient::Poll() {
     auto& c = Client();
@@ -243,22 +302,28 @@ void WebClient::Poll() {
         CollectFinished();
     }
     // Callbacks may start, cancel or shut down requests; only this batch runs now.
-    std::vector<StatePtr> batch;
-    batch.swap(c.finished);
-    for (const StatePtr& st : batch) {
+    c.delivering.swap(c.finished);
+    for (size_t i = 0; i < c.delivering.size(); ++i) {
+        const StatePtr st = c.delivering[i];
         if (st->cancelled) continue;
+        Decode(*st);
         st->done = true;
+        if (!st->response.ok) Log::Warning("WebClient GET " + st->url + " failed: " + st->response.error);
         WebCallback callback = std::move(st->callback);
+        WebImageCallback imageCallback = std::move(st->imageCallback);
         st->callback = nullptr;
-        if (!callback) continue;
+        st->imageCallback = nullptr;
+        st->decoder = nullptr;
         try {
-            callback(st->response);
+            if (callback) callback(st->response);
+            if (imageCallback) imageCallback(st->response, st->image);
         } catch (const std::exception& e) {
             Log::Error("WebClient callback for " + st->url + " threw: " + e.what());
         } catch (...) {
             Log::Error("WebClient callback for " + st->url + " threw");
         }
     }
+    c.delivering.clear();
     c.polling = false;
 }
 
@@ -269,14 +334,18 @@ size_t WebClient::ActiveCount() {
 
 void WebClient::Shutdown() {
     auto& c = Client();
-    for (auto* list : {&c.transferring, &c.finished}) {
+    for (auto* list : {&c.transferring, &c.finished, &c.delivering}) {
         for (const StatePtr& st : *list) {
+            if (st->done) continue;
             ReleaseEasy(*st);
             st->cancelled = true;
             st->done = true;
             st->callback = nullptr;
+            st->imageCallback = nullptr;
+            st->decoder = nullptr;
         }
-        list->clear();
+        // Poll still walks its batch; it skips what is cancelled and clears it after.
+        if (list != &c.delivering) list->clear();
     }
     if (c.multi) curl_multi_cleanup(c.multi);
     c.multi = nullptr;
