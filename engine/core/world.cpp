@@ -782,7 +782,8 @@ void World::RunFrame(double realSeconds) {
 
     // 4. fixed steps
     if (gTime.scale > 0) {
-        gTime.fixedAccumulator += gTime.delta;
+        // In double: the float frame delta rounds 0.02 below 0.02, and that error adds up over frames.
+        gTime.fixedAccumulator += step * gTime.scale;
         int steps = 0;
         while (gTime.fixedAccumulator + 1e-9 >= kFixedStep && steps < kMaxFixedStepsPerFrame) {
             gTime.fixedAccumulator -= kFixedStep;
