@@ -1,0 +1,121 @@
+#include "app/game_session.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "engine/assets/assets.h"
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/math/random.h"
+#include "engine/services/application.h"
+#include "engine/services/channel_host.h"
+#include "engine/services/web.h"
+
+namespace tw::app {
+
+GameSession::GameSession(Options options, std::string argv0) : options_(std::move(options)), argv0_(std::move(argv0)) {}
+
+GameSession::~GameSession() {
+    if (pollHook_ >= 0) World::Get().RemoveHook(pollHook_);
+}
+
+void GameSession::ApplyStartSettings() {
+    if (!options_.lang.empty()) Application::SetSystemLanguage(options_.lang == "zh" ? "zh-CN" : "en-US");
+    if (options_.seed) Random::Seed(*options_.seed);
+    SceneManager::SetAsyncLoadFrames(options_.loadFrames);
+    Input::SetScreenSize(options_.width, options_.height);
+}
+
+bool GameSession::Init() {
+    if (!options_.dataDir.empty()) Application::SetDataFolder(options_.dataDir);
+    Application::SetNetworkReachable(!options_.offline);
+    std::filesystem::path data = Application::DataFolder();
+    store_.Open((data / "prefs.db").string());  // false: memory only, already logged
+    Prefs::Bind(&store_);
+    AssetsOptions assets;
+    assets.builtInFolder = Assets::DefaultBuiltInFolder(argv0_);
+    for (auto& d : options_.assetDirs) assets.extraFolders.emplace_back(d);
+    assets.packCacheFolder = data / "packs";
+    if (!Assets::Init(assets)) Log::Warning("tailwag: assets incomplete; see the lines above");
+    if (options_.headless) {
+        auto host = std::make_unique<ScriptedChannelHost>();
+        host_ = host.get();
+        ChannelBridge::SetHost(std::move(host));
+    }
+    // Host messages and finished web requests reach the game at the start of a frame,
+    // on this thread, never inside the call that asked.
+    pollHook_ = World::Get().AddHook(
+        Phase::Input,
+        [] {
+            WebClient::Poll();
+            ChannelBridge::Poll();
+        },
+        -10);
+    return true;
+}
+
+void GameSession::Start(const std::string& scene) {
+    ApplyStartSettings();
+    started_ = true;
+    quitDone_ = false;
+    if (!scene.empty())
+        SceneManager::LoadScene(scene);
+    else
+        SceneManager::LoadScene(0);
+}
+
+namespace {
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+}  // namespace
+
+void GameSession::Frame() {
+    double t0 = ThreadCpuSeconds();
+    World::Get().RunFrame(FrameSeconds());
+    frameCpu_.push_back(ThreadCpuSeconds() - t0);
+    ++frames_;
+}
+
+std::string GameSession::StatsLine() const {
+    std::vector<double> v = frameCpu_;
+    std::sort(v.begin(), v.end());
+    auto at = [&](double q) { return v.empty() ? 0.0 : v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))]; };
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    char buf[256];
+    std::snprintf(buf, sizeof buf,
+                  "frames %lld, cpu per frame median %.3f ms, p99 %.3f ms, max %.3f ms, peak memory %.1f MiB", frames_,
+                  at(0.5) * 1e3, at(0.99) * 1e3, v.empty() ? 0.0 : v.back() * 1e3, double(ru.ru_maxrss) / 1024.0);
+    return buf;
+}
+
+void GameSession::Quit() {
+    if (quitDone_) return;
+    quitDone_ = true;
+    World::Get().SendApplicationQuit();
+    store_.Save();
+}
+
+void GameSession::Restart(const std::string& scene) {
+    Quit();
+    World::Reset();
+    ChannelBridge::Reset();
+    Random::Reset();
+    if (options_.headless) {
+        auto host = std::make_unique<ScriptedChannelHost>();
+        host_ = host.get();
+        ChannelBridge::SetHost(std::move(host));
+    }
+    Start(scene);
+}
+
+}  // namespace tw::app

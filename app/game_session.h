@@ -1,0 +1,61 @@
+// One run of the game as the executable drives it: services set up from the command
+// line, the preference store opened in the data folder, the assets found, the first
+// scene loaded, frames stepped, and quit / restart as a player would do them.
+// Shared by the windowed and the headless front ends.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "engine/prefs/prefs.h"
+
+namespace tw {
+class ScriptedChannelHost;
+}
+
+namespace tw::app {
+
+class GameSession {
+public:
+    // argv0 locates an installed assets folder next to the executable.
+    GameSession(Options options, std::string argv0 = "");
+    ~GameSession();
+
+    // Services, preference store and assets; false when the game cannot start (logged).
+    bool Init();
+    // Loads the first scene: `scene` when given, else the one at build index 0.
+    // Takes effect at the end of the next frame, as any immediate load.
+    void Start(const std::string& scene = "");
+    // One frame of the fixed headless clock (1 / fps seconds of game time).
+    void Frame();
+    double FrameSeconds() const { return 1.0 / options_.fps; }
+    // The game quits as a player would: quit callbacks, then the store is saved.
+    void Quit();
+    // Quit, reset every static state, start again on the same data folder.
+    void Restart(const std::string& scene = "");
+    bool Started() const { return started_; }
+
+    Options& Opts() { return options_; }
+    PrefsStore& Store() { return store_; }
+    ScriptedChannelHost* Host() { return host_; }
+    long long FramesRun() const { return frames_; }
+    // CPU seconds each frame took (for --stats).
+    const std::vector<double>& FrameCpu() const { return frameCpu_; }
+    // "frames N, cpu per frame median X ms, p99 Y ms, max Z ms, peak memory M MiB".
+    std::string StatsLine() const;
+
+private:
+    void ApplyStartSettings();
+    Options options_;
+    std::string argv0_;
+    PrefsStore store_;
+    ScriptedChannelHost* host_ = nullptr;
+    bool started_ = false;
+    bool quitDone_ = false;
+    long long frames_ = 0;
+    int pollHook_ = -1;
+    std::vector<double> frameCpu_;
+};
+
+}  // namespace tw::app

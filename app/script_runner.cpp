@@ -1,0 +1,695 @@
+#include "app/script_runner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/input/button.h"
+#include "engine/input/input.h"
+#include "engine/input/joystick.h"
+#include "engine/math/random.h"
+#include "engine/services/application.h"
+#include "engine/services/channel_host.h"
+
+namespace tw::app {
+
+namespace {
+
+constexpr double kUntilTimeout = 10.0;
+
+std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+
+bool ToDouble(const std::string& s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && end && *end == '\0';
+}
+
+std::string ShowJson(const Json& j) { return j.is_string() ? Quote(j.get<std::string>()) : j.dump(); }
+
+// Every object in scene order, active scene first, inactive ones included.
+std::vector<GameObject*> AllObjects() {
+    std::vector<GameObject*> out;
+    World::Get().ForEachObject(true, [&](GameObject& g) {
+        if (!g.IsPendingDestroy()) out.push_back(&g);
+        return true;
+    });
+    return out;
+}
+
+// Follows "A/B/C" from the objects named A; prefers a chain of active objects.
+GameObject* FollowPath(const std::string& path) {
+    std::vector<std::string> segs;
+    std::stringstream ss(path);
+    for (std::string s; std::getline(ss, s, '/');) segs.push_back(s);
+    if (segs.empty()) return nullptr;
+    GameObject* inactiveMatch = nullptr;
+    for (GameObject* g : AllObjects()) {
+        if (g->Name() != segs[0]) continue;
+        if (segs.size() > 1 && g->Parent()) continue;  // a path starts at a root
+        // Depth-first over matching children, active chains first.
+        std::function<GameObject*(GameObject*, size_t, bool)> walk = [&](GameObject* cur, size_t i,
+                                                                           bool activeOnly) -> GameObject* {
+            if (i == segs.size()) return cur;
+            for (auto& c : cur->Children()) {
+                if (c->IsPendingDestroy() || c->Name() != segs[i]) continue;
+                if (activeOnly && !c->ActiveInHierarchy()) continue;
+                if (GameObject* f = walk(c.get(), i + 1, activeOnly)) return f;
+            }
+            return nullptr;
+        };
+        if (g->ActiveInHierarchy())
+            if (GameObject* f = walk(g, 1, true)) return f;
+        if (!inactiveMatch) inactiveMatch = walk(g, 1, false);
+    }
+    return inactiveMatch;
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(GameSession& session) : session_(session) {
+    sink_ = Log::AddSink([this](const LogEntry& e) { window_.push_back(e); });
+}
+
+ScriptRunner::~ScriptRunner() { Log::RemoveSink(sink_); }
+
+bool ScriptRunner::SplitMember(const std::string& s, const TypeInfo*& type, std::string& member) const {
+    auto dot = s.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == s.size()) return false;
+    type = TypeRegistry::Find(s.substr(0, dot));
+    member = s.substr(dot + 1);
+    return type != nullptr;
+}
+
+GameObject* ScriptRunner::ResolvePath(const std::string& path, std::string& why) {
+    const TypeInfo* type = nullptr;
+    std::string member;
+    if (path.find('/') == std::string::npos && SplitMember(path, type, member)) {
+        // TYPE.FIELD: the object or widget a reference field of the first active TYPE points at.
+        const FieldInfo* f = type->FindField(member);
+        if (!f) {
+            why = type->name + " has no field " + member;
+            return nullptr;
+        }
+        Component* c = World::Get().FindFirst(*type);
+        if (!c) {
+            why = "no active " + type->name;
+            return nullptr;
+        }
+        Json j = f->toJson(f->isStatic ? nullptr : c);
+        if (!j.is_object() || !j.contains("$id")) {
+            why = type->name + "." + member + " is not a reference (" + ShowJson(j) + ")";
+            return nullptr;
+        }
+        Object* o = ObjectTable::Lookup(ObjectId::FromPacked(j["$id"].get<uint64_t>()));
+        if (!o) {
+            why = type->name + "." + member + " is empty";
+            return nullptr;
+        }
+        if (auto* g = dynamic_cast<GameObject*>(o)) return g;
+        if (auto* comp = dynamic_cast<Component*>(o)) return &comp->GetGameObject();
+        why = "unexpected reference";
+        return nullptr;
+    }
+    GameObject* g = nullptr;
+    if (path.find('/') != std::string::npos) {
+        g = FollowPath(path);
+    } else {
+        g = GameObject::Find(path);
+        if (!g)
+            for (GameObject* o : AllObjects())
+                if (o->Name() == path) {
+                    g = o;
+                    break;
+                }
+    }
+    if (!g) why = "no object " + Quote(path);
+    return g;
+}
+
+Component* ScriptRunner::FindComponent(const std::string* path, const TypeInfo& type, std::string& why) {
+    if (!path) {
+        Component* c = World::Get().FindFirst(type);
+        if (!c) why = "no active " + type.name;
+        return c;
+    }
+    GameObject* g = ResolvePath(*path, why);
+    if (!g) return nullptr;
+    Component* c = g->GetComponent(type);
+    if (!c) why = Quote(*path) + " has no " + type.name;
+    return c;
+}
+
+long long ScriptRunner::FramesFor(double seconds) const {
+    return std::max(1LL, (long long)std::ceil(seconds * session_.Opts().fps - 1e-9));
+}
+
+void ScriptRunner::EnsureStarted() {
+    if (!session_.Started()) {
+        session_.Start();
+        session_.Frame();
+    }
+}
+
+void ScriptRunner::RunFrames(long long n) {
+    EnsureStarted();
+    for (long long i = 0; i < n && !Application::QuitRequested(); ++i) session_.Frame();
+}
+
+void ScriptRunner::RunSeconds(double seconds) { RunFrames(FramesFor(seconds)); }
+
+void ScriptRunner::PointerDownUp(glm::vec2 at) {
+    Input::MouseMove(at);
+    Input::MouseButtonEvent(0, true);
+    RunFrames(1);
+    Input::MouseButtonEvent(0, false);
+    RunFrames(1);
+}
+
+bool ValueMatches(const Json& actual, const FieldInfo* field, const std::string& expected, double tolerance,
+                  std::string& shown) {
+    shown = ShowJson(actual);
+    if (actual.is_boolean()) return (expected == "true") == actual.get<bool>() && (expected == "true" || expected == "false");
+    if (actual.is_number()) {
+        double want = 0;
+        if (!ToDouble(expected, want)) return false;
+        return std::fabs(actual.get<double>() - want) <= tolerance;
+    }
+    if (actual.is_string()) {
+        if (actual.get<std::string>() == expected) return true;
+        if (field && field->enumInfo) {
+            // Enums compare by name or number.
+            auto v = field->enumInfo->Parse(actual.get<std::string>());
+            double want = 0;
+            if (v && ToDouble(expected, want)) return *v == int(want);
+        }
+        return false;
+    }
+    if (actual.is_null()) return expected == "null" || expected == "none";
+    // Vectors and records: compare the JSON text, or numbers element-wise for "[..]".
+    Json want = Json::parse(expected, nullptr, false);
+    if (want.is_discarded()) return false;
+    if (actual.is_array() && want.is_array() && actual.size() == want.size()) {
+        for (size_t i = 0; i < want.size(); ++i) {
+            if (actual[i].is_number() && want[i].is_number()) {
+                if (std::fabs(actual[i].get<double>() - want[i].get<double>()) > tolerance) return false;
+            } else if (actual[i] != want[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+    return actual == want;
+}
+
+bool ScriptRunner::Check(const std::vector<std::string>& a, size_t from, std::string& fail) {
+    const std::string& k = a[from];
+    auto arg = [&](size_t i) -> const std::string& { return a[from + i]; };
+    std::string why;
+    if (k == "scene") {
+        std::string now = SceneManager::ActiveSceneName();
+        if (now == arg(1)) return true;
+        fail = "expected scene " + Quote(arg(1)) + ", saw " + Quote(now);
+        return false;
+    }
+    if (k == "active" || k == "exists") {
+        bool want = arg(2) == "true";
+        GameObject* g = ResolvePath(arg(1), why);
+        bool saw = k == "exists" ? g != nullptr : (g && g->ActiveInHierarchy());
+        if (saw == want) return true;
+        if (k == "active" && !g)
+            fail = "expected " + Quote(arg(1)) + " active " + arg(2) + ", saw " + why;
+        else
+            fail = "expected " + Quote(arg(1)) + " " + k + " " + arg(2) + ", saw " + (saw ? "true" : "false");
+        return false;
+    }
+    if (k == "text") {
+        GameObject* g = ResolvePath(arg(1), why);
+        if (!g) return fail = "expected text at " + Quote(arg(1)) + ", saw " + why, false;
+        std::string text;
+        bool found = false;
+        for (auto& c : g->Components()) {
+            if (c->IsPendingDestroy()) continue;
+            const FieldInfo* f = c->Type().FindField("text");
+            if (!f || f->typeName != std::string("string")) continue;
+            text = f->toJson(c.get()).get<std::string>();
+            found = true;
+            break;
+        }
+        if (!found) return fail = "expected a text on " + Quote(arg(1)) + ", saw none", false;
+        bool partial = a.size() - from == 4;
+        const std::string& want = partial ? arg(3) : arg(2);
+        if (partial ? text.find(want) != std::string::npos : text == want) return true;
+        fail = std::string("expected text ") + (partial ? "containing " : "") + Quote(want) + ", saw " + Quote(text);
+        return false;
+    }
+    if (k == "pref") {
+        const std::string& type = arg(1);
+        PrefsStore& st = session_.Store();
+        if (type == "absent") {
+            if (!st.HasKey(arg(2))) return true;
+            fail = "expected pref " + Quote(arg(2)) + " absent, saw it set";
+            return false;
+        }
+        const std::string& key = arg(2);
+        if (!st.HasKey(key)) return fail = "expected pref " + Quote(key) + ", saw it absent", false;
+        if (type == "int") {
+            double want = 0;
+            int v = st.GetInt(key, 0);
+            if (st.KeyType(key) == PrefType::Int && ToDouble(arg(3), want) && v == want) return true;
+            fail = "expected pref int " + key + " = " + arg(3) + ", saw " +
+                   (st.KeyType(key) == PrefType::Int ? std::to_string(v) : "a value of another type");
+            return false;
+        }
+        if (type == "float") {
+            double want = 0;
+            float v = st.GetFloat(key, 0);
+            if (st.KeyType(key) == PrefType::Float && ToDouble(arg(3), want) && std::fabs(v - want) <= 1e-4) return true;
+            std::ostringstream os;
+            os << v;
+            fail = "expected pref float " + key + " = " + arg(3) + ", saw " +
+                   (st.KeyType(key) == PrefType::Float ? os.str() : "a value of another type");
+            return false;
+        }
+        std::string v = st.GetString(key, "");
+        bool isString = st.KeyType(key) == PrefType::String;
+        bool partial = a.size() - from == 5;
+        const std::string& want = partial ? arg(4) : arg(3);
+        if (isString && (partial ? v.find(want) != std::string::npos : v == want)) return true;
+        fail = "expected pref string " + key + (partial ? " containing " : " = ") + Quote(want) + ", saw " +
+               (isString ? Quote(v) : "a value of another type");
+        return false;
+    }
+    if (k == "log" || k == "nolog") {
+        bool seen = false;
+        for (auto& e : window_)
+            if (e.text.find(arg(1)) != std::string::npos) seen = true;
+        if (seen == (k == "log")) return true;
+        fail = k == "log" ? "expected a log line containing " + Quote(arg(1)) + ", saw none since the last mark"
+                          : "expected no log line containing " + Quote(arg(1)) + ", saw one";
+        return false;
+    }
+    if (k == "field") {
+        bool withPath = a.size() - from == 4;
+        const std::string& member = withPath ? arg(2) : arg(1);
+        const std::string& value = withPath ? arg(3) : arg(2);
+        const TypeInfo* type = nullptr;
+        std::string name;
+        if (!SplitMember(member, type, name)) return fail = "expected TYPE.FIELD, saw " + Quote(member), false;
+        const FieldInfo* f = type->FindField(name);
+        if (!f) return fail = "expected a field " + member + ", saw " + type->name + " has none", false;
+        Component* c = nullptr;
+        if (!f->isStatic || withPath) {
+            c = FindComponent(withPath ? &arg(1) : nullptr, *type, why);
+            if (!c) return fail = "expected " + member + " = " + value + ", saw " + why, false;
+        }
+        std::string shown;
+        if (ValueMatches(f->toJson(f->isStatic ? nullptr : c), f, value, 1e-4, shown)) return true;
+        fail = "expected " + member + " = " + value + ", saw " + shown;
+        return false;
+    }
+    if (k == "fill") {
+        GameObject* g = ResolvePath(arg(1), why);
+        if (!g) return fail = "expected a fill at " + Quote(arg(1)) + ", saw " + why, false;
+        for (auto& c : g->Components()) {
+            const FieldInfo* f = c->Type().FindField("fillAmount");
+            if (!f) continue;
+            std::string shown;
+            if (ValueMatches(f->toJson(c.get()), f, arg(2), 0.01, shown)) return true;
+            fail = "expected fill " + arg(2) + ", saw " + shown;
+            return false;
+        }
+        fail = "expected an image with a fill on " + Quote(arg(1)) + ", saw none";
+        return false;
+    }
+    if (k == "timescale") {
+        double want = 0;
+        ToDouble(arg(1), want);
+        if (std::fabs(Time::TimeScale() - want) <= 1e-4) return true;
+        std::ostringstream os;
+        os << Time::TimeScale();
+        fail = "expected time scale " + arg(1) + ", saw " + os.str();
+        return false;
+    }
+    if (k == "host-sent") {
+        ScriptedChannelHost* h = session_.Host();
+        bool withArg = a.size() - from == 3;
+        if (h && h->WasSent(arg(1), withArg ? std::optional<std::string>(arg(2)) : std::nullopt)) return true;
+        std::string sent;
+        if (h)
+            for (auto& c : h->Sent()) sent += (sent.empty() ? "" : ", ") + c.method + "(" + Quote(c.arg) + ")";
+        fail = "expected the host to be sent " + arg(1) + (withArg ? "(" + Quote(arg(2)) + ")" : "") + ", saw " +
+               (sent.empty() ? "nothing" : sent);
+        return false;
+    }
+    if (k == "file") {
+        std::filesystem::path p = Application::DataFolder() / arg(1);
+        if (std::filesystem::exists(p)) return true;
+        fail = "expected file " + Quote(arg(1)) + " in the data folder, saw none";
+        return false;
+    }
+    if (k == "count") {
+        const TypeInfo* type = TypeRegistry::Find(arg(1));
+        if (!type) return fail = "expected a type " + Quote(arg(1)) + ", saw no such type", false;
+        double want = 0;
+        ToDouble(arg(2), want);
+        size_t n = World::Get().FindAll(*type).size();
+        if (double(n) == want) return true;
+        fail = "expected " + arg(2) + " active " + arg(1) + ", saw " + std::to_string(n);
+        return false;
+    }
+    if (k == "opened") {
+        for (auto& u : Application::OpenedURLs())
+            if (u == arg(1)) return true;
+        std::string seen;
+        for (auto& u : Application::OpenedURLs()) seen += (seen.empty() ? "" : ", ") + Quote(u);
+        fail = "expected the link " + Quote(arg(1)) + " opened, saw " + (seen.empty() ? "none" : seen);
+        return false;
+    }
+    fail = "unknown check " + k;
+    return false;
+}
+
+std::string ScriptRunner::Dump(GameObject* root) {
+    std::ostringstream os;
+    std::function<void(GameObject&, int)> one = [&](GameObject& g, int depth) {
+        os << std::string(size_t(depth) * 2, ' ') << g.Name() << (g.ActiveSelf() ? "" : " (inactive)");
+        if (g.Tag() != "Untagged") os << " tag=" << g.Tag();
+        os << " [";
+        bool first = true;
+        for (auto& c : g.Components()) {
+            os << (first ? "" : ", ") << c->Type().name;
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->Enabled()) os << " (disabled)";
+            if (const FieldInfo* f = c->Type().FindField("text"); f && f->typeName == std::string("string"))
+                os << " " << ShowJson(f->toJson(c.get()));
+            first = false;
+        }
+        os << "]\n";
+        for (auto& c : g.Children()) one(*c, depth + 1);
+    };
+    if (root) {
+        one(*root, 0);
+    } else {
+        os << "scene " << Quote(SceneManager::ActiveSceneName()) << "\n";
+        for (auto& r : World::Get().ActiveScene().Roots()) one(*r, 1);
+        if (!World::Get().PersistentScene().Roots().empty()) {
+            os << "persistent\n";
+            for (auto& r : World::Get().PersistentScene().Roots()) one(*r, 1);
+        }
+    }
+    return os.str();
+}
+
+bool ScriptRunner::Exec(const ScriptLine& l, std::string& fail) {
+    const auto& a = l.args;
+    const std::string& c = a[0];
+    std::string why;
+    double num = 0;
+    if (c == "scene") {
+        if (!SceneManager::SceneExists(a[1])) return fail = "expected a scene " + Quote(a[1]) + ", saw none by that name", false;
+        if (!session_.Started())
+            session_.Start(a[1]);
+        else
+            SceneManager::LoadScene(a[1]);
+        RunFrames(1);
+        if (SceneManager::ActiveSceneName() != a[1])
+            return fail = "expected scene " + Quote(a[1]) + " loaded, saw " + Quote(SceneManager::ActiveSceneName()), false;
+        return true;
+    }
+    if (c == "frames") {
+        ToDouble(a[1], num);
+        RunFrames((long long)num);
+        return true;
+    }
+    if (c == "wait") {
+        ToDouble(a[1], num);
+        RunSeconds(num);
+        return true;
+    }
+    if (c == "until") {
+        std::vector<std::string> check = a;
+        double timeout = kUntilTimeout;
+        if (UntilHasTimeout(a)) {
+            ToDouble(a.back(), timeout);
+            check.pop_back();
+        }
+        EnsureStarted();
+        long long limit = FramesFor(timeout);
+        for (long long i = 0;; ++i) {
+            std::string f;
+            if (Check(check, 1, f)) return true;
+            if (i >= limit) {
+                std::ostringstream os;
+                os << timeout;
+                fail = f + " (still after " + os.str() + " s)";
+                return false;
+            }
+            RunFrames(1);
+        }
+    }
+    if (c == "expect") {
+        EnsureStarted();
+        return Check(a, 1, fail);
+    }
+    if (c == "click") {
+        EnsureStarted();
+        return Click(a[1], fail);
+    }
+    if (c == "tap") {
+        double x = 0, y = 0;
+        ToDouble(a[1], x);
+        ToDouble(a[2], y);
+        EnsureStarted();
+        PointerDownUp({float(x), float(y)});
+        return true;
+    }
+    if (c == "drag") {
+        double v[5];
+        for (int i = 0; i < 5; ++i) ToDouble(a[size_t(i) + 1], v[i]);
+        EnsureStarted();
+        glm::vec2 from{float(v[0]), float(v[1])}, to{float(v[2]), float(v[3])};
+        long long n = FramesFor(v[4]);
+        Input::MouseMove(from);
+        Input::MouseButtonEvent(0, true);
+        RunFrames(1);
+        for (long long i = 1; i <= n; ++i) {
+            Input::MouseMove(from + (to - from) * (float(i) / float(n)));
+            RunFrames(1);
+        }
+        Input::MouseButtonEvent(0, false);
+        RunFrames(1);
+        return true;
+    }
+    if (c == "call") {
+        EnsureStarted();
+        // call TYPE.OP | call TYPE.OP ARG | call PATH TYPE.OP | call PATH TYPE.OP ARG
+        const TypeInfo* type = nullptr;
+        std::string op;
+        const std::string* path = nullptr;
+        const std::string* argText = nullptr;
+        if (SplitMember(a[1], type, op) && type->FindOp(op)) {
+            if (a.size() == 4) return fail = "expected call [PATH] TYPE.OPERATION [ARG], saw too many arguments", false;
+            if (a.size() == 3) argText = &a[2];
+        } else {
+            path = &a[1];
+            if (a.size() < 3 || !SplitMember(a[2], type, op))
+                return fail = "expected TYPE.OPERATION after " + Quote(a[1]) + ", saw " + (a.size() < 3 ? "nothing" : Quote(a[2])), false;
+            if (a.size() == 4) argText = &a[3];
+        }
+        const OpInfo* info = type->FindOp(op);
+        if (!info) return fail = "expected an operation " + type->name + "." + op + ", saw none", false;
+        Json arg = nullptr;
+        if (argText) {
+            arg = Json::parse(*argText, nullptr, false);
+            if (arg.is_discarded()) arg = *argText;  // plain words are strings
+        }
+        Component* target = nullptr;
+        if (!info->isStatic || path) {
+            target = FindComponent(path, *type, why);
+            if (!target) return fail = "expected a " + type->name + " to call, saw " + why, false;
+        }
+        std::string err;
+        bool ok = true;
+        World::Guard(target, op.c_str(), [&] { ok = info->call(info->isStatic ? nullptr : target, arg, nullptr, err); });
+        if (!ok) return fail = "expected " + type->name + "." + op + " to take " + (argText ? Quote(*argText) : "no argument") + ", saw " + err, false;
+        return true;
+    }
+    if (c == "joystick") {
+        EnsureStarted();
+        OnScreenJoystick* j = OnScreenJoystick::Find(session_.Opts().joystickObject);
+        if (!j) return fail = "expected the joystick " + Quote(session_.Opts().joystickObject) + ", saw none", false;
+        double x = 0, y = 0;
+        ToDouble(a[1], x);
+        ToDouble(a[2], y);
+        Ref<OnScreenJoystick> ref(j);
+        j->SetScriptedAxis({float(x), float(y)});
+        joystickHeld_ = true;
+        if (a.size() == 4) {
+            ToDouble(a[3], num);
+            RunSeconds(num);
+            if (ref) ref->ReleaseScripted();
+            joystickHeld_ = false;
+            RunFrames(1);
+        }
+        return true;
+    }
+    if (c == "release") {
+        EnsureStarted();
+        if (OnScreenJoystick* j = OnScreenJoystick::Find(session_.Opts().joystickObject)) j->ReleaseScripted();
+        joystickHeld_ = false;
+        RunFrames(1);
+        return true;
+    }
+    if (c == "button") {
+        EnsureStarted();
+        OnScreenButton* b = OnScreenButton::Find(a[1]);
+        if (!b) return fail = "expected an on-screen button " + Quote(a[1]) + ", saw none", false;
+        if (a[2] == "down") b->Press();
+        if (a[2] == "up") b->Release();
+        if (a[2] == "press") b->Tap();
+        RunFrames(1);
+        return true;
+    }
+    if (c == "key") {
+        EnsureStarted();
+        Key k = KeyFromName(a[1]);
+        if (k == Key::None) return fail = "expected a key name, saw " + Quote(a[1]), false;
+        if (a[2] == "down" || a[2] == "press") Input::KeyEvent(k, true);
+        if (a[2] == "up") Input::KeyEvent(k, false);
+        RunFrames(1);
+        if (a[2] == "press") {
+            Input::KeyEvent(k, false);
+            RunFrames(1);
+        }
+        return true;
+    }
+    if (c == "type") {
+        EnsureStarted();
+        GameObject* g = ResolvePath(a[1], why);
+        if (!g) return fail = "expected an input field at " + Quote(a[1]) + ", saw " + why, false;
+        for (auto& comp : g->Components())
+            if (const OpInfo* op = comp->Type().FindOp("SetTextFromScript")) {
+                std::string err;
+                if (!op->call(comp.get(), a[2], nullptr, err)) return fail = err, false;
+                RunFrames(1);
+                return true;
+            }
+        return fail = "expected an input field on " + Quote(a[1]) + ", saw none", false;
+    }
+    if (c == "teleport") {
+        EnsureStarted();
+        GameObject* player = GameObject::Find(session_.Opts().playerObject);
+        if (!player) return fail = "expected the player object " + Quote(session_.Opts().playerObject) + ", saw none", false;
+        GameObject* target = ResolvePath(a[1], why);
+        if (!target) return fail = "expected a teleport target, saw " + why, false;
+        glm::vec3 off{0.0f};
+        if (a.size() == 5)
+            for (int i = 0; i < 3; ++i) {
+                ToDouble(a[size_t(i) + 2], num);
+                off[i] = float(num);
+            }
+        // A transform written by code moves the body at the next fixed step; ask for a warp
+        // too so a physics body does not sweep through what lies between.
+        player->GetTransform().SetPosition(target->GetTransform().Position() + off);
+        player->SendMessage("OnTeleported");
+        return true;
+    }
+    if (c == "host") {
+        EnsureStarted();
+        if (!session_.Host()) return fail = "expected the scripted host, saw another host", false;
+        session_.Host()->Inject(a[1], a.size() > 2 ? a[2] : "");
+        return true;
+    }
+    if (c == "host-answer") {
+        if (!session_.Host()) return fail = "expected the scripted host, saw another host", false;
+        if (a[1] == "video") session_.Host()->SetVideoAnswer(a[2] == "yes");
+        if (a[1] == "channel") session_.Host()->SetChannelAnswer(a[2]);
+        return true;
+    }
+    if (c == "set") {
+        if (a[1] == "network") {
+            Application::SetNetworkReachable(a[2] == "on");
+            return true;
+        }
+        PrefsStore& st = session_.Store();
+        const std::string& type = a[2];
+        if (type == "string") {
+            st.SetString(a[3], a[4]);
+            return true;
+        }
+        if (!ToDouble(a[4], num)) return fail = "expected a number for pref " + a[3] + ", saw " + Quote(a[4]), false;
+        if (type == "int") st.SetInt(a[3], int(num));
+        if (type == "float") st.SetFloat(a[3], float(num));
+        return true;
+    }
+    if (c == "delete") {
+        session_.Store().DeleteKey(a[2]);
+        return true;
+    }
+    if (c == "restart") {
+        session_.Restart();
+        window_.clear();
+        RunFrames(1);
+        return true;
+    }
+    if (c == "seed") {
+        ToDouble(a[1], num);
+        session_.Opts().seed = uint32_t(num);
+        Random::Seed(uint32_t(num));
+        return true;
+    }
+    if (c == "lang") {
+        session_.Opts().lang = a[1];
+        Application::SetSystemLanguage(a[1] == "zh" ? "zh-CN" : "en-US");
+        return true;
+    }
+    if (c == "mark") {
+        window_.clear();
+        return true;
+    }
+    if (c == "screenshot") {
+        fail = "expected a screenshot, saw no renderer in this build (screenshots need the desktop renderer)";
+        return false;
+    }
+    if (c == "dump") {
+        EnsureStarted();
+        GameObject* root = nullptr;
+        if (a.size() == 2) {
+            root = ResolvePath(a[1], why);
+            if (!root) return fail = "expected an object to dump, saw " + why, false;
+        }
+        std::fputs(Dump(root).c_str(), stdout);
+        return true;
+    }
+    fail = "unknown command";
+    return false;
+}
+
+bool ScriptRunner::Click(const std::string& path, std::string& fail) {
+    std::string why;
+    GameObject* g = ResolvePath(path, why);
+    if (!g) return fail = "expected a widget at " + Quote(path) + ", saw " + why, false;
+    fail = "expected a click on " + Quote(path) + ", saw no UI event system in this build";
+    return false;
+}
+
+int ScriptRunner::Run(const Script& script) {
+    for (const ScriptLine& l : script.lines) {
+        std::string fail;
+        if (!Exec(l, fail)) {
+            failure_ = script.file + ":" + std::to_string(l.line) + ": " + l.text + ": " + fail;
+            std::fprintf(stderr, "%s\n", failure_.c_str());
+            return 1;
+        }
+        if (Application::QuitRequested()) break;
+    }
+    EnsureStarted();
+    return 0;
+}
+
+}  // namespace tw::app

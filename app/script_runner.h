@@ -1,0 +1,61 @@
+// Runs a play script against a game session: input goes through the same paths as a
+// player's (input feed, UI event system, on-screen controls), checks read the live
+// objects through the type registry. Durations count seconds of the headless clock,
+// unscaled, so they pass at time scale 0.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "app/game_session.h"
+#include "app/play_script.h"
+#include "engine/core/log.h"
+#include "engine/reflect/registry.h"
+
+namespace tw {
+class GameObject;
+class Component;
+}  // namespace tw
+
+namespace tw::app {
+
+class ScriptRunner {
+public:
+    explicit ScriptRunner(GameSession& session);
+    ~ScriptRunner();
+    // 0 when every check held, 1 at the first failed check (message printed to stderr).
+    int Run(const Script& script);
+    // The message of the failure, "FILE:LINE: COMMAND: expected …, saw …".
+    const std::string& Failure() const { return failure_; }
+
+    // Path forms: "Root/Child/…", a bare object name, or TYPE.FIELD naming a reference
+    // field of the first active component of TYPE. Active objects are preferred; an
+    // inactive one is found when no active one matches (so `expect active X false` works).
+    GameObject* ResolvePath(const std::string& path, std::string& why);
+
+private:
+    bool Exec(const ScriptLine& l, std::string& fail);
+    bool Check(const std::vector<std::string>& a, size_t from, std::string& fail);
+    void EnsureStarted();
+    void RunFrames(long long n);
+    void RunSeconds(double seconds);
+    long long FramesFor(double seconds) const;
+    Component* FindComponent(const std::string* path, const TypeInfo& type, std::string& why);
+    bool SplitMember(const std::string& s, const TypeInfo*& type, std::string& member) const;
+    // Widget helpers
+    bool Click(const std::string& path, std::string& fail);
+    void PointerDownUp(glm::vec2 at);
+    std::string Dump(GameObject* root);
+
+    GameSession& session_;
+    std::string failure_;
+    std::vector<LogEntry> window_;  // log lines since the last `mark`
+    int sink_ = -1;
+    bool joystickHeld_ = false;
+};
+
+// Compares a field value (as its JSON form) with a script's text: numbers within
+// `tolerance`, booleans as true/false, enums by name or number, strings exactly.
+bool ValueMatches(const Json& actual, const FieldInfo* field, const std::string& expected, double tolerance,
+                  std::string& shown);
+
+}  // namespace tw::app
