@@ -1,6 +1,7 @@
 #include "engine/input/scripted.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -23,22 +24,21 @@ struct Track {
     bool cancelled = false;
 };
 
-std::vector<Track> gTracks;
+// Boxed so a track stays put while its own step queues further actions.
+std::vector<std::unique_ptr<Track>> gTracks;
 bool gInstalled = false;
 
 void RunTracks() {
     size_t n = gTracks.size();  // actions added now start next frame
     for (size_t i = 0; i < n; ++i) {
-        Track& t = gTracks[i];
-        if (t.cancelled) continue;
-        float dt = t.steps == 0 ? 0.0f : Time::UnscaledDeltaTime();
-        auto fn = t.step;  // a copy: the action may queue more and grow the list
-        bool done = fn(t.steps, dt);
-        Track& again = gTracks[i];
-        ++again.steps;
-        if (done) again.cancelled = true;
+        Track* t = gTracks[i].get();
+        if (t->cancelled) continue;
+        float dt = t->steps == 0 ? 0.0f : Time::UnscaledDeltaTime();
+        bool done = t->step(t->steps, dt);
+        ++t->steps;
+        if (done) t->cancelled = true;
     }
-    std::erase_if(gTracks, [](const Track& t) { return t.cancelled; });
+    std::erase_if(gTracks, [](const std::unique_ptr<Track>& t) { return t->cancelled; });
 }
 
 void EnsureInstalled() {
@@ -54,7 +54,7 @@ struct Installer {
 
 void Add(std::function<bool(int, float)> fn, ObjectId joystick = {}) {
     EnsureInstalled();
-    gTracks.push_back(Track{std::move(fn), joystick});
+    gTracks.push_back(std::make_unique<Track>(Track{std::move(fn), joystick}));
 }
 
 bool CheckKey(std::string_view key, const char* what) {
@@ -65,7 +65,7 @@ bool CheckKey(std::string_view key, const char* what) {
 
 void CancelJoystick(ObjectId id) {
     for (auto& t : gTracks)
-        if (t.joystick == id) t.cancelled = true;
+        if (t->joystick == id) t->cancelled = true;
 }
 
 }  // namespace
@@ -202,7 +202,7 @@ bool Button(const std::string& name, std::string_view action) {
 
 bool Busy() {
     for (auto& t : gTracks)
-        if (!t.cancelled) return true;
+        if (!t->cancelled) return true;
     return false;
 }
 
