@@ -46,7 +46,7 @@ struct TouchExtra {
 };
 
 struct Event {
-    enum Type { KeyChange, MouseButton, Move, Wheel, Finger } type;
+    enum Type { KeyChange, MouseButton, Move, Wheel, Finger, LetGo } type;
     int code = 0;  // key, button or finger id
     bool down = false;
     TouchPhase phase = TouchPhase::Began;
@@ -208,6 +208,22 @@ void Ease(float& value, float target, float dt) {
         value += target > value ? step : -step;
 }
 
+// Touches that began this frame keep their Began and are canceled next frame, like any early end.
+void LetGoOfEverything(std::vector<Event>& carry, std::set<int>& carriedFingers) {
+    State& s = gState;
+    for (auto& k : s.keys) ApplyButton(k, false, s.mousePosition);
+    for (auto& b : s.mouse) ApplyButton(b, false, s.mousePosition);
+    std::vector<Touch> fingers = s.touches;
+    for (const Touch& t : fingers) {
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
+        Event e{Event::Finger, t.fingerId, false, TouchPhase::Canceled, t.position};
+        if (carriedFingers.count(e.code) || !ApplyTouch(e)) {
+            carriedFingers.insert(e.code);
+            carry.push_back(e);
+        }
+    }
+}
+
 void ApplyQueue() {
     BeginFrame();
     State& s = gState;
@@ -221,6 +237,7 @@ void ApplyQueue() {
             case Event::MouseButton: ApplyButton(s.mouse[size_t(e.code)], e.down, s.mousePosition); break;
             case Event::Move: ApplyMove(e.v, false); break;
             case Event::Wheel: s.scroll += e.v; break;
+            case Event::LetGo: LetGoOfEverything(carry, carriedFingers); break;
             case Event::Finger:
                 if (carriedFingers.count(e.code) || !ApplyTouch(e)) {
                     carriedFingers.insert(e.code);
@@ -434,6 +451,7 @@ void Scroll(glm::vec2 notches) { Push(Event{Event::Wheel, 0, false, TouchPhase::
 void TouchEvent(int fingerId, TouchPhase phase, glm::vec2 position) {
     Push(Event{Event::Finger, fingerId, false, phase, position});
 }
+void ReleaseAll() { Push(Event{Event::LetGo}); }
 size_t PendingEvents() { return gState.queue.size(); }
 
 void ResetState() { gState = State{}; }

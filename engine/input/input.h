@@ -144,6 +144,9 @@ void MouseMove(glm::vec2 position);            // absolute position, pixels, ori
 void Scroll(glm::vec2 notches);
 // Platforms feed touches as touches only; this module mirrors the primary touch onto the mouse.
 void TouchEvent(int fingerId, TouchPhase phase, glm::vec2 position);
+// Lets go of everything at that point of the queue: held keys and buttons go up, touches
+// are canceled. Platforms feed it when the window loses focus or the app is backgrounded.
+void ReleaseAll();
 // Events queued and not yet applied (tests, scripted input).
 size_t PendingEvents();
 

@@ -179,3 +179,31 @@ TEST_F(Pointer, ScrollIsPerFrame) {
 
 }  // namespace
 }  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+TEST_F(Pointer, ReleaseAllLetsGoOfKeysButtonsAndTouches) {
+    Input::KeyEvent(Key::W, true);
+    Input::MouseButtonEvent(1, true);
+    Input::TouchEvent(1, TouchPhase::Began, {10, 10});
+    Frame();
+    Input::TouchEvent(2, TouchPhase::Began, {50, 50});
+    Input::ReleaseAll();
+    Frame();
+    EXPECT_TRUE(Input::GetKeyUp(Key::W));
+    EXPECT_TRUE(Input::GetMouseButtonUp(1));
+    EXPECT_TRUE(Input::GetMouseButtonUp(0)) << "the primary touch let go of button 0";
+    EXPECT_FALSE(Input::AnyKey());
+    ASSERT_EQ(Input::TouchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Began) << "a touch that just began is canceled next frame";
+    Frame();
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
+    Frame();
+    EXPECT_EQ(Input::TouchCount(), 0);
+}
+
+}  // namespace
+}  // namespace tw::test
