@@ -56,7 +56,7 @@ struct Rec {
 
     // Sequences.
     struct Item {
-        enum Kind { Part, Join, Gap, Call } kind = Part;
+        enum Kind { Appended, Joined, Gap, Call } kind = Appended;
         uint64_t child = 0;
         float gap = 0.0f;
         std::function<void()> call;
@@ -173,11 +173,11 @@ double Layout(Rec& s) {
                 item.offset = cursor;
                 item.len = 0.0;
                 break;
-            case Rec::Item::Part:
-            case Rec::Item::Join: {
+            case Rec::Item::Appended:
+            case Rec::Item::Joined: {
                 // A part cancelled on its own keeps its place so later parts do not jump.
                 if (Rec* c = Find(item.child)) item.len = TotalLength(*c);
-                item.offset = item.kind == Rec::Item::Part ? cursor : lastStart;
+                item.offset = item.kind == Rec::Item::Appended ? cursor : lastStart;
                 lastStart = item.offset;
                 cursor = std::max(cursor, item.offset + item.len);
                 break;
@@ -633,7 +633,7 @@ bool Adopt(uint64_t seqId, uint64_t partId) {
 Sequence& Sequence::Append(Tween part) {
     if (Adopt(id_, part.Id())) {
         Rec::Item item;
-        item.kind = Rec::Item::Part;
+        item.kind = Rec::Item::Appended;
         item.child = part.Id();
         Find(id_)->items.push_back(std::move(item));
     }
@@ -643,7 +643,7 @@ Sequence& Sequence::Append(Tween part) {
 Sequence& Sequence::Join(Tween part) {
     if (Adopt(id_, part.Id())) {
         Rec::Item item;
-        item.kind = Rec::Item::Join;
+        item.kind = Rec::Item::Joined;
         item.child = part.Id();
         Find(id_)->items.push_back(std::move(item));
     }

@@ -95,7 +95,7 @@ public:
     // ---- Configuration (chainable; call right after creating) ---------------------
     Tween& SetEase(Ease e);           // Linear by default
     Tween& SetDelay(float seconds);   // wait before starting
-    // Number of cycles in total (1 = play once, -1 = forever).
+    // Number of cycles in total (1 = play once, -1 = forever; 0 counts as 1).
     Tween& SetLoops(int count, LoopType type = LoopType::Restart);
     Tween& SetUnscaled(bool on = true);  // advance on unscaled time (runs at time scale 0)
     // Called once after the last cycle; never when cancelled or the target died.
@@ -130,13 +130,15 @@ protected:
 };
 
 // Tweens played one after another or together on one clock. Parts added to a
-// sequence are taken out of the runner and driven by the sequence; delays and
-// loops of a part count towards its length (a part that loops forever never ends).
+// sequence are taken out of the runner and driven on the sequence's clock (their
+// own unscaled flag is ignored); delays and loops of a part count towards its
+// length (a part that loops forever never ends). A looping sequence restarts or
+// plays its parts backwards; AppendCall points fire only when played forwards.
 // The sequence takes delay, loops, callbacks and unscaled mode from the Tween
 // configuration it inherits; SetEase and SetEnd do nothing on it.
 class Sequence : public Tween {
 public:
-    Sequence() = default;
+    Sequence() = default;  // empty handle
     // A new empty sequence; `target` ties its life to an object (optional).
     static Sequence Create(Ref<Object> target = {});
 
