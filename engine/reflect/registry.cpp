@@ -183,7 +183,8 @@ bool JsonToInt(const Json& j, long long& out, std::string& err) {
     }
     if (j.is_number_float()) {
         double d = j.get<double>();
-        if (d == double((long long)d)) {
+        // Range first: casting an out-of-range double to an integer is undefined.
+        if (d >= -9.2e18 && d <= 9.2e18 && d == double((long long)d)) {
             out = (long long)d;
             return true;
         }
