@@ -1,0 +1,157 @@
+// tailwag_check_scenes [--assets DIR]... [--builtin DIR]
+//
+// Loads every scene and template file of the built-in asset folder and of each extra
+// folder (as the game would see them, extra folders first), checks the layer table and
+// the build list, prints one line per problem on stdout and exits 1 when there is any
+// (2 for a bad command line).
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/assets/assets.h"
+#include "engine/assets/layers.h"
+#include "engine/assets/scene_file.h"
+#include "engine/core/log.h"
+
+namespace fs = std::filesystem;
+using namespace tw;
+
+namespace {
+
+struct Checker {
+    std::set<std::string> printed;
+    int problems = 0;
+    int scenes = 0;
+    int templates = 0;
+
+    void Problem(const std::string& line) {
+        if (!printed.insert(line).second) return;
+        ++problems;
+        std::printf("%s\n", line.c_str());
+    }
+
+    // Every .json below folder/sub in a stable order, as asset paths ("scenes/A.json").
+    static std::vector<std::string> JsonFiles(const fs::path& folder, const std::string& sub) {
+        std::vector<std::string> out;
+        std::error_code ec;
+        fs::path base = folder / sub;
+        if (!fs::is_directory(base, ec)) return out;
+        for (auto it = fs::recursive_directory_iterator(base, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
+            std::u8string rel = fs::relative(it->path(), folder, ec).generic_u8string();
+            out.emplace_back(rel.begin(), rel.end());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    std::optional<std::string> Read(const fs::path& file) {
+        auto text = Assets::ReadFile(file);
+        if (!text) Problem(Assets::DisplayName(file) + ": cannot be read");
+        return text;
+    }
+
+    void CheckLayers(const fs::path& folder) {
+        fs::path file = folder / "layers.json";
+        std::error_code ec;
+        if (!fs::exists(file, ec)) return;
+        if (auto text = Read(file)) Layers::LoadFromText(*text, Assets::DisplayName(file));  // logs problems
+    }
+
+    void CheckBuildList(const fs::path& folder, bool required) {
+        fs::path file = folder / "scenes" / "build.json";
+        std::error_code ec;
+        if (!fs::exists(file, ec)) {
+            if (required) Problem(Assets::DisplayName(file) + ": missing (the build list)");
+            return;
+        }
+        auto text = Read(file);
+        if (!text) return;
+        std::vector<std::string> names, errors;
+        Assets::ReadBuildList(*text, Assets::DisplayName(file), names, errors);
+        for (auto& e : errors) Problem(e);
+        for (size_t i = 0; i < names.size(); ++i)
+            if (!Assets::SceneFileExists(names[i]))
+                Problem(Assets::DisplayName(file) + ": /scenes/" + std::to_string(i) + ": no scene file scenes/" +
+                        names[i] + ".json in the asset folders");
+    }
+
+    void CheckFolder(const fs::path& folder, bool builtIn) {
+        std::error_code ec;
+        if (!fs::is_directory(folder, ec)) {
+            Problem(Assets::DisplayName(folder) + ": no such asset folder");
+            return;
+        }
+        CheckBuildList(folder, builtIn);
+        for (const std::string& rel : JsonFiles(folder, "scenes")) {
+            if (rel == "scenes/build.json") continue;
+            fs::path file = Assets::Join(folder, rel);
+            auto text = Read(file);
+            if (!text) continue;
+            ++scenes;
+            std::vector<std::unique_ptr<GameObject>> roots;
+            std::vector<std::string> errors;
+            SceneFile::ReadScene(*text, Assets::DisplayName(file), roots, errors);
+            for (auto& e : errors) Problem(e);
+        }
+        for (const char* sub : {"templates", "resources"})
+            for (const std::string& rel : JsonFiles(folder, sub)) {
+                fs::path file = Assets::Join(folder, rel);
+                auto text = Read(file);
+                if (!text) continue;
+                ++templates;
+                std::vector<std::string> errors;
+                SceneFile::ReadTemplate(*text, Assets::DisplayName(file), errors);
+                for (auto& e : errors) Problem(e);
+            }
+    }
+};
+
+int Usage() {
+    std::fprintf(stderr, "usage: tailwag_check_scenes [--assets DIR]... [--builtin DIR]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    AssetsOptions options;
+    options.builtInFolder = Assets::DefaultBuiltInFolder(argc > 0 ? argv[0] : "");
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if ((a == "--assets" || a == "--builtin") && i + 1 < argc) {
+            if (a == "--assets")
+                options.extraFolders.emplace_back(argv[++i]);
+            else
+                options.builtInFolder = argv[++i];
+        } else {
+            return Usage();
+        }
+    }
+
+    Checker checker;
+    bool capture = true;
+    Log::SetConsole(false);
+    Log::AddSink([&](const LogEntry& e) {
+        if (capture && e.level == LogLevel::Error) checker.Problem(e.text);
+    });
+
+    // Every layer table on its own first; then Init leaves the one the game would use.
+    // Init's own complaints are the folder checks' findings in other words.
+    for (auto& f : options.extraFolders) checker.CheckLayers(f);
+    checker.CheckLayers(options.builtInFolder);
+    capture = false;
+    Assets::Init(options);
+    capture = true;
+
+    for (auto& f : options.extraFolders) checker.CheckFolder(f, false);
+    checker.CheckFolder(options.builtInFolder, true);
+
+    std::fprintf(stderr, "tailwag_check_scenes: %d scene file(s), %d template file(s), %d problem(s)\n",
+                 checker.scenes, checker.templates, checker.problems);
+    return checker.problems ? 1 : 0;
+}
