@@ -19,7 +19,7 @@
 
 namespace tw::app {
 
-GameSession::GameSession(Options options, std::string argv0) : options_(std::move(options)), argv0_(std::move(argv0)) {}
+GameSession::GameSession(Options options, std::string argv0) : options_(std::move(options)), argv0_(std::move(argv0)), clock_(options_.fps) {}
 
 GameSession::~GameSession() {
     if (pollHook_ >= 0) World::Get().RemoveHook(pollHook_);
@@ -80,7 +80,7 @@ double ThreadCpuSeconds() {
 
 void GameSession::Frame() {
     double t0 = ThreadCpuSeconds();
-    World::Get().RunFrame(FrameSeconds());
+    clock_.Step();
     frameCpu_.push_back(ThreadCpuSeconds() - t0);
     ++frames_;
 }

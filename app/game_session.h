@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "engine/platform/headless/headless.h"
 #include "engine/prefs/prefs.h"
 
 namespace tw {
@@ -29,7 +30,8 @@ public:
     void Start(const std::string& scene = "");
     // One frame of the fixed headless clock (1 / fps seconds of game time).
     void Frame();
-    double FrameSeconds() const { return 1.0 / options_.fps; }
+    double FrameSeconds() const { return clock_.FrameSeconds(); }
+    const HeadlessClock& Clock() const { return clock_; }
     // The game quits as a player would: quit callbacks, then the store is saved.
     void Quit();
     // Quit, reset every static state, start again on the same data folder.
@@ -49,6 +51,7 @@ private:
     void ApplyStartSettings();
     Options options_;
     std::string argv0_;
+    HeadlessClock clock_;
     PrefsStore store_;
     ScriptedChannelHost* host_ = nullptr;
     bool started_ = false;

@@ -146,7 +146,7 @@ Component* ScriptRunner::FindComponent(const std::string* path, const TypeInfo& 
 }
 
 long long ScriptRunner::FramesFor(double seconds) const {
-    return std::max(1LL, (long long)std::ceil(seconds * session_.Opts().fps - 1e-9));
+    return session_.Clock().FramesFor(seconds);
 }
 
 void ScriptRunner::EnsureStarted() {

@@ -60,9 +60,13 @@ TimeState gTime;
 }  // namespace
 
 struct World::Impl {
+    std::map<std::pair<std::type_index, bool>, World::QueryCache> queryCache;
     std::vector<Hook> hooks;
     int nextHookId = 1;
-    std::vector<Behaviour*> behaviours;  // dispatch list, scene order
+    std::vector<Behaviour*> behaviours;  // every behaviour of the live scenes, scene order
+    // Per-phase dispatch lists (scene order); a behaviour whose type turns out not to
+    // override the callback is dropped from that list after its first call.
+    std::vector<Behaviour*> fixedList, updateList, lateList, guiList;
     std::vector<Ref<Behaviour>> startQueue;
     std::map<uint64_t, RoutineRec> routines;
     uint64_t nextRoutine = 1;
@@ -125,9 +129,13 @@ void World::Reset() {
     w.active_->roots_.clear();
     w.persistent_->roots_.clear();
     w.active_ = std::make_unique<Scene>();
-    w.listDirty_ = true;
+    w.MarkChanged();
     w.frame_ = 0;
     im.behaviours.clear();
+    im.fixedList.clear();
+    im.updateList.clear();
+    im.lateList.clear();
+    im.guiList.clear();
     gTime = TimeState{};
     for (auto& fn : ResetHandlers()) fn();
 }
@@ -151,6 +159,10 @@ void World::RemoveHook(int id) {
 bool World::IsLive(const GameObject& g) const {
     Scene* s = g.GetScene();
     return s == active_.get() || s == persistent_.get();
+}
+
+World::QueryCache& World::CacheFor(const std::type_info& t, bool includeInactive) {
+    return impl_->queryCache[{std::type_index(t), includeInactive}];
 }
 
 void World::ForEachObject(bool includeInactive, const std::function<bool(GameObject&)>& fn) {
@@ -237,14 +249,14 @@ void World::QueueStart(Behaviour& b) {
 }
 
 void World::ActivateSubtree(GameObject& root) {
-    listDirty_ = true;
+    MarkChanged();
     ForEachBehaviourIn(root, true, [&](Behaviour& b) {
         if (b.gameObject_->ActiveInHierarchy()) RunAwakeEnable(b);
     });
 }
 
 void World::DeactivateSubtree(GameObject& root) {
-    listDirty_ = true;
+    MarkChanged();
     ForEachBehaviourIn(root, false, [&](Behaviour& b) {
         if (b.gameObject_->ActiveInHierarchy()) return;  // still active elsewhere (cannot happen, cheap guard)
         if (b.state_.enabledCalled) DisableBehaviour(b);
@@ -340,7 +352,7 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent, bo
         parent->GetGameObject().children_.push_back(std::move(copy));
         raw->RefreshActive(parentActive);
         if (worldPositionStays) raw->GetTransform().SetPositionAndRotation(wp, wr);
-        listDirty_ = true;
+        MarkChanged();
         if (IsLive(*raw) && raw->ActiveInHierarchy()) ActivateSubtree(*raw);
         return raw;
     }
@@ -363,7 +375,7 @@ GameObject* World::Instantiate(const GameObject& original, glm::vec3 position, g
         raw->RefreshActive(true);
     }
     raw->GetTransform().SetPositionAndRotation(position, rotation);
-    listDirty_ = true;
+    MarkChanged();
     if (IsLive(*raw) && raw->ActiveInHierarchy()) ActivateSubtree(*raw);
     return raw;
 }
@@ -374,7 +386,7 @@ GameObject* World::AddToActiveScene(std::unique_ptr<GameObject> root) {
     root->scene_ = active_.get();
     active_->roots_.push_back(std::move(root));
     raw->RefreshActive(true);
-    listDirty_ = true;
+    MarkChanged();
     if (raw->ActiveInHierarchy()) ActivateSubtree(*raw);
     return raw;
 }
@@ -389,7 +401,7 @@ void World::DontDestroyOnLoad(GameObject* obj) {
     if (!self) return;
     self->scene_ = persistent_.get();
     persistent_->roots_.push_back(std::move(self));
-    listDirty_ = true;
+    MarkChanged();
 }
 
 void World::Destroy(Object* target, float delaySeconds) {
@@ -414,7 +426,7 @@ void World::Destroy(Object* target, float delaySeconds) {
         c->pendingDestroy_ = true;
         impl_->pendingComponents.push_back(c->Id());
     }
-    listDirty_ = true;
+    MarkChanged();
 }
 
 // Reaches the private parts of objects for the frame loop.
@@ -463,6 +475,7 @@ void FreeObject(ObjectId id) {
 }
 
 void ProcessPendingDestroys(World& w, World::Impl& im) {
+    if (im.pendingObjects.empty() && im.pendingComponents.empty()) return;
     for (int round = 0; round < 16 && (!im.pendingObjects.empty() || !im.pendingComponents.empty()); ++round) {
         std::vector<ObjectId> comps;
         comps.swap(im.pendingComponents);
@@ -719,6 +732,15 @@ void RebuildDispatch(World& w, World::Impl& im) {
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) im.behaviours.push_back(b);
         return true;
     });
+    auto keep = [&](std::vector<Behaviour*>& list, bool BehaviourState::*skip) {
+        list.clear();
+        for (Behaviour* b : im.behaviours)
+            if (!(b->LoopState().*skip)) list.push_back(b);
+    };
+    keep(im.fixedList, &BehaviourState::noFixedUpdate);
+    keep(im.updateList, &BehaviourState::noUpdate);
+    keep(im.lateList, &BehaviourState::noLateUpdate);
+    keep(im.guiList, &BehaviourState::noGui);
 }
 
 void RunHooks(World::Impl& im, Phase phase) {
@@ -735,14 +757,29 @@ void RunHooks(World::Impl& im, Phase phase) {
     }
 }
 
+// Calls one phase on a dispatch list. The list is walked by index over a size fixed at
+// the start, so behaviours added meanwhile wait for the next rebuild; entries whose
+// type has no override of this callback are compacted away afterwards.
 template <class Skip, class Call>
-void Dispatch(const std::vector<Behaviour*>& snapshot, const char* what, Skip skip, Call call) {
-    for (Behaviour* b : snapshot) {
+void Dispatch(World& w, std::vector<Behaviour*>& list, const char* what, Skip skip, Call call) {
+    (void)w;
+    const size_t n = list.size();
+    bool compact = false;
+    // Bounds checked each step: a callback may rebuild the lists (application pause).
+    for (size_t i = 0; i < n && i < list.size(); ++i) {
+        Behaviour* b = list[i];
         BehaviourState& s = b->LoopState();
-        if (skip(s) || !s.started) continue;
-        if (!b->Enabled() || b->IsPendingDestroy() || !b->GetGameObject().ActiveInHierarchy()) continue;
+        if (skip(s)) {
+            compact = true;
+            continue;
+        }
+        if (!s.started || !b->Enabled() || b->IsPendingDestroy() || !b->GetGameObject().ActiveInHierarchy()) continue;
         World::Guard(b, what, [&] { call(*b); });
+        if (skip(s)) compact = true;
     }
+    if (compact && list.size() == n)
+        list.erase(std::remove_if(list.begin(), list.end(), [&](Behaviour* b) { return skip(b->LoopState()); }),
+                   list.end());
 }
 }  // namespace
 
@@ -791,8 +828,7 @@ void World::RunFrame(double realSeconds) {
             gTime.inFixed = true;
             RunPendingStarts(im);
             if (listDirty_) RebuildDispatch(*this, im), listDirty_ = false;
-            auto snapshot = im.behaviours;
-            Dispatch(snapshot, "FixedUpdate", [](BehaviourState& s) { return s.noFixedUpdate; },
+            Dispatch(*this, im.fixedList, "FixedUpdate", [](BehaviourState& s) { return s.noFixedUpdate; },
                      [](Behaviour& b) { b.FixedUpdate(); });
             RunHooks(im, Phase::FixedStep);
             ResumeReady(im, WaitSpec::FixedStep);
@@ -804,10 +840,8 @@ void World::RunFrame(double realSeconds) {
     // 5. start, update, delayed calls, routines, tweens, UI events
     RunPendingStarts(im);
     if (listDirty_) RebuildDispatch(*this, im), listDirty_ = false;
-    {
-        auto snapshot = im.behaviours;
-        Dispatch(snapshot, "Update", [](BehaviourState& s) { return s.noUpdate; }, [](Behaviour& b) { b.Update(); });
-    }
+    Dispatch(*this, im.updateList, "Update", [](BehaviourState& s) { return s.noUpdate; },
+             [](Behaviour& b) { b.Update(); });
     RunDueInvokes(im);
     RunDelayedDestroys(*this, im);
     ResumeReady(im, WaitSpec::NextFrame);
@@ -816,12 +850,10 @@ void World::RunFrame(double realSeconds) {
 
     // 6. late update, immediate-mode GUI
     if (listDirty_) RebuildDispatch(*this, im), listDirty_ = false;
-    {
-        auto snapshot = im.behaviours;
-        Dispatch(snapshot, "LateUpdate", [](BehaviourState& s) { return s.noLateUpdate; },
-                 [](Behaviour& b) { b.LateUpdate(); });
-        Dispatch(snapshot, "OnGUI", [](BehaviourState& s) { return s.noGui; }, [](Behaviour& b) { b.OnGUI(); });
-    }
+    Dispatch(*this, im.lateList, "LateUpdate", [](BehaviourState& s) { return s.noLateUpdate; },
+             [](Behaviour& b) { b.LateUpdate(); });
+    if (listDirty_) RebuildDispatch(*this, im), listDirty_ = false;
+    Dispatch(*this, im.guiList, "OnGUI", [](BehaviourState& s) { return s.noGui; }, [](Behaviour& b) { b.OnGUI(); });
 
     // 7. render, end of frame
     RunHooks(im, Phase::Render);
@@ -901,7 +933,7 @@ bool World::SwapScene(const std::string& name, std::string& err) {
         raw.push_back(r.get());
         active_->roots_.push_back(std::move(r));
     }
-    listDirty_ = true;
+    MarkChanged();
     for (GameObject* g : raw)
         if (ObjectTable::Lookup(g->Id()) && g->ActiveInHierarchy()) ActivateSubtree(*g);
     auto hooks = im.loadedHooks;

@@ -23,6 +23,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -70,13 +72,21 @@ public:
     // Enumerations in scene order, active scene first, then persistent objects.
     std::vector<Component*> FindAll(const TypeInfo& type, bool includeInactive = false);
     Component* FindFirst(const TypeInfo& type);
+    // Cached until the hierarchy changes, so per-frame lookups of a type cost a copy.
     template <class T>
     std::vector<T*> FindAll(bool includeInactive = false) {
+        QueryCache& cache = CacheFor(typeid(T), includeInactive);
+        if (cache.epoch != epoch_) {
+            cache.items.clear();
+            ForEachObject(includeInactive, [&](GameObject& g) {
+                for (T* t : g.GetComponents<T>()) cache.items.push_back(t);
+                return true;
+            });
+            cache.epoch = epoch_;
+        }
         std::vector<T*> out;
-        ForEachObject(includeInactive, [&](GameObject& g) {
-            for (T* t : g.GetComponents<T>()) out.push_back(t);
-            return true;
-        });
+        out.reserve(cache.items.size());
+        for (Component* c : cache.items) out.push_back(static_cast<T*>(c));
         return out;
     }
     template <class T>
@@ -116,7 +126,9 @@ public:
     static void LogFault(const Component* c, const char* what, const char* message);
 
     // Internal (GameObject, Behaviour, SceneManager) ---------------------------
-    void OnHierarchyChanged() { listDirty_ = true; }
+    void OnHierarchyChanged() { MarkChanged(); }
+    // Bumped whenever objects, components or active flags change; cached queries compare it.
+    uint64_t ChangeEpoch() const { return epoch_; }
     void ActivateSubtree(GameObject& root);    // root became active in hierarchy
     void DeactivateSubtree(GameObject& root);  // root became inactive in hierarchy
     void RunAwakeEnable(Behaviour& b);
@@ -150,6 +162,16 @@ private:
     std::unique_ptr<Scene> persistent_;
     int64_t frame_ = 0;
     bool listDirty_ = true;
+    uint64_t epoch_ = 1;
+    void MarkChanged() {
+        listDirty_ = true;
+        ++epoch_;
+    }
+    struct QueryCache {
+        uint64_t epoch = 0;
+        std::vector<Component*> items;
+    };
+    QueryCache& CacheFor(const std::type_info& t, bool includeInactive);
     friend struct WorldAccess;
 };
 
