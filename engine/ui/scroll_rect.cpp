@@ -93,7 +93,7 @@ void ScrollRect::OnBeginDrag(PointerEvent& e) {
     RectTransform* c = Content();
     if (!c || !CanvasGroup::InteractableAt(GetGameObject())) return;
     dragging_ = true;
-    dragStartPointer_ = e.position;
+    dragStartPointer_ = e.pressPosition;  // the content follows the finger from where it went down
     dragStartContent_ = c->AnchoredPosition();
 }
 
