@@ -1,7 +1,6 @@
-// Channel host bridge: the game's one seam to the distribution-channel host that owns
-// advertisements, channel settings and the host's quit, logout and privacy flows.
-// Named methods with one text argument go out; named messages with one text argument
-// come back, queued and handed to the game's receiver at the next Poll().
+// Channel host bridge: the game's one seam to the distribution-channel host (ads,
+// channel settings, the host's quit, logout and privacy flows). Named methods with one
+// text argument go out; named messages with one text argument come back at Poll().
 //
 // Delivery rule: Poll() (once per frame, main thread) first lets the host poll
 // (IChannelHost::Poll), then delivers, oldest first, exactly the messages queued before

@@ -1,5 +1,6 @@
 // Local wall-clock date and time with whole seconds, spans between two of them and
 // the one fixed text form the game stores in preferences ("yyyy/MM/dd HH:mm:ss").
+//
 // Arithmetic works on the calendar fields (days from the civil epoch), so a daylight
 // saving change never turns "one calendar day" into 23 or 25 hours.
 #pragma once

@@ -1,8 +1,9 @@
 // Offline game service: the seam where a platform's achievement and leaderboard service
 // would sit. Nothing is sent anywhere; each call logs one line and is recorded so tests
-// and play scripts can see what the game reported. Calls other than SignIn made while
-// signed out are skipped with the log line "GameService <Operation> skipped: not signed in"
-// and are not recorded.
+// and play scripts can see what the game reported.
+//
+// Calls other than SignIn made while signed out are skipped with the log line
+// "GameService <Operation> skipped: not signed in" and are not recorded.
 //
 // Log lines: "GameService SignIn", "GameService ReportScore <board> <score>",
 // "GameService ReportProgress <id> <progress>", "GameService ShowLeaderboard <board>",

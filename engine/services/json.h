@@ -1,6 +1,8 @@
 // JSON helpers over nlohmann::json for settings files, downloaded configuration and
-// host messages: parsing that never throws, and typed member reads with defaults that
-// remember the first wrong-typed member so a caller can stop at the first bad field.
+// host messages: parsing that never throws, and typed member reads (enums by name)
+// with defaults that remember the first wrong-typed member.
+//
+// Reading JSON into a registered record lives with the registry (engine/reflect/json_record.h).
 #pragma once
 #include <cstdint>
 #include <initializer_list>

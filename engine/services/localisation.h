@@ -1,7 +1,9 @@
-// Translated texts of the game's terms. Each language is one JSON file "<code>.json" in
-// the localisation folder (assets/localisation/en.json, zh.json), an object of
-// term → text. Get(term) looks in the current language, then in English, and gives the
-// term itself when neither has it (one warning per language and term).
+// Localisation: translated texts of the game's terms, one JSON file "<code>.json" per
+// language in the localisation folder (assets/localisation/en.json, zh.json).
+//
+// A file is an object of term → text: {"Hello": "Hello", "Bye": "Goodbye"}. Get(term)
+// looks in the current language, then in English, and gives the term itself when
+// neither has it (one warning per language and term).
 #pragma once
 #include <filesystem>
 #include <string>

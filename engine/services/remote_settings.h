@@ -1,7 +1,9 @@
-// Remote settings: operator-tunable values that ship as "remote_settings.json" in the
-// data folder (a JSON object of key → value). When the file is absent every Get gives
-// its default. A damaged file logs one error and leaves only defaults; a value of the
-// wrong type logs one warning per key and gives the default.
+// Remote settings: operator-tunable switches and values read from the file
+// "remote_settings.json" in the data folder; without the file every Get gives its default.
+//
+// The file is one JSON object of key → value, e.g. {"showAds": false, "maxItems": 3}.
+// A damaged file (not JSON, not an object, unreadable) logs one error and leaves only
+// defaults; a value of the wrong type logs one warning per key and gives the default.
 #pragma once
 #include <filesystem>
 #include <string>

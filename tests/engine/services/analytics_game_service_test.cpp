@@ -19,7 +19,7 @@ TEST_F(AnalyticsTest, EachEventIsOneLogLineAndOneRecordedEntry) {
         {"level", {{"name", "Game"}}, "Analytics event level {name=Game}"},
         {"shop", {{"price", "200"}, {"item", "collar"}}, "Analytics event shop {item=collar, price=200}"},
         {"note", {{"text", "two\nlines\tand\r"}}, "Analytics event note {text=two\\nlines\\tand\\r}"},
-        {"名字", {{"宠物", "猫"}}, "Analytics event 名字 {宠物=猫}"},
+        {"名字", {{"颜色", "红"}}, "Analytics event 名字 {颜色=红}"},
     };
     LogCapture log;
     for (const Case& c : cases) Analytics::CustomEvent(c.name, c.fields);

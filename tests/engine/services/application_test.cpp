@@ -125,10 +125,10 @@ TEST_F(ApplicationTest, OnlyWebAndStoreLinksAreOpenedAndRecorded) {
         bool accepted;
     };
     const Case cases[] = {
-        {"https://example.com/pets?id=1", true},
+        {"https://example.com/page?id=1", true},
         {"http://example.com", true},
         {"HTTPS://EXAMPLE.COM/", true},
-        {"market://details?id=com.example.pets", true},
+        {"market://details?id=com.example.game", true},
         {"itms-apps://apps.example.com/app/id123", true},
         {"", false},
         {"file:///etc/passwd", false},

@@ -61,9 +61,9 @@ TEST_F(RatingTest, RatingOpensTheStorePageOnlyWhenTheNetworkIsReachable) {
         bool opens;
     };
     const Case cases[] = {
-        {"online", true, "market://details?id=com.example.pets", true},
-        {"web store page", true, "https://store.example.com/pets", true},
-        {"offline", false, "market://details?id=com.example.pets", false},
+        {"online", true, "market://details?id=com.example.game", true},
+        {"web store page", true, "https://store.example.com/game", true},
+        {"offline", false, "market://details?id=com.example.game", false},
         {"no address", true, "", false},
         {"address refused", true, "javascript:alert(1)", false},
     };
