@@ -131,7 +131,7 @@ TEST_F(ApplicationTest, OnlyWebAndStoreLinksAreOpenedAndRecorded) {
         {"market://details?id=com.example.game", true},
         {"itms-apps://apps.example.com/app/id123", true},
         {"", false},
-        {"file:///etc/passwd", false},
+        {"file:///save/slot1.db", false},
         {"javascript:alert(1)", false},
         {"JavaScript:alert(1)", false},
         {"/relative/path", false},

@@ -89,7 +89,7 @@ TEST_F(WebTest, OutcomesOfTextRequests) {
          "size limit"},
         {"time-out", server_.Url("/hang"), shortWait, WebError::Timeout, 0, "", "timeout"},
         {"connection refused", refusing.Url("/hello"), defaults, WebError::CannotConnect, 0, "", ""},
-        {"file address", "file:///etc/hostname", defaults, WebError::UnsupportedUrl, 0, "", "unsupported url"},
+        {"file address", "file:///save/slot1.db", defaults, WebError::UnsupportedUrl, 0, "", "unsupported url"},
         {"empty address", "", defaults, WebError::UnsupportedUrl, 0, "", "unsupported url"},
     };
     for (const Case& c : cases) {
