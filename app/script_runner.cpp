@@ -15,6 +15,9 @@
 #include "engine/math/random.h"
 #include "engine/services/application.h"
 #include "engine/services/channel_host.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/ui_draw.h"
+#include "engine/ui/rect_transform.h"
 
 namespace tw::app {
 
@@ -674,8 +677,24 @@ bool ScriptRunner::Click(const std::string& path, std::string& fail) {
     std::string why;
     GameObject* g = ResolvePath(path, why);
     if (!g) return fail = "expected a widget at " + Quote(path) + ", saw " + why, false;
-    fail = "expected a click on " + Quote(path) + ", saw no UI event system in this build";
-    return false;
+    if (!g->ActiveInHierarchy()) return fail = "expected " + Quote(path) + " clickable, saw it inactive", false;
+    auto* rect = dynamic_cast<RectTransform*>(&g->GetTransform());
+    if (!rect) return fail = "expected a UI widget at " + Quote(path) + ", saw an object without a rect", false;
+    Ui::RefreshLayout();  // layout groups place their children before the hit test, as in a frame
+    glm::vec2 at = rect->ScreenCenter();
+    GameObject* hit = EventSystem::HitTest(at);
+    bool inside = false;
+    for (GameObject* h = hit; h; h = h->Parent())
+        if (h == g) inside = true;
+    if (!inside) {
+        char pos[64];
+        std::snprintf(pos, sizeof pos, "(%.0f, %.0f)", at.x, at.y);
+        return fail = "expected " + Quote(path) + " hit at its centre " + pos + ", saw " +
+                      (hit ? Quote(hit->Name()) + " on top" : std::string("nothing there")),
+               false;
+    }
+    PointerDownUp(at);
+    return true;
 }
 
 int ScriptRunner::Run(const Script& script) {

@@ -41,7 +41,7 @@ TW_REGISTER(Text) {
 TW_REGISTER(Image) {
     t.Field("sprite", &Image::sprite_);
     t.Field("spriteBorder", &Image::spriteBorder_);
-    t.Field("type", &Image::type_);
+    t.Field("imageType", &Image::type_);  // "type" names the component in scene files
     t.Field("fillMethod", &Image::fillMethod_);
     t.Field("fillOrigin", &Image::fillOrigin_);
     t.Field("fillClockwise", &Image::fillClockwise_);

@@ -79,7 +79,7 @@ enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 
 // A sprite (or a plain colour when sprite is empty). Settings: sprite (asset path),
 // spriteBorder (vec4 left, bottom, right, top, in sprite pixels; Sliced uses it),
-// type (ImageType, default Simple), fillMethod (default Horizontal), fillOrigin (int:
+// imageType (ImageType, default Simple), fillMethod (default Horizontal), fillOrigin (int:
 // which edge or corner the fill starts from, 0 = left/bottom), fillClockwise (default
 // true), fillAmount (0..1, default 1), preserveAspect (default false).
 class Image : public Graphic {
