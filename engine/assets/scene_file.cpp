@@ -551,6 +551,26 @@ std::string LineColumn(std::string_view text, size_t offset) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// The parser quotes what it last read; bytes that are no UTF-8 become '?' so that
+// a message about a broken file is itself clean text.
+std::string CleanUtf8(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        bool ok = n > 0 && i + n <= s.size();
+        for (size_t k = 1; ok && k < n; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+        if (ok) {
+            out.append(s, i, n);
+            i += n;
+        } else {
+            out += '?';
+            ++i;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 bool ParseJson(std::string_view text, Json& out, std::string& err) {
@@ -564,7 +584,7 @@ bool ParseJson(std::string_view text, Json& out, std::string& err) {
         auto sep = col == std::string::npos ? std::string::npos : what.find(": ", col);
         if (sep != std::string::npos) what = what.substr(sep + 2);
         size_t byte = e.byte > 0 ? e.byte - 1 : 0;
-        err = LineColumn(text, byte) + ": " + what;
+        err = LineColumn(text, byte) + ": " + CleanUtf8(what);
     } catch (const std::exception& e) {
         err = std::string("line 1, column 1: ") + e.what();
     }

@@ -14,6 +14,7 @@ struct BadScene {
 const BadScene kBadScenes[] = {
     {"syntax error", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}", "line 3, column 18: syntax error"},
     {"empty file", "", "line 1, column 1: syntax error"},
+    {"bytes that are no UTF-8", "{\"objects\": [{\"name\": \"\xff\"}]}", "line 1, column 24: syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"?'"},
     {"not an object", "[1, 2]", "/: expected {\"objects\": [...]}"},
     {"no objects", "{}", "/objects: missing"},
     {"objects not a list", R"({"objects": {"name": "A"}})", "/objects: expected an array of objects"},
