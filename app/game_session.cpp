@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "engine/assets/assets.h"
+#include "engine/assets/texture.h"
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -32,6 +33,13 @@ void GameSession::ApplyStartSettings() {
     Input::SetScreenSize(options_.width, options_.height);
 }
 
+void GameSession::InstallHost() {
+    if (!options_.headless) return;
+    auto host = std::make_unique<ScriptedChannelHost>(options_.hostProtocol);
+    host_ = host.get();
+    ChannelBridge::SetHost(std::move(host));
+}
+
 bool GameSession::Init() {
     if (!options_.dataDir.empty()) Application::SetDataFolder(options_.dataDir);
     Application::SetNetworkReachable(!options_.offline);
@@ -43,11 +51,19 @@ bool GameSession::Init() {
     for (auto& d : options_.assetDirs) assets.extraFolders.emplace_back(d);
     assets.packCacheFolder = data / "packs";
     if (!Assets::Init(assets)) Log::Warning("tailwag: assets incomplete; see the lines above");
-    if (options_.headless) {
-        auto host = std::make_unique<ScriptedChannelHost>();
-        host_ = host.get();
-        ChannelBridge::SetHost(std::move(host));
-    }
+    // Downloaded pictures decode with the asset module's PNG and JPEG reader.
+    WebClient::SetImageDecoder([](const std::string& bytes, WebImage& out, std::string& error) {
+        TextureData t = Textures::Decode(bytes, "downloaded image");
+        if (t.Empty()) {
+            error = "not a PNG or JPEG image";
+            return false;
+        }
+        out.width = t.width;
+        out.height = t.height;
+        out.rgba.assign(t.pixels.begin(), t.pixels.end());
+        return true;
+    });
+    InstallHost();
     // Host messages and finished web requests reach the game at the start of a frame,
     // on this thread, never inside the call that asked.
     pollHook_ = World::Get().AddHook(
@@ -110,11 +126,7 @@ void GameSession::Restart(const std::string& scene) {
     World::Reset();
     ChannelBridge::Reset();
     Random::Reset();
-    if (options_.headless) {
-        auto host = std::make_unique<ScriptedChannelHost>();
-        host_ = host.get();
-        ChannelBridge::SetHost(std::move(host));
-    }
+    InstallHost();
     Start(scene);
 }
 

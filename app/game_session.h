@@ -49,6 +49,7 @@ public:
 
 private:
     void ApplyStartSettings();
+    void InstallHost();
     Options options_;
     std::string argv0_;
     HeadlessClock clock_;

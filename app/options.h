@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/channel_host.h"
+
 namespace tw::app {
 
 struct Options {
@@ -24,6 +26,9 @@ struct Options {
     // Names the play-script runner uses; game names live here, never in the engine.
     std::string playerObject = "CharController";
     std::string joystickObject = "Move_Turn_Joystick";
+    // How the scripted host of headless runs answers the game's requests.
+    ScriptedHostProtocol hostProtocol{{"ADShowVideo", "TestADShowVideo"}, "callMsg", "callFail", "onChannelInfo",
+                                      "callChannel"};
 };
 
 // Parses argv; false with err (and the usage text to print) on a bad argument.

@@ -1,5 +1,7 @@
 #include "engine/services/channel_host.h"
 
+#include <algorithm>
+
 #include <deque>
 #include <mutex>
 
@@ -106,10 +108,11 @@ void ChannelBridge::Reset() {
 
 void ScriptedChannelHost::Send(const std::string& method, const std::string& arg) {
     sent_.push_back({method, arg});
-    if (method == "ADShowVideo" || method == "TestADShowVideo") {
-        ChannelBridge::Post(videoAnswer_ ? "callMsg" : "callFail", arg);
-    } else if (method == "onChannelInfo") {
-        ChannelBridge::Post("callChannel", channelAnswer_);
+    const auto& p = protocol_;
+    if (std::find(p.videoRequests.begin(), p.videoRequests.end(), method) != p.videoRequests.end()) {
+        ChannelBridge::Post(videoAnswer_ ? p.videoWatched : p.videoRefused, arg);
+    } else if (!p.channelRequest.empty() && method == p.channelRequest) {
+        ChannelBridge::Post(p.channelReply, channelAnswer_);
     }
 }
 

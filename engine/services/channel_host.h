@@ -65,17 +65,27 @@ struct ChannelCall {
     bool operator==(const ChannelCall&) const = default;
 };
 
-// Host for play scripts and tests. It records every Send and answers by these rules,
-// each answer posted (so delivered at the next Poll) with the argument shown:
-//   "ADShowVideo" or "TestADShowVideo" (a rewarded video), argument A:
-//       posts "callMsg" A when the video answer is yes (the default), "callFail" A when no
-//   "onChannelInfo" (channel settings request):
-//       posts "callChannel" with the channel answer text ("" by default: the game's
-//       defaults); one answer per request, so replies match requests in order
-//   anything else: recorded only
+// The request and reply names a scripted host answers; the game's own names come from
+// whoever installs the host (the app), so the engine holds none of them.
+struct ScriptedHostProtocol {
+    std::vector<std::string> videoRequests;  // methods asking for a rewarded video
+    std::string videoWatched;                // reply when the video answer is yes
+    std::string videoRefused;                // reply when it is no
+    std::string channelRequest;              // method asking for the channel settings
+    std::string channelReply;                // reply carrying the channel answer text
+};
+
+// Host for play scripts and tests. It records every Send and answers by the protocol,
+// each answer posted (so delivered at the next Poll):
+//   a video request with argument A: videoWatched A when the video answer is yes (the
+//       default), videoRefused A when no
+//   the channel request: channelReply with the channel answer text ("" by default: the
+//       game's defaults); one answer per request, so replies match requests in order
+//   anything else (or everything, with an empty protocol): recorded only
 // Inject(method, arg) posts any host message (a host-pushed event, say).
 class ScriptedChannelHost : public IChannelHost {
 public:
+    explicit ScriptedChannelHost(ScriptedHostProtocol protocol = {}) : protocol_(std::move(protocol)) {}
     void Send(const std::string& method, const std::string& arg) override;
 
     const std::vector<ChannelCall>& Sent() const { return sent_; }
@@ -92,6 +102,7 @@ public:
     void Inject(const std::string& method, const std::string& arg);
 
 private:
+    ScriptedHostProtocol protocol_;
     std::vector<ChannelCall> sent_;
     bool videoAnswer_ = true;
     std::string channelAnswer_;

@@ -11,7 +11,8 @@ class ChannelHostTest : public ServicesTest {
 protected:
     void SetUp() override {
         ServicesTest::SetUp();
-        auto host = std::make_unique<ScriptedChannelHost>();
+        auto host = std::make_unique<ScriptedChannelHost>(
+            ScriptedHostProtocol{{"ADShowVideo", "TestADShowVideo"}, "callMsg", "callFail", "onChannelInfo", "callChannel"});
         host_ = host.get();
         ChannelBridge::SetHost(std::move(host));
         ChannelBridge::SetReceiver([this](const std::string& method, const std::string& arg) {
