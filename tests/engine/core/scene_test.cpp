@@ -13,6 +13,11 @@ public:
     std::string target;
     std::vector<float> progress;
     bool done = false;
+    Routine AwaitLoad() {
+        AsyncOperation* op = SceneManager::LoadSceneAsync(target);
+        co_await *op;
+        done = true;
+    }
     Routine LoadAsync() {
         AsyncOperation* op = SceneManager::LoadSceneAsync(target);
         while (!op->IsDone()) {
@@ -81,6 +86,30 @@ TEST_F(Scenes, AsyncLoadAdvancesAtTimeScaleZeroWithRisingProgress) {
     EXPECT_GT(l->progress[3], 0.0f);
     EXPECT_LT(l->progress[3], 0.9f) << "labels can show intermediate values";
     EXPECT_FLOAT_EQ(l->progress.back(), 0.9f);
+}
+
+TEST_F(Scenes, ARoutineCanAwaitASceneLoad) {
+    Load("Menu");
+    auto* holder = GameObject::Create("holder");
+    World::Get().DontDestroyOnLoad(holder);
+    auto* l = holder->AddComponent<Loader>();
+    l->target = "Game";
+    l->StartRoutine(l->AwaitLoad());
+    Frames(5);
+    EXPECT_FALSE(l->done);
+    Frames(10);
+    EXPECT_TRUE(l->done);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Game");
+}
+
+TEST_F(Scenes, ResetRunsTheRegisteredStaticResets) {
+    static int counter = 0;
+    static bool registered = false;
+    if (!registered) World::AddResetHandler([] { counter = 0; });
+    registered = true;
+    counter = 5;
+    World::Reset();
+    EXPECT_EQ(counter, 0);
 }
 
 TEST_F(Scenes, AsyncLoadOfAMissingSceneFailsAndStays) {
