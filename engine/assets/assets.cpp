@@ -122,7 +122,24 @@ std::optional<std::string> ReadFile(const fs::path& file) {
     return ss.str();
 }
 
-std::string DisplayName(const fs::path& file) { return ToUtf8(file); }
+std::string DisplayName(const fs::path& file) {
+    // Below the built-in folder or a pack, name the file from there: messages then read
+    // the same on every machine ("assets/scenes/House.json").
+    auto below = [&](const fs::path& folder, std::string& rel) {
+        if (folder.empty()) return false;
+        fs::path r = file.lexically_normal().lexically_relative(folder.lexically_normal());
+        if (r.empty() || *r.begin() == "..") return false;
+        rel = ToUtf8(r);
+        return true;
+    };
+    std::string rel;
+    fs::path builtIn = S().builtIn.lexically_normal();
+    if (!builtIn.has_filename()) builtIn = builtIn.parent_path();
+    if (below(builtIn, rel)) return ToUtf8(builtIn.filename()) + "/" + rel;
+    for (const std::string& name : ContentPacks::MountedNames())
+        if (below(ContentPacks::CacheFolder() / name / "files", rel)) return "packs/" + name + "/" + rel;
+    return ToUtf8(file);
+}
 
 void ClearCache() {
     State& s = S();

@@ -58,7 +58,8 @@ std::filesystem::path Join(const std::filesystem::path& folder, std::string_view
 std::optional<std::filesystem::path> FindFile(std::string_view relPath);
 // A whole file's bytes; nullopt when it cannot be read.
 std::optional<std::string> ReadFile(const std::filesystem::path& file);
-// Text of a path for messages (UTF-8, '/' separators).
+// Text of a path for messages (UTF-8, '/' separators): "assets/scenes/House.json" below
+// the built-in folder, "packs/<name>/..." in a pack, else the path as it is.
 std::string DisplayName(const std::filesystem::path& file);
 
 // A template by path ("Props/Bench" -> templates/Props/Bench.json): the detached,
