@@ -44,6 +44,7 @@ std::filesystem::path DefaultBuiltInFolder(const std::string& argv0);
 
 // Adds a folder searched before the built-in one (after earlier extra folders).
 void AddSearchPath(const std::filesystem::path& folder);
+// Replaces the built-in folder (installs, tools); Init sets it too.
 void SetBuiltInFolder(const std::filesystem::path& folder);
 const std::filesystem::path& BuiltInFolder();
 // Every search folder in search order: extra folders, built-in, mounted packs.
@@ -71,6 +72,7 @@ const GameObject* LoadTemplate(const std::string& path);
 const GameObject* LoadTemplate(const std::string& path, std::vector<std::string>& errors);
 // A template file by its path below the search folders ("resources/UI/Canvas.json").
 const GameObject* LoadTemplateFile(const std::string& relPath, std::vector<std::string>& errors);
+// Drops every cached template (and remembered failures) so files are read again.
 void ClearCache();
 
 // Builds scene <name> from scenes/<name>.json (the installed scene builder).

@@ -18,6 +18,7 @@ int NameToLayer(std::string_view name);
 std::string LayerToName(int layer);
 // Bit mask of the named layers; an unknown name adds nothing and logs a warning.
 uint32_t GetMask(std::initializer_list<std::string_view> names);
+// Every layer's name by number ("" for unnamed ones).
 const std::array<std::string, kCount>& Names();
 
 // Reads a layer table: {"layers": ["Default", "UI", "", "Water", ...]}, at most 32
