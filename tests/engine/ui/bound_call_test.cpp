@@ -9,9 +9,9 @@ namespace {
 // Resolves {"ref": "Path"} the way a scene file's references read: by object path.
 class PathContext : public ResolveContext {
 public:
-    Object* Resolve(const Json& spec, std::string& err) override {
-        GameObject* g = GameObject::Find(spec["ref"].get<std::string>());
-        if (!g) err = "no object at " + spec["ref"].get<std::string>();
+    Object* Resolve(const Json& reference, std::string& err) override {
+        GameObject* g = GameObject::Find(reference["ref"].get<std::string>());
+        if (!g) err = "no object at " + reference["ref"].get<std::string>();
         return g;
     }
 };
