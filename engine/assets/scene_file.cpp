@@ -1,4 +1,5 @@
 #include "engine/assets/scene_file.h"
+#include "engine/core/world.h"
 
 #include <set>
 #include <unordered_map>
@@ -139,13 +140,13 @@ public:
         holder_ = nullptr;
     }
 
-    Object* Resolve(const Json& spec, std::string& err) override {
-        for (auto it = spec.begin(); it != spec.end(); ++it)
+    Object* Resolve(const Json& reference, std::string& err) override {
+        for (auto it = reference.begin(); it != reference.end(); ++it)
             if (it.key() != "ref" && it.key() != "type") {
                 err = "unknown key '" + it.key() + "' in a reference (use \"ref\" and \"type\")";
                 return nullptr;
             }
-        const Json& ref = *spec.find("ref");
+        const Json& ref = *reference.find("ref");
         if (!ref.is_string()) {
             err = "\"ref\" must be a path such as \"Root/Child\"";
             return nullptr;
@@ -153,8 +154,8 @@ public:
         std::string path = ref.get<std::string>();
         GameObject* g = FindPath(path, err);
         if (!g) return nullptr;
-        auto type = spec.find("type");
-        if (type == spec.end()) return g;
+        auto type = reference.find("type");
+        if (type == reference.end()) return g;
         if (!type->is_string()) {
             err = "\"type\" must be a component type name";
             return nullptr;
@@ -494,47 +495,6 @@ private:
     bool failed_ = false;
 };
 
-struct CloneMap {
-    std::unordered_map<uint64_t, ObjectId> ids;
-};
-
-std::unique_ptr<GameObject> CloneInto(const GameObject& src, CloneMap& map) {
-    auto dst = GameObject::NewDetached(src.Name());
-    dst->SetTag(src.Tag());
-    dst->SetLayer(src.Layer());
-    dst->SetStatic(src.IsStatic());
-    map.ids[src.Id().Packed()] = dst->Id();
-    bool first = true;
-    for (auto& c : src.Components()) {
-        if (c->IsPendingDestroy()) continue;
-        const TypeInfo& type = c->Type();
-        Component* copy = nullptr;
-        if (first && &type == &dst->GetTransform().Type())
-            copy = &dst->GetTransform();
-        else if (type.factory)
-            copy = dst->Attach(type.factory());
-        first = false;
-        if (!copy) {
-            Log::Error("SceneFile CloneDetached: " + type.name + " on " + src.Name() + " cannot be copied");
-            continue;
-        }
-        for (const FieldInfo* f : type.AllFields())
-            if (!f->isStatic && f->copy) f->copy(copy, c.get());
-        map.ids[c->Id().Packed()] = copy->Id();
-    }
-    for (auto& child : src.Children())
-        if (!child->IsPendingDestroy()) dst->AdoptChild(CloneInto(*child, map));
-    if (!src.ActiveSelf()) dst->SetActive(false);
-    return dst;
-}
-
-void Remap(GameObject& g, const RemapFn& fn) {
-    for (auto& c : g.Components())
-        for (const FieldInfo* f : c->Type().AllFields())
-            if (!f->isStatic && f->remap) f->remap(c.get(), fn);
-    for (auto& child : g.Children()) Remap(*child, fn);
-}
-
 // 1-based line and column (in characters) of the byte at `offset`.
 std::string LineColumn(std::string_view text, size_t offset) {
     offset = std::min(offset, text.size());
@@ -643,15 +603,7 @@ std::unique_ptr<GameObject> ReadTemplate(std::string_view text, const std::strin
     return root;
 }
 
-std::unique_ptr<GameObject> CloneDetached(const GameObject& original) {
-    CloneMap map;
-    auto copy = CloneInto(original, map);
-    Remap(*copy, [&](ObjectId id) {
-        auto it = map.ids.find(id.Packed());
-        return it == map.ids.end() ? id : it->second;
-    });
-    return copy;
-}
+std::unique_ptr<GameObject> CloneDetached(const GameObject& original) { return World::CloneDetached(original); }
 
 }  // namespace SceneFile
 }  // namespace tw

@@ -308,7 +308,7 @@ std::unique_ptr<GameObject> CopyTree(const GameObject& src, CopyMaps& maps) {
             }
         } else {
             if (!type.factory) {
-                Log::Error("World Instantiate: " + type.name + " on " + src.Name() + " cannot be copied");
+                Log::Error("World CloneDetached: " + type.name + " on " + src.Name() + " cannot be copied");
                 continue;
             }
             copy = dst->Attach(type.factory());
@@ -338,10 +338,15 @@ void RemapTree(GameObject& g, const CopyMaps& maps) {
 }
 }  // namespace
 
-GameObject* World::Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
+std::unique_ptr<GameObject> World::CloneDetached(const GameObject& original) {
     CopyMaps maps;
     auto copy = CopyTree(original, maps);
     RemapTree(*copy, maps);
+    return copy;
+}
+
+GameObject* World::Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
+    auto copy = CloneDetached(original);
     glm::vec3 wp = original.GetTransform().Position();
     glm::quat wr = original.GetTransform().Rotation();
     GameObject* raw = copy.get();
@@ -360,9 +365,7 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent, bo
 }
 
 GameObject* World::Instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation, Transform* parent) {
-    CopyMaps maps;
-    auto copy = CopyTree(original, maps);
-    RemapTree(*copy, maps);
+    auto copy = CloneDetached(original);
     GameObject* raw = copy.get();
     Scene* target = active_.get();
     if (parent) {

@@ -61,6 +61,10 @@ public:
     GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
     GameObject* Instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation,
                             Transform* parent = nullptr);
+    // A detached copy of an object tree (no scene, no lifecycle): components with their
+    // registered fields; references into the tree point into the copy. Templates and
+    // Instantiate are built on it.
+    static std::unique_ptr<GameObject> CloneDetached(const GameObject& original);
     // Deferred to the end of the frame (or after a scaled delay, independent of any component).
     void Destroy(Object* target, float delaySeconds = 0);
     // Keeps a root object (and its subtree) alive across scene loads.
