@@ -71,6 +71,7 @@ TEST_F(PackTest, RefusedPacksAreDiscardedWithOneLogLineAndTheCachedCopyStays) {
     std::string good = Garden("2", "v2");
     std::string flipped = good;
     flipped[flipped.size() - 3] = char(flipped[flipped.size() - 3] ^ 0x20);
+    std::string outside = (fs::temp_directory_path() / "evil.json").generic_string();
     std::string badFormat = good;
     badFormat[4] = 9;
 
@@ -84,7 +85,7 @@ TEST_F(PackTest, RefusedPacksAreDiscardedWithOneLogLineAndTheCachedCopyStays) {
          "path '../../evil.json' leaves the pack"},
         {"hidden parent escape", ContentPacks::BuildArchive("garden", "2", {{"scenes/../../../evil.json", "{}"}}), {},
          "leaves the pack"},
-        {"absolute path", ContentPacks::BuildArchive("garden", "2", {{"/tmp/evil.json", "{}"}}), {}, "leaves the pack"},
+        {"absolute path", ContentPacks::BuildArchive("garden", "2", {{outside, "{}"}}), {}, "leaves the pack"},
         {"backslash path", ContentPacks::BuildArchive("garden", "2", {{"..\\evil.json", "{}"}}), {}, "leaves the pack"},
         {"file and folder", ContentPacks::BuildArchive("garden", "2", {{"scenes", "x"}, {"scenes/A.json", "{}"}}), {},
          "scenes is both a file and a folder"},

@@ -128,13 +128,14 @@ TEST_F(AssetsTest, ResourcesLoadByPathWithUtf8Names) {
     EXPECT_EQ(icon.texture.width, 3);
     EXPECT_EQ(Resources::LoadTexture("Icons/dot.png").height, 2);
 
+    std::string absolute = (std::filesystem::temp_directory_path() / "notes").generic_string();
     struct Missing {
         const char* path;
         const char* expected;
     } missing[] = {
         {"Sounds/7月26日", "nothing at 'Sounds/7月26日' below resources/"},
         {"../layers", "'../layers' is not a path inside resources/"},
-        {"/etc/passwd", "is not a path inside resources/"},
+        {absolute.c_str(), "is not a path inside resources/"},
         {"Notes", "nothing at 'Notes'"},
     };
     for (const Missing& m : missing) {
