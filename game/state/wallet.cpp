@@ -1,0 +1,224 @@
+#include "game/state/wallet.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/prefs/prefs.h"
+#include "engine/services/format.h"
+#include "game/state/saved_state.h"
+
+namespace tw::game {
+
+// ---------------------------------------------------------------- IAPStoreManager
+std::vector<std::string> IAPStoreManager::BoughtItems;
+bool IAPStoreManager::loaded_ = false;
+
+TW_REGISTER(IAPStoreManager) {}
+
+const std::vector<std::string>& IAPStoreManager::BuiltInItems() {
+    static const std::vector<std::string> items = {"pet_sammy", "place_beach", "place_house", "accs_none"};
+    return items;
+}
+
+void IAPStoreManager::AddCoins(int n) { Prefs::SetInt(Keys::Coins, Prefs::GetInt(Keys::Coins, 0) + n); }
+void IAPStoreManager::AddDiamonds(int n) { Prefs::SetInt(Keys::Diamonds, Prefs::GetInt(Keys::Diamonds, 0) + n); }
+void IAPStoreManager::RemoveCoins(int n) { Prefs::SetInt(Keys::Coins, Prefs::GetInt(Keys::Coins, 0) - n); }
+void IAPStoreManager::RemoveDiamonds(int n) { Prefs::SetInt(Keys::Diamonds, Prefs::GetInt(Keys::Diamonds, 0) - n); }
+int IAPStoreManager::GetNumCoins() { return Prefs::GetInt(Keys::Coins, 0); }
+int IAPStoreManager::GetNumDiamonds() { return Prefs::GetInt(Keys::Diamonds, 0); }
+
+void IAPStoreManager::LoadBoughtItems() {
+    BoughtItems = SavedState::GetStringArray(ItemsPurchasedPrefs);
+    for (const auto& id : BuiltInItems())
+        if (std::find(BoughtItems.begin(), BoughtItems.end(), id) == BoughtItems.end()) BoughtItems.push_back(id);
+    loaded_ = true;
+    DumpBoughtItems();
+}
+
+bool IAPStoreManager::CheckUnlocked(const std::string& itemName) {
+    if (!loaded_) LoadBoughtItems();
+    std::string id = ToLowerInvariant(itemName);
+    Log::Info("CheckUnlocked " + id);
+    return std::find(BoughtItems.begin(), BoughtItems.end(), id) != BoughtItems.end();
+}
+
+void IAPStoreManager::SaveUnlocked(const std::string& itemName, bool autoSave) {
+    Log::Info("SaveBought " + itemName);
+    if (!loaded_) LoadBoughtItems();
+    std::string id = ToLowerInvariant(itemName);
+    if (std::find(BoughtItems.begin(), BoughtItems.end(), id) == BoughtItems.end()) BoughtItems.push_back(id);
+    SavedState::SetStringArray(ItemsPurchasedPrefs, BoughtItems);
+    if (autoSave) Prefs::Store().Save();
+    DumpBoughtItems();
+}
+
+void IAPStoreManager::DumpBoughtItems() {
+    Log::Info("-----DumpBoughtItems-----");
+    for (const auto& id : BoughtItems) Log::Info(id);
+    Log::Info("-----DumpBoughtItems-----");
+}
+
+void IAPStoreManager::ResetStatics() {
+    BoughtItems.clear();
+    loaded_ = false;
+}
+
+bool GiveStartingGrant() {
+    constexpr int kStartCoins = 400, kStartDiamonds = 5;
+    if (SavedState::GetBool(Keys::InitialFreeCoinsGiven, false)) return false;
+    if (IAPStoreManager::GetNumCoins() != 0 || IAPStoreManager::GetNumDiamonds() != 0) return false;
+    Log::Info("Giving intial free coins : " + std::to_string(kStartCoins));
+    Log::Info("Giving intial free diamonds : " + std::to_string(kStartDiamonds));
+    SavedState::SetBool(Keys::InitialFreeCoinsGiven, true);
+    IAPStoreManager::AddCoins(kStartCoins);
+    IAPStoreManager::AddDiamonds(kStartDiamonds);
+    return true;
+}
+
+// ---------------------------------------------------------------- BrawnManager
+namespace {
+BrawnManager*& BrawnSlot() {
+    static BrawnManager* slot = nullptr;
+    return slot;
+}
+void SaveStore() { Prefs::Store().Save(); }
+}  // namespace
+
+BrawnManager& BrawnManager::instance() {
+    if (!BrawnSlot()) BrawnSlot() = new BrawnManager();
+    return *BrawnSlot();
+}
+
+void BrawnManager::ResetStatics() {
+    delete BrawnSlot();
+    BrawnSlot() = nullptr;
+}
+
+int BrawnManager::Coins() {
+    // One coin balance: the wallet changes the stored value directly, so read it each time.
+    coins_ = Prefs::GetInt(CoinsPPName, 0);
+    return coins_;
+}
+void BrawnManager::SetCoins(int value) {
+    coins_ = value;
+    Prefs::SetInt(CoinsPPName, value);
+    SaveStore();
+}
+void BrawnManager::AddCoins(int coinsNum) { SetCoins(Coins() + coinsNum); }
+void BrawnManager::DelCoins(int coinsNum) { SetCoins(Coins() - coinsNum); }
+
+int BrawnManager::Brawns() {
+    if (brawns_ == -1) brawns_ = Prefs::GetInt(Keys::Brawns, 0);
+    return brawns_;
+}
+void BrawnManager::SetBrawns(int value) {
+    brawns_ = value;
+    Prefs::SetInt(Keys::Brawns, value);
+    SaveStore();
+}
+void BrawnManager::AddBrawns(int brawnNum) { SetBrawns(Brawns() + brawnNum); }
+void BrawnManager::AddBrawnByTime(int brawnNum) {
+    if (Brawns() + brawnNum > BrawnsMax)
+        SetBrawns(BrawnsMax);
+    else
+        SetBrawns(Brawns() + brawnNum);
+}
+
+std::string BrawnManager::GetBrawnsTime() {
+    if (getBrawnsTime_.empty()) getBrawnsTime_ = Prefs::GetString(Keys::BrawnsTime, "");
+    return getBrawnsTime_;
+}
+void BrawnManager::SetGetBrawnsTime(const std::string& text) {
+    getBrawnsTime_ = text;
+    Prefs::SetString(Keys::BrawnsTime, text);
+    SaveStore();
+}
+
+DateTime BrawnManager::RefillTime() {
+    DateTime now = DateTime::Now();
+    DateTime t;
+    if (!DateTime::TryParse(GetBrawnsTime(), t) || t > now) return now;
+    return t;
+}
+
+int BrawnManager::Levels() {
+    if (levels_ == 1) levels_ = Prefs::GetInt(levelSaveName, 0);
+    return levels_;
+}
+void BrawnManager::SetLevels(int value) {
+    levels_ = value;
+    Prefs::SetInt(levelSaveName, value);
+    SaveStore();
+}
+void BrawnManager::NextLevel() { SetLevels(Levels() + 1); }
+
+TimeSpan BrawnManager::TickClock() {
+    DateTime now = DateTime::Now();
+    TimeSpan elapsed = now - RefillTime();
+    if (elapsed.seconds > BrawnsTime) {
+        AddBrawnByTime(int(elapsed.seconds / BrawnsTime));
+        SetGetBrawnsTime(now.ToText());
+    } else {
+        nextGetBrawnsTime = elapsed;
+    }
+    return elapsed;
+}
+
+bool BrawnManager::WriteFirstRunDefaults() {
+    if (Prefs::GetInt(Keys::FirstForestValue, 0) != 0) return false;
+    SetBrawns(BrawnsMax);
+    SetGetBrawnsTime(DateTime::Now().ToText());
+    SetLevels(1);
+    Prefs::SetInt(Keys::FirstForestValue, 1);
+    SaveStore();
+    return true;
+}
+
+// ---------------------------------------------------------------- CoinsManager
+std::function<void()> CoinsManager::coinSoundHook;
+std::function<void(glm::vec3)> CoinsManager::diamondParticlesHook;
+
+TW_REGISTER(CoinsManager) {
+    t.Field("CoinsText", &CoinsManager::CoinsText);
+    t.Field("DiamondsText", &CoinsManager::DiamondsText);
+    t.Op("UpdateCoinsText", &CoinsManager::UpdateCoinsText);
+    t.Op("AddDiamondNoParticles", &CoinsManager::AddDiamondNoParticles);
+}
+
+void CoinsManager::UpdateCoinsText() {
+    if (Text* c = CoinsText.Get()) c->SetText(Format("{0}", {IAPStoreManager::GetNumCoins()}));
+    if (Text* d = DiamondsText.Get()) d->SetText(Format("{0}", {IAPStoreManager::GetNumDiamonds()}));
+}
+
+void CoinsManager::AddCoins(int n, bool updateCoinsUI) {
+    BrawnManager::instance().AddCoins(n);
+    if (updateCoinsUI) UpdateCoinsText();
+    if (coinSoundHook) coinSoundHook();
+}
+
+void CoinsManager::AddDiamond(glm::vec3 position, bool updateCoinsUI) {
+    AddDiamondNoParticles(updateCoinsUI);
+    if (diamondParticlesHook) diamondParticlesHook(position);
+}
+
+void CoinsManager::AddDiamondNoParticles(bool updateCoinsUI) {
+    IAPStoreManager::AddDiamonds(1);
+    if (updateCoinsUI) UpdateCoinsText();
+    if (coinSoundHook) coinSoundHook();
+}
+
+namespace {
+// Game-wide statics start over with every run (tests, play-script restarts).
+const bool kResetRegistered = [] {
+    World::AddResetHandler([] {
+        IAPStoreManager::ResetStatics();
+        BrawnManager::ResetStatics();
+        CoinsManager::coinSoundHook = nullptr;
+        CoinsManager::diamondParticlesHook = nullptr;
+    });
+    return true;
+}();
+}  // namespace
+
+}  // namespace tw::game
