@@ -57,10 +57,14 @@ class ParticleSystem : public Behaviour {
     TW_TYPE(ParticleSystem, Behaviour)
 
 public:
+    bool IsScript() const override { return false; }
+
     // Starts (or resumes after Pause) the emission cycle; a stopped system restarts it at 0.
     void Play();
     // Ends emission; live particles run out their lives unless clearParticles.
     void Stop(bool clearParticles = false);
+    // Stop() without clearing; the registered "Stop" operation.
+    void StopEmitting();
     // Freezes the clock and every particle until Play.
     void Pause();
     // Removes every live particle (emission state unchanged).
