@@ -15,6 +15,8 @@ class GameObject;
 class Transform;
 class Collider;      // physics module
 struct Collision;    // physics module
+class Collider2D;    // physics module (2D)
+struct Collision2D;  // physics module (2D)
 struct PointerEvent; // ui module
 class Routine;
 struct RoutineHandle;
@@ -85,6 +87,13 @@ public:
     virtual void OnCollisionEnter(Collision&) {}
     virtual void OnCollisionStay(Collision&) {}
     virtual void OnCollisionExit(Collision&) {}
+    // 2D physics callbacks, delivered after the 2D step with the same reach.
+    virtual void OnTriggerEnter2D(Collider2D&) {}
+    virtual void OnTriggerStay2D(Collider2D&) {}
+    virtual void OnTriggerExit2D(Collider2D&) {}
+    virtual void OnCollisionEnter2D(Collision2D&) {}
+    virtual void OnCollisionStay2D(Collision2D&) {}
+    virtual void OnCollisionExit2D(Collision2D&) {}
     virtual void OnApplicationPause(bool) {}
     virtual void OnApplicationQuit() {}
     // Pointer callbacks from the UI event system (widgets) or from colliders under the pointer.
