@@ -35,18 +35,20 @@ void ChannelBridge::SetHost(std::unique_ptr<IChannelHost> host) { State().host =
 
 IChannelHost* ChannelBridge::Host() { return State().host.get(); }
 
-void ChannelBridge::Send(const std::string& method, const std::string& arg) {
+bool ChannelBridge::Send(const std::string& method, const std::string& arg) {
     auto& s = State();
     if (!s.host) {
         Log::Warning(Line("Send", method, arg) + ": no host");
-        return;
+        return false;
     }
     Log::Info(Line("Send", method, arg));
     try {
         s.host->Send(method, arg);
     } catch (const std::exception& e) {
         Log::Error(Line("Send", method, arg) + " failed: " + e.what());
+        return false;
     }
+    return true;
 }
 
 void ChannelBridge::Post(std::string method, std::string arg) {

@@ -45,8 +45,9 @@ public:
     // Replaces the host (nullptr: none). Queued messages stay queued.
     static void SetHost(std::unique_ptr<IChannelHost> host);
     static IChannelHost* Host();
-    // Sends a method to the host, as the delivery rule above describes.
-    static void Send(const std::string& method, const std::string& arg = "");
+    // Sends a method to the host, as the delivery rule above describes. False (logged)
+    // when there is no host or the host's Send threw.
+    static bool Send(const std::string& method, const std::string& arg = "");
     // Queues a message from the host for the next Poll. Safe from any thread.
     static void Post(std::string method, std::string arg);
     // The game's receiver of host messages (empty: none).

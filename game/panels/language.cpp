@@ -1,0 +1,116 @@
+#include "game/panels/language.h"
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/world.h"
+#include "engine/services/application.h"
+
+namespace tw::game {
+
+TW_REGISTER_ENUM(Language, {{"English", 0}, {"Chinese", 1}});
+
+Language LanguageManager::mLanguage = LanguageManager::FromSystem();
+bool LanguageManager::isLoad = false;
+const std::string LanguageTextComponent::TextArr[6] = {"对", "不", "加载", "戏", "附件", "范围"};
+const std::string LanguageTextComponent::TextArr2[6] = {"确定", "取消", "加载中", "开始", "配件", "开始射击"};
+
+TW_REGISTER(LanguageManager) {
+    t.Field("initLanguage", &LanguageManager::initLanguage);
+    t.Static("mLanguage", &LanguageManager::mLanguage);
+    t.Static("isLoad", &LanguageManager::isLoad);
+    t.StaticOp("ChangLanguge", &LanguageManager::ChangLanguge);
+    t.StaticOp("SetLanguage", &LanguageManager::SetLanguage);
+}
+TW_REGISTER(LanguageTextComponent) {
+    t.Field("mText", &LanguageTextComponent::mText);
+    t.Field("ChineseText", &LanguageTextComponent::ChineseText);
+    t.Field("EnglishText", &LanguageTextComponent::EnglishText);
+    t.Op("ChangLanguage", &LanguageTextComponent::ChangLanguage);
+}
+TW_REGISTER(LanguageImageComponent) {
+    t.Field("mImage", &LanguageImageComponent::mImage);
+    t.Field("ChineseSprite", &LanguageImageComponent::ChineseSprite);
+    t.Field("EnglishSprite", &LanguageImageComponent::EnglishSprite);
+    t.Op("ChangLanguage", &LanguageImageComponent::ChangLanguage);
+}
+
+Language LanguageManager::FromSystem() {
+    return Application::IsChineseLanguage() ? Language::Chinese : Language::English;
+}
+
+void LanguageManager::ChangLanguge() {
+    Log::Info(std::string("LanguageManager ChangLanguge: ") + (mLanguage == Language::Chinese ? "Chinese" : "English"));
+    for (auto* c : World::Get().FindAll<LanguageImageComponent>(true)) c->ChangLanguage(mLanguage);
+    for (auto* c : World::Get().FindAll<LanguageTextComponent>(true)) c->ChangLanguage(mLanguage);
+}
+
+void LanguageManager::SetLanguage(Language l) {
+    mLanguage = l;
+    ChangLanguge();
+}
+
+const std::string& LanguageManager::Pick(const std::string& chinese, const std::string& english) {
+    return mLanguage == Language::Chinese ? chinese : english;
+}
+
+void LanguageManager::ResetStatics() {
+    mLanguage = FromSystem();
+    isLoad = false;
+}
+
+void LanguageManager::Awake() {
+    if (isLoad) {
+        tw::Destroy(&GetGameObject());
+        return;
+    }
+    isLoad = true;
+    owner_ = true;
+    World::Get().DontDestroyOnLoad(&GetGameObject());
+    mLanguage = FromSystem();
+    hook_ = SceneManager::AddSceneLoadedHook([](const Scene&) { ChangLanguge(); });
+}
+
+void LanguageManager::OnDestroy() {
+    if (hook_ >= 0) SceneManager::RemoveSceneLoadedHook(hook_);
+    if (owner_) isLoad = false;
+}
+
+void LanguageTextComponent::OnEnable() {
+    for (int i = 0; i < 6; ++i)
+        if (ChineseText == TextArr[i]) {
+            ChineseText = TextArr2[i];
+            break;
+        }
+    ChangLanguage(LanguageManager::mLanguage);
+}
+
+void LanguageTextComponent::ChangLanguage(Language l) {
+    if (!mText) mText = GetComponent<Text>();
+    std::string text = l == Language::Chinese ? ChineseText : EnglishText;
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            out += '\n';
+            ++i;
+        } else if (text[i] == '*') {
+            out += '\n';
+        } else {
+            out += text[i];
+        }
+    }
+    if (Text* t = mText.Get()) t->SetText(out);
+}
+
+void LanguageImageComponent::ChangLanguage(Language l) {
+    if (!mImage) mImage = GetComponent<Image>();
+    if (Image* i = mImage.Get()) i->SetSprite(l == Language::Chinese ? ChineseSprite : EnglishSprite);
+}
+
+namespace {
+const bool kReset = [] {
+    World::AddResetHandler([] { LanguageManager::ResetStatics(); });
+    return true;
+}();
+}  // namespace
+
+}  // namespace tw::game
