@@ -1,0 +1,160 @@
+#!/usr/bin/env python3
+"""Synthesises the game's interface sounds that nobody has recorded yet.
+
+Each clip is built from sine tones with simple envelopes and written as a 16-bit
+mono WAV (11025 Hz) below assets/resources/Sounds/, where sources load them by path
+("Sounds/Button"). The output is the same on every run, so regenerating changes
+nothing unless this file changes.
+
+Regenerate from the repository root:
+
+    python3 tools/gen_sounds.py            # writes every clip
+    python3 tools/gen_sounds.py --list     # names the clips and their lengths
+
+Only the standard library is used (wave, math, os, sys).
+"""
+import math
+import os
+import sys
+import wave
+
+RATE = 11025
+PEAK = 0.6  # of full scale, leaves head-room for sounds that overlap
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "..", "assets", "resources", "Sounds")
+
+
+def note(name):
+    """Frequency of a note name such as 'C5' or 'F#4' (A4 = 440 Hz)."""
+    steps = {"C": -9, "D": -7, "E": -5, "F": -4, "G": -2, "A": 0, "B": 2}
+    semis = steps[name[0]]
+    rest = name[1:]
+    if rest.startswith("#"):
+        semis += 1
+        rest = rest[1:]
+    octave = int(rest)
+    return 440.0 * 2 ** ((semis + 12 * (octave - 4)) / 12)
+
+
+def silence(seconds):
+    return [0.0] * int(seconds * RATE)
+
+
+def tone(freq, seconds, attack=0.005, decay=6.0, harmonic=0.25):
+    """A sine with a little second harmonic, a linear attack and an exponential decay
+    (decay = how many e-folds over the tone); the last 5 ms fade to zero so nothing clicks."""
+    n = int(seconds * RATE)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        env = min(1.0, t / attack) if attack > 0 else 1.0
+        env *= math.exp(-decay * t / seconds)
+        env *= min(1.0, (n - i) / (0.005 * RATE))
+        w = 2 * math.pi * freq * t
+        out.append(env * (math.sin(w) + harmonic * math.sin(2 * w)) / (1 + harmonic))
+    return out
+
+
+def glide(f0, f1, seconds, attack=0.01, decay=3.0):
+    """A sine whose pitch moves exponentially from f0 to f1."""
+    n = int(seconds * RATE)
+    out = []
+    phase = 0.0
+    for i in range(n):
+        t = i / RATE
+        f = f0 * (f1 / f0) ** (t / seconds)
+        phase += 2 * math.pi * f / RATE
+        env = min(1.0, t / attack) * math.exp(-decay * t / seconds)
+        env *= min(1.0, (n - i) / (0.005 * RATE))
+        out.append(env * math.sin(phase))
+    return out
+
+
+def mix(*tracks):
+    """Sums tracks sample by sample (the longest sets the length)."""
+    n = max(len(t) for t in tracks)
+    return [sum(t[i] for t in tracks if i < len(t)) for i in range(n)]
+
+
+def then(*parts):
+    out = []
+    for p in parts:
+        out.extend(p)
+    return out
+
+
+def normalised(samples):
+    top = max(abs(s) for s in samples) or 1.0
+    return [s * PEAK / top for s in samples]
+
+
+def button():
+    """A short click: a bright tick over a quick low knock."""
+    return mix(tone(2400, 0.035, attack=0.0005, decay=9, harmonic=0),
+               tone(700, 0.045, attack=0.001, decay=7, harmonic=0.1))
+
+
+def win():
+    """A rising major arpeggio, the last note held."""
+    notes = ["C5", "E5", "G5"]
+    return then(*[tone(note(n), 0.09, decay=3) for n in notes], tone(note("C6"), 0.22, decay=4))
+
+
+def lost():
+    """A falling tone, an octave down, fading."""
+    return glide(note("A4"), note("A3"), 0.42, attack=0.01, decay=2.5)
+
+
+def fd_button():
+    """A soft pop: a quick downward sweep with a round envelope."""
+    return glide(620, 240, 0.07, attack=0.006, decay=4)
+
+
+def jingle():
+    """A short tune: four notes over a held fifth."""
+    melody = then(tone(note("G5"), 0.12, decay=3), tone(note("E5"), 0.12, decay=3),
+                  tone(note("G5"), 0.12, decay=3), tone(note("C6"), 0.2, decay=4))
+    under = [0.35 * s for s in mix(tone(note("C4"), 0.56, attack=0.02, decay=2),
+                                    tone(note("G4"), 0.56, attack=0.02, decay=2))]
+    return mix(melody, under)
+
+
+CLIPS = [
+    ("Button", button),
+    ("Win", win),
+    ("Lost", lost),
+    ("FDBtn", fd_button),
+    ("7月25日(1)", jingle),
+]
+
+
+def write(name, samples):
+    path = os.path.join(OUT, name + ".wav")
+    frames = bytearray()
+    for s in normalised(samples):
+        v = max(-32768, min(32767, int(round(s * 32767))))
+        frames += v.to_bytes(2, "little", signed=True)
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(bytes(frames))
+    return path
+
+
+def main(argv):
+    if "--list" in argv:
+        for name, make in CLIPS:
+            print("Sounds/%s  %.3f s" % (name, len(make()) / RATE))
+        return 0
+    os.makedirs(OUT, exist_ok=True)
+    for name, make in CLIPS:
+        samples = make()
+        write(name, samples)
+        print("Sounds/%s.wav  %d frames, %.3f s" % (name, len(samples), len(samples) / RATE))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
