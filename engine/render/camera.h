@@ -73,9 +73,8 @@ public:
     glm::mat4 ProjectionMatrix() const;
     glm::mat4 ViewProjection(glm::vec2 screenSize) const;
 
-    // A ray from the camera through a screen point (pixels, bottom-left origin): for a
-    // perspective camera it starts at the camera, for an orthographic one on the near
-    // plane. dir is a unit vector.
+    // A ray through a screen point (pixels, bottom-left origin), starting on the near
+    // plane; dir is a unit vector (the forward axis for an orthographic camera).
     void ScreenPointToRay(glm::vec2 screenPoint, glm::vec3& origin, glm::vec3& dir, glm::vec2 screenSize) const;
     void ScreenPointToRay(glm::vec2 screenPoint, glm::vec3& origin, glm::vec3& dir) const;
     // World point -> (pixel x, pixel y, metres in front of the camera).
@@ -85,6 +84,7 @@ public:
     glm::vec3 ScreenToWorldPoint(glm::vec3 screen, glm::vec2 screenSize) const;
     glm::vec3 ScreenToWorldPoint(glm::vec3 screen) const;
     // World point -> viewport (0..1 over the camera's rectangle, metres in front).
+    glm::vec3 WorldToViewportPoint(glm::vec3 world, glm::vec2 screenSize) const;
     glm::vec3 WorldToViewportPoint(glm::vec3 world) const;
 
     // The post effects on this camera's object that are enabled, in component order.

@@ -138,8 +138,8 @@ MeshPtr Primitive(PrimitiveType type);
 // "Cube", "Sphere", ... -> type; false for any other name.
 bool PrimitiveFromName(std::string_view name, PrimitiveType& out);
 
-// Reads OBJ text (v, vt, vn, f; faces are triangulated; "usemtl"/"o"/"g" groups become
-// sub-meshes in order of first use). OBJ files use a right-handed frame: x is mirrored
+// Reads OBJ text (v, vt, vn, f; faces are triangulated; each "o"/"g" group with faces
+// becomes a sub-mesh, in file order). OBJ files use a right-handed frame: x is mirrored
 // and the winding reversed on load so models keep their look. Missing normals are
 // computed. nullptr with one log line naming `name` on damaged text, no faces, or more
 // than 65535 vertices.

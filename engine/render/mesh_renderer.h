@@ -36,7 +36,7 @@ public:
 
 private:
     MeshPtr mesh_;
-    bool ownsMesh_ = false;
+    uint64_t ownMeshId_ = 0;  // the private copy GetMesh made
 };
 
 // Base of everything that draws with materials. Settings: enabled, materials (list of
