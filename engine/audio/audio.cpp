@@ -278,6 +278,13 @@ int ActiveVoiceCount() {
     return n;
 }
 
+int SoundingVoiceCount() {
+    int n = 0;
+    for (const Voice& v : S().voices)
+        if (S().backend->IsSounding(v.id)) ++n;
+    return n;
+}
+
 }  // namespace Audio
 
 SilentAudioBackend* AudioBackend::Silent() { return dynamic_cast<SilentAudioBackend*>(&Audio::Backend()); }

@@ -33,5 +33,7 @@ bool IsPaused();
 void StopAll();
 // Voices the engine counts as playing now (not run out, not stopped), paused ones included.
 int ActiveVoiceCount();
+// Of those, the ones the backend itself still sounds (the mixer asks its channels).
+int SoundingVoiceCount();
 
 }  // namespace tw::Audio
