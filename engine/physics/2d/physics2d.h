@@ -15,7 +15,9 @@
 // then triggers; pairs sorted by the scene order of the pair's earlier collider, then of
 // the later one; the earlier collider's side is told first.
 // Contacts need at least one dynamic body; trigger overlaps need at least one body that
-// is not static (a kinematic body moved through a static trigger reports it).
+// is not static (a kinematic body moved through a static trigger reports it). Boxes carry
+// a 1 cm skin, so shapes less than about 2 cm apart already touch or overlap. Colliders
+// of one body never meet each other.
 // No exit is sent for a pair that ends because a collider was removed or destroyed, its
 // object deactivated or its body stopped simulating: the pair is simply forgotten, and
 // it enters again if it comes back.
