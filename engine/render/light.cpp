@@ -9,7 +9,7 @@ TW_REGISTER_ENUM(LightType, {{"Directional", 0}, {"Point", 1}});
 TW_REGISTER_ENUM(LightShadows, {{"None", 0}, {"Hard", 1}});
 
 TW_REGISTER(Light) {
-    t.Field("type", &Light::type_);
+    t.Field("lightType", &Light::type_);  // "type" names the component in scene files
     t.Field("color", &Light::color_);
     t.Field("intensity", &Light::intensity_);
     t.Field("range", &Light::range_);

@@ -16,7 +16,7 @@ namespace tw {
 enum class LightType { Directional, Point };
 enum class LightShadows { None, Hard };
 
-// Settings: type (LightType, Directional), color (white), intensity (1), range (metres,
+// Settings: lightType (LightType, Directional), color (white), intensity (1), range (metres,
 // point lights, 10), shadows (LightShadows, None), shadowStrength (0..1, 1), cullingMask
 // (int layer bit mask, -1 = every layer), enabled.
 class Light : public Behaviour {
