@@ -61,6 +61,10 @@ State& S() {
 
 double Now() { return Time::RealtimeSinceStartup(); }
 
+// Settings come straight from scene files and scripts: a value that is not a number
+// takes its default, and every value is clamped where it is used.
+float Sane(float v, float lo, float hi, float fallback) { return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback; }
+
 AudioSource* OwnerOf(const Voice& v) { return Ref<AudioSource>::FromId(v.owner).Get(); }
 
 // What the listener hears of a voice: volume and pan. Silence without a listener.
@@ -69,14 +73,14 @@ void MixOf(const Voice& v, const AudioListener* listener, float& volume, float& 
     pan = 0;
     const AudioSource* src = OwnerOf(v);
     if (!src || !listener || src->Mute()) return;
-    volume = S().master * std::clamp(src->Volume(), 0.0f, 1.0f) * v.scale;
-    float blend = std::clamp(src->SpatialBlend(), 0.0f, 1.0f);
+    volume = std::min(1.0f, S().master * Sane(src->Volume(), 0, 1, 1) * v.scale);
+    float blend = Sane(src->SpatialBlend(), 0, 1, 0);
     if (blend <= 0) return;
     const Transform& ears = listener->GetTransform();
     glm::vec3 local = ears.InverseTransformDirection(src->GetTransform().Position() - ears.Position());
     float d = glm::length(local);
-    float nearest = std::max(0.01f, src->MinDistance());
-    float farthest = std::max(nearest, src->MaxDistance());
+    float nearest = Sane(src->MinDistance(), 0.01f, 1e6f, 1);
+    float farthest = Sane(src->MaxDistance(), nearest, 1e9f, 500);
     float attenuation = d <= nearest ? 1.0f : nearest / std::min(d, farthest);
     volume *= 1.0f + (attenuation - 1.0f) * blend;
     if (d > 1e-4f) pan = blend * std::clamp(local.x / d, -1.0f, 1.0f);
@@ -141,8 +145,8 @@ VoiceId Start(AudioSource& owner, const AudioClipPtr& clip, float volumeScale, b
     v.id = s.nextId++;
     v.owner = owner.Id();
     v.clip = clip;
-    v.scale = std::max(0.0f, volumeScale);
-    v.pitch = std::clamp(owner.Pitch(), 0.1f, 3.0f);
+    v.scale = Sane(volumeScale, 0, 1e3f, 1);
+    v.pitch = Sane(owner.Pitch(), 0.1f, 3.0f, 1);
     v.oneShot = oneShot;
     v.loop = loop && !oneShot;
     v.runningSince = Now();

@@ -1,5 +1,7 @@
 // Sources, listeners and the master switches, checked through what the silent
 // backend records. Clips: Short 0.1 s, Medium 0.25 s, Long 1 s; a frame is 0.02 s.
+#include <cmath>
+
 #include "audio_fixture.h"
 #include "engine/assets/scene_file.h"
 #include "engine/core/scene.h"
@@ -174,6 +176,8 @@ TEST_F(AudioSourceTest, MasterVolumeScalesEverySound) {
         {1.0f, 1.0f, 1.0f, false, 1.0f},  {0.5f, 0.8f, 1.0f, false, 0.4f}, {0.5f, 0.8f, 0.5f, false, 0.2f},
         {2.0f, 0.5f, 1.0f, false, 0.5f},  // master clamps to 1
         {-1.0f, 1.0f, 1.0f, false, 0.0f}, {1.0f, 1.0f, 1.0f, true, 0.0f},
+        {1.0f, 0.5f, 3.0f, false, 1.0f},  // a loud one-shot stops at full volume
+        {NAN, 0.5f, 1.0f, false, 0.5f},   // not a number: the default, 1
     };
     for (const VolumeCase& c : cases) {
         Fresh();
@@ -212,6 +216,7 @@ TEST_F(AudioSourceTest, IsPlayingEndsWhenTheClipRunsOutOnTheRealClock) {
         {kShort, false, 1.0f, 4, true},   {kShort, false, 1.0f, 6, false},  {kShort, true, 1.0f, 60, true},
         {kMedium, false, 1.0f, 12, true}, {kMedium, false, 2.0f, 7, false},  // 0.125 s at double speed
         {kMedium, false, 0.5f, 20, true},                                    // 0.5 s at half speed
+        {kShort, false, NAN, 4, true},    {kShort, false, NAN, 6, false},    // not a number: pitch 1
     };
     for (const EndCase& c : cases) {
         Fresh();
