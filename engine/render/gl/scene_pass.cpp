@@ -20,6 +20,7 @@
 #include "engine/render/post_effects.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/text_mesh.h"
+#include "engine/ui/rect_transform.h"
 
 namespace tw::RenderGl {
 
@@ -79,6 +80,13 @@ std::vector<glm::vec3> FrustumCorners(const Camera& cam, glm::vec2 screen, float
     return out;
 }
 
+// Renderers below a UI rectangle are drawn by the UI pass, in pixels, not by cameras.
+bool UnderUi(const GameObject* g) {
+    for (const GameObject* p = g ? g->Parent() : nullptr; p; p = p->Parent())
+        if (RectOf(*p)) return true;
+    return false;
+}
+
 bool Drawable(const DrawItem& it) { return it.kind == DrawItem::Kind::MeshPart && it.mesh && it.material; }
 
 class CameraPass {
@@ -94,6 +102,8 @@ public:
         viewProjection_ = cam_.ProjectionMatrix(screen_) * view_;
         cameraPosition_ = cam_.GetTransform().Position();
         items_ = DrawList::Gather(cam_);
+        items_.erase(std::remove_if(items_.begin(), items_.end(), [](const DrawItem& it) { return UnderUi(it.object); }),
+                     items_.end());
         CullOutsideView();
 
         SetupLight();
