@@ -52,6 +52,8 @@ public:
     AudioClipPtr Clip() const;
     const std::string& ClipPath() const { return clipPath_; }
     // Replaces the clip (the path becomes its name); a sounding own clip goes on.
+    // Copies of the source (Instantiate) find the clip again by that name, so a clip
+    // made in code should be registered (AudioClip::Register).
     void SetClip(AudioClipPtr clip);
     void SetClip(const std::string& clipPath);
 
