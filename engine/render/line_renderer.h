@@ -44,6 +44,9 @@ public:
     Color ColorAt(float t) const;
     Bounds WorldBounds() const override;
 
+protected:
+    MaterialPtr FallbackMaterial() const override { return Materials::DefaultUnlit(); }
+
 private:
     std::vector<glm::vec3> positions_;
     bool useWorldSpace_ = true;

@@ -236,6 +236,15 @@ MaterialPtr Default() {
     return m;
 }
 
+MaterialPtr DefaultUnlit() {
+    static MaterialPtr m = [] {
+        auto d = std::make_shared<Material>(ShaderKind::Unlit);
+        d->SetName("Default Unlit");
+        return d;
+    }();
+    return m;
+}
+
 void ClearCache() { Cache().clear(); }
 
 }  // namespace Materials

@@ -117,6 +117,8 @@ namespace Materials {
 MaterialPtr Load(const std::string& path);
 // The shared fallback for renderers without a material (lit, white).
 MaterialPtr Default();
+// The shared fallback for lines without a material (unlit, white).
+MaterialPtr DefaultUnlit();
 // Forgets cached assets (World::Reset does it too); renderers keep what they hold.
 void ClearCache();
 }  // namespace Materials

@@ -28,6 +28,9 @@ const bool kResetInstalled = [] {
     return true;
 }();
 
+// How messages name a mesh.
+std::string Label(const std::string& name) { return name.empty() ? "(unnamed mesh)" : "'" + name + "'"; }
+
 template <class T>
 void FitStream(std::vector<T>& s, size_t n) {
     if (!s.empty() && s.size() != n) s.clear();
@@ -73,7 +76,7 @@ std::shared_ptr<Mesh> Mesh::Clone() const {
 
 bool Mesh::SetVertices(std::vector<glm::vec3> v) {
     if (v.size() > kMaxVertices) {
-        Log::Error("Mesh.SetVertices: '" + name_ + "' has " + std::to_string(v.size()) +
+         Log::Error("Mesh.SetVertices: " + Label(name_) + " has " + std::to_string(v.size()) +
                    " vertices; 16-bit indices allow at most 65535 (mesh unchanged)");
         return false;
     }
@@ -93,7 +96,7 @@ namespace {
 template <class T>
 bool StreamFits(const std::vector<T>& s, size_t n, const char* what, const std::string& mesh) {
     if (s.empty() || s.size() == n) return true;
-    Log::Error(std::string("Mesh.") + what + ": '" + mesh + "' got " + std::to_string(s.size()) +
+    Log::Error(std::string("Mesh.") + what + ": " + Label(mesh) + " got " + std::to_string(s.size()) +
                " values for " + std::to_string(n) + " vertices (ignored)");
     return false;
 }
@@ -131,7 +134,7 @@ const std::vector<uint16_t>& Mesh::Indices(int subMesh) const {
 }
 
 bool Mesh::SetTriangles(const std::vector<int>& indices, int subMesh) {
-    const std::string where = "Mesh.SetTriangles: '" + name_ + "': ";
+    const std::string where = "Mesh.SetTriangles: " + Label(name_) + ": ";
     if (subMesh < 0) {
         Log::Error(where + "negative sub-mesh " + std::to_string(subMesh));
         return false;

@@ -60,7 +60,7 @@ MaterialPtr Renderer::PrivateCopy(size_t index) {
     if (materials_.size() <= index) materials_.resize(index + 1);
     MaterialPtr& slot = materials_[index];
     if (slot && slot->owner_ == Id()) return slot;
-    MaterialPtr copy = (slot ? slot : Materials::Default())->Clone();
+    MaterialPtr copy = (slot ? slot : FallbackMaterial())->Clone();
     if (slot) copy->SetName(slot->Name() + " (Instance)");
     copy->owner_ = Id();
     slot = copy;
@@ -75,9 +75,9 @@ std::vector<MaterialPtr> Renderer::GetMaterials() {
 }
 
 MaterialPtr Renderer::MaterialForSubMesh(int i) const {
-    if (materials_.empty()) return Materials::Default();
+    if (materials_.empty()) return FallbackMaterial();
     const MaterialPtr& m = materials_[size_t(i) < materials_.size() && i >= 0 ? size_t(i) : materials_.size() - 1];
-    return m ? m : Materials::Default();
+    return m ? m : FallbackMaterial();
 }
 
 bool Renderer::IsDrawn() const {

@@ -54,13 +54,13 @@ public:
     const std::vector<MaterialPtr>& SharedMaterials() const { return materials_; }
     void SetSharedMaterials(std::vector<MaterialPtr> list) { materials_ = std::move(list); }
     // This renderer's private copy of the first material, made on first access (from
-    // the shared one, or from Materials::Default() when there is none).
+    // the shared one, or from the fallback material when there is none).
     MaterialPtr GetMaterial();
     // Private copies of every entry.
     std::vector<MaterialPtr> GetMaterials();
     // Same as SetSharedMaterial: a material handed over is used as it is.
     void SetMaterial(MaterialPtr m) { SetSharedMaterial(std::move(m)); }
-    // The material drawing sub-mesh i: entry i, else the last entry, else the default.
+    // The material drawing sub-mesh i: entry i, else the last entry, else the fallback.
     MaterialPtr MaterialForSubMesh(int i) const;
 
     bool CastShadows() const { return castShadows_; }
@@ -76,6 +76,8 @@ public:
 
 protected:
     Renderer() = default;
+    // What draws when no material is set (Materials::Default unless a kind says otherwise).
+    virtual MaterialPtr FallbackMaterial() const { return Materials::Default(); }
     MaterialPtr PrivateCopy(size_t index);
     std::vector<MaterialPtr> materials_;
     bool castShadows_ = true;

@@ -4,6 +4,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/post_effects.h"
 #include "engine/render/renderer.h"
@@ -196,6 +197,8 @@ TEST_F(CameraTest, DrawItemsSkipWhatIsNotDrawnAndSortOpaqueNearFirstTransparentF
     ASSERT_EQ(items.size(), 6u);
     EXPECT_EQ(items[1].kind, DrawItem::Kind::Line);  // opaque (default material), at 10 m
     EXPECT_EQ(items[1].line, line);
+    ASSERT_TRUE(items[1].material);
+    EXPECT_EQ(items[1].material->Shader(), ShaderKind::Unlit);  // lines without a material are unlit
 }
 
 TEST_F(CameraTest, ActiveEffectsAreTheEnabledOnesInComponentOrder) {

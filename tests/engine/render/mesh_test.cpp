@@ -1,7 +1,9 @@
 // Meshes: primitive shapes, the 16-bit limit, normals, OBJ reading and combining.
 #include <cmath>
 
+#include "engine/core/game_object.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "render_fixture.h"
 
 namespace tw::test {
@@ -258,6 +260,28 @@ TEST_F(MeshTest, ObjAssetsLoadByPathAndFailuresAreLoggedOnce) {
     EXPECT_EQ(log.Entries().size(), 2u);
     EXPECT_TRUE(log.Contains("meshes/missing.obj"));
     EXPECT_EQ(Meshes::Resolve(""), nullptr);
+}
+
+TEST_F(MeshTest, FilterEditsGoToAPrivateCopyAndCopiesOfTheObjectMakeTheirOwn) {
+    GameObject* g = GameObject::Create("Ball");
+    auto* f = g->AddComponent<MeshFilter>();
+    ASSERT_TRUE(f->SetMeshByName("Sphere"));
+    MeshPtr shared = Meshes::Primitive(PrimitiveType::Sphere);
+    EXPECT_EQ(f->SharedMesh(), shared);
+    MeshPtr own = f->GetMesh();
+    EXPECT_NE(own, shared);
+    EXPECT_EQ(f->GetMesh(), own);  // held by the caller too: still the same copy
+    own->SetVertices({});
+    EXPECT_GT(shared->VertexCount(), 0u);
+
+    auto* copy = World::Get().Instantiate(*g)->GetComponent<MeshFilter>();
+    EXPECT_EQ(copy->SharedMesh(), own);
+    EXPECT_NE(copy->GetMesh(), own);
+
+    LogCapture log;
+    EXPECT_FALSE(f->SetMeshByName("Teapot"));
+    EXPECT_EQ(f->SharedMesh(), own);
+    EXPECT_TRUE(log.Contains("Teapot"));
 }
 
 TEST_F(MeshTest, BoundsTransformAndContain) {
