@@ -4,6 +4,7 @@
 // here keeps a pointer to a scene object across frames.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <tuple>
 
 #include "engine/core/game_object.h"
@@ -52,10 +53,16 @@ uint64_t IdOf(const b2Fixture* f) { return uint64_t(const_cast<b2Fixture*>(f)->G
 
 std::string Describe(const Component& c) { return c.Type().name + " on '" + c.Name() + "'"; }
 
+std::string Num(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", double(v));
+    return buf;
+}
+
 float SaneFloat(const Component& c, const char* setting, float v, float lo, float fallback) {
     if (Finite(v) && v >= lo) return v;
     WarnOnce(std::to_string(c.Id().Packed()) + setting,
-             Describe(c) + ": " + setting + " " + std::to_string(v) + " is out of range; using " + std::to_string(fallback));
+             Describe(c) + ": " + setting + " " + Num(v) + " is out of range; using " + Num(fallback));
     return fallback;
 }
 
@@ -63,7 +70,7 @@ float SaneMass(const Rigidbody2D& rb) {
     float m = rb.Mass();
     if (Finite(m) && m > 0.0f) return m;
     WarnOnce(std::to_string(rb.Id().Packed()) + "mass",
-             Describe(rb) + ": mass " + std::to_string(m) + " is not positive; using 1");
+             Describe(rb) + ": mass " + Num(m) + " is not positive; using 1");
     return 1.0f;
 }
 
@@ -238,7 +245,7 @@ Geometry Measure(const Collider2D& c, const GameObject& bodyObject) {
         glm::vec2 size = shape.size;
         if (!Finite(size) || size.x <= 0.0f || size.y <= 0.0f)
             WarnOnce(std::to_string(c.Id().Packed()) + "size",
-                     Describe(c) + ": size [" + std::to_string(size.x) + ", " + std::to_string(size.y) +
+                     Describe(c) + ": size [" + Num(size.x) + ", " + Num(size.y) +
                          "] is not positive; using 0.01 for that side");
         auto half = [](float v, float s) { return Finite(v) && v > 0.0f ? std::max(0.5f * v * s, kMinHalfSize) : kMinHalfSize; };
         g.halfSize = {half(size.x, scale.x), half(size.y, scale.y)};
@@ -246,7 +253,7 @@ Geometry Measure(const Collider2D& c, const GameObject& bodyObject) {
         float r = shape.radius;
         if (!Finite(r) || r <= 0.0f)
             WarnOnce(std::to_string(c.Id().Packed()) + "radius",
-                     Describe(c) + ": radius " + std::to_string(r) + " is not positive; using 0.005");
+                     Describe(c) + ": radius " + Num(r) + " is not positive; using 0.005");
         g.radius = Finite(r) && r > 0.0f ? std::max(r * std::max(scale.x, scale.y), kMinRadius) : kMinRadius;
     }
     if (!Finite(g.centre.x) || !Finite(g.centre.y) || !Finite(g.angle) || !Finite(g.halfSize.x) ||
@@ -263,9 +270,8 @@ Geometry Measure(const Collider2D& c, const GameObject& bodyObject) {
     g.restitution = bounce;
     if (!Finite(bounce) || bounce < 0.0f || bounce > 1.0f) {
         g.restitution = Finite(bounce) && bounce > 1.0f ? 1.0f : 0.0f;
-        WarnOnce(std::to_string(c.Id().Packed()) + "bounciness", Describe(c) + ": bounciness " + std::to_string(bounce) +
-                                                                    " is outside 0..1; using " +
-                                                                    std::to_string(g.restitution));
+        WarnOnce(std::to_string(c.Id().Packed()) + "bounciness", Describe(c) + ": bounciness " + Num(bounce) +
+                                                                    " is outside 0..1; using " + Num(g.restitution));
     }
     return g;
 }
