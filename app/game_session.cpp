@@ -30,7 +30,8 @@ void GameSession::ApplyStartSettings() {
     if (!options_.lang.empty()) Application::SetSystemLanguage(options_.lang == "zh" ? "zh-CN" : "en-US");
     if (options_.seed) Random::Seed(*options_.seed);
     SceneManager::SetAsyncLoadFrames(options_.loadFrames);
-    Input::SetScreenSize(options_.width, options_.height);
+    // A window sizes the screen from its drawable; --size is the headless screen.
+    if (options_.headless) Input::SetScreenSize(options_.width, options_.height);
 }
 
 void GameSession::InstallHost() {
@@ -94,11 +95,25 @@ double ThreadCpuSeconds() {
 }
 }  // namespace
 
-void GameSession::Frame() {
+template <class F>
+void GameSession::Timed(F&& frame) {
     double t0 = ThreadCpuSeconds();
-    clock_.Step();
+    frame();
     frameCpu_.push_back(ThreadCpuSeconds() - t0);
     ++frames_;
+}
+
+void GameSession::Frame() {
+    Timed([this] { clock_.Step(); });
+}
+
+void GameSession::RealFrame(double realSeconds) {
+    Timed([realSeconds] { World::Get().RunFrame(realSeconds); });
+}
+
+void GameSession::Pause(bool paused) {
+    World::Get().SendApplicationPause(paused);
+    if (paused) store_.Save();
 }
 
 std::string GameSession::StatsLine() const {

@@ -30,10 +30,15 @@ public:
     void Start(const std::string& scene = "");
     // One frame of the fixed headless clock (1 / fps seconds of game time).
     void Frame();
+    // One frame of `realSeconds` measured by the windowed loop's clock.
+    void RealFrame(double realSeconds);
     double FrameSeconds() const { return clock_.FrameSeconds(); }
     const HeadlessClock& Clock() const { return clock_; }
     // The game quits as a player would: quit callbacks, then the store is saved.
     void Quit();
+    // The window went away (minimised, unfocused, backgrounded) or came back: pause
+    // callbacks; going away also saves the store.
+    void Pause(bool paused);
     // Quit, reset every static state, start again on the same data folder.
     void Restart(const std::string& scene = "");
     bool Started() const { return started_; }
@@ -49,6 +54,8 @@ public:
 
 private:
     void ApplyStartSettings();
+    template <class F>
+    void Timed(F&& frame);
     void InstallHost();
     Options options_;
     std::string argv0_;

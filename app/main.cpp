@@ -11,6 +11,9 @@
 #include "app/script_runner.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#if TAILWAG_HAS_SDL
+#include "engine/platform/sdl/desktop.h"
+#endif
 
 namespace {
 
@@ -36,6 +39,60 @@ int RunScript(tw::app::GameSession& session, const std::string& text, const std:
     return rc;
 }
 
+#if TAILWAG_HAS_SDL
+// The game's controls on a keyboard and a gamepad. Space is the game's own key and
+// stays unbound; Escape (and B or Back on a gamepad) is the back key the game reads.
+tw::sdl::ControlBindings DesktopControls(const tw::app::Options& opts) {
+    using tw::Key;
+    using tw::sdl::PadButton;
+    tw::sdl::ControlBindings b;
+    b.joystick = opts.joystickObject;
+    b.moves = tw::sdl::ControlBindings::DefaultMoves();
+    b.buttons = {
+        {"PunchButton", {Key::F, Key::J}, {PadButton::X}},
+        {"ActionButton", {Key::E, Key::Return}, {PadButton::A}},
+    };
+    b.padKeys = {{PadButton::B, Key::Escape}, {PadButton::Back, Key::Escape}};
+    return b;
+}
+
+// The windowed run: frames on real time until the window closes, SIGINT or the game quits.
+int RunWindowed(tw::app::GameSession& session, tw::sdl::Desktop& desktop) {
+    const tw::app::Options& opts = session.Opts();
+    desktop.SetControls(DesktopControls(opts));
+    desktop.SetHandlers({[&] { session.Quit(); }, [&](bool paused) { session.Pause(paused); }, nullptr});
+    desktop.SetFrameRunner([&](double seconds) { session.RealFrame(seconds); });
+    session.Start(opts.scene);
+    desktop.Run();
+    session.Quit();
+    desktop.Shutdown();
+    return 0;
+}
+
+// A window when a display and a GL context are there; false (said why) otherwise.
+bool OpenDesktop(const tw::app::Options& opts, tw::sdl::Desktop& desktop) {
+    if (!tw::sdl::DisplayPresent()) {
+        std::fprintf(stderr, "tailwag: no display found; running the headless demo instead\n");
+        return false;
+    }
+    if (!desktop.Init()) {
+        std::fprintf(stderr, "tailwag: the display did not start; running the headless demo instead\n");
+        return false;
+    }
+    tw::sdl::WindowSettings window;
+    window.width = opts.width;
+    window.height = opts.height;
+    if (!desktop.OpenWindow(window)) {
+        desktop.Shutdown();
+        std::fprintf(stderr, "tailwag: no OpenGL window; running the headless demo instead\n");
+        return false;
+    }
+    // Before the session starts, so --lang still wins over the system's language.
+    tw::sdl::Desktop::InstallServices();
+    return true;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,14 +106,15 @@ int main(int argc, char** argv) {
         std::fputs(tw::app::Usage(), stdout);
         return 0;
     }
+#if TAILWAG_HAS_SDL
+    tw::sdl::Desktop desktop;
+    if (!opts.headless && !OpenDesktop(opts, desktop)) opts.headless = true;
+#else
     if (!opts.headless) {
-        const char* display = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        bool hasDisplay = (display && *display) || (wayland && *wayland);
-        std::fprintf(stderr, "tailwag: %s; running the headless demo instead\n",
-                     hasDisplay ? "this build has no window front end yet" : "no display found");
+        std::fprintf(stderr, "tailwag: this build has no window front end; running the headless demo instead\n");
         opts.headless = true;
     }
+#endif
     std::string scriptText, scriptName;
     if (!opts.script.empty()) {
         std::ifstream in(opts.script, std::ios::binary);
@@ -75,11 +133,18 @@ int main(int argc, char** argv) {
     }
     tw::app::GameSession session(opts, argv[0]);
     if (!session.Init()) return 2;
+    if (!opts.scene.empty() && !tw::SceneManager::SceneExists(opts.scene)) {
+        std::fprintf(stderr, "tailwag: no scene named %s\n", opts.scene.c_str());
+        return 2;
+    }
+#if TAILWAG_HAS_SDL
+    if (!opts.headless) {
+        int rc = RunWindowed(session, desktop);
+        if (opts.stats) std::printf("%s\n", session.StatsLine().c_str());
+        return rc;
+    }
+#endif
     if (!opts.scene.empty()) {
-        if (!tw::SceneManager::SceneExists(opts.scene)) {
-            std::fprintf(stderr, "tailwag: no scene named %s\n", opts.scene.c_str());
-            return 2;
-        }
         session.Start(opts.scene);
         session.Frame();
     }

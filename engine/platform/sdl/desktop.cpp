@@ -32,6 +32,10 @@ double FrameTimer::Tick() {
     return seconds;
 }
 
+double FrameTimer::Elapsed() const {
+    return last_ ? double(SDL_GetPerformanceCounter() - last_) / double(SDL_GetPerformanceFrequency()) : 0.0;
+}
+
 Desktop::~Desktop() { Shutdown(); }
 
 bool Desktop::Init(const std::string& videoDriver) {
@@ -48,6 +52,7 @@ bool Desktop::Init(const std::string& videoDriver) {
     // Gamepads are optional: a machine without them (or without access) still plays.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         Log::Warning(std::string("Desktop: no gamepad support: ") + SDL_GetError());
+    pump_.ResetState();
     initialised_ = true;
     SetHandlers(handlers_);  // wires the default full-screen key
     return true;
@@ -94,7 +99,8 @@ bool Desktop::Step() {
     pump_.Poll();
     if (pump_.QuitRequested() || Application::QuitRequested()) return false;
     if (pump_.Hidden()) {
-        SDL_WaitEventTimeout(nullptr, kHiddenWaitMs);
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, kHiddenWaitMs)) pump_.Handle(e);
         timer_.Restart();
         return true;
     }
@@ -104,6 +110,10 @@ bool Desktop::Step() {
     else
         World::Get().RunFrame(lastFrame_);
     window_.Present();
+    if (frameCap_ > 0) {
+        double wait = 1.0 / frameCap_ - timer_.Elapsed();
+        if (wait > 0.001) SDL_Delay(Uint32(wait * 1000.0));
+    }
     return !Application::QuitRequested();
 }
 

@@ -7,6 +7,7 @@
 // frame), one frame of the measured real time, the window's present. While the window
 // is minimised or the app is in the background no frame runs: the loop waits for
 // events and the clock restarts on return, so the first frame back is a short one.
+// Vsync paces the loop; a frame cap stands in where the driver ignores it.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -25,6 +26,8 @@ class FrameTimer {
 public:
     // Seconds since the previous Tick; the first one after a Restart reads 1/60.
     double Tick();
+    // Seconds since the previous Tick without ticking (0 after a Restart).
+    double Elapsed() const;
     void Restart() { last_ = 0; }
 
 private:
@@ -52,6 +55,9 @@ public:
     void SetControls(ControlBindings bindings) { pump_.Controls().SetBindings(std::move(bindings)); }
     // What one frame runs, given the real seconds it stands for; World::RunFrame by default.
     void SetFrameRunner(std::function<void(double)> run) { runFrame_ = std::move(run); }
+    // Frames per second the loop never exceeds (0: no limit; default 240), so a driver
+    // that ignores vsync does not spin a core; vsync normally paces it well below.
+    void SetFrameCap(int fps) { frameCap_ = fps < 0 ? 0 : fps; }
 
     // One turn of the loop; false once a quit is asked (window closed, SIGINT, the
     // game's Application::Quit), and then no frame ran.
@@ -72,6 +78,7 @@ private:
     std::function<void(double)> runFrame_;
     PlatformHandlers handlers_;
     double lastFrame_ = 0;
+    int frameCap_ = 240;
     bool initialised_ = false;
 };
 

@@ -134,6 +134,15 @@ void EventPump::ClosePads() {
     while (!pads_.empty()) HandlePadRemoved(pads_.begin()->first);
 }
 
+void EventPump::ResetState() {
+    ClosePads();
+    quitRequested_ = false;
+    pauseReasons_ = 0;
+    fingers_.clear();
+    sticks_.clear();
+    controls_.ReleaseAll();
+}
+
 void EventPump::SetSizes(glm::ivec2 window, glm::ivec2 drawable) {
     window_ = glm::max(window, glm::ivec2(1));
     drawable_ = glm::max(drawable, glm::ivec2(1));
@@ -175,9 +184,9 @@ void EventPump::Handle(const SDL_Event& e) {
             }
             break;
         case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_DIDENTERBACKGROUND: SetPauseReason(kBackground, true); break;
+        case SDL_APP_DIDENTERBACKGROUND: ChangePauseReasons(kBackground, 0); break;
         case SDL_APP_WILLENTERFOREGROUND: break;  // resumed once it is there
-        case SDL_APP_DIDENTERFOREGROUND: SetPauseReason(kBackground, false); break;
+        case SDL_APP_DIDENTERFOREGROUND: ChangePauseReasons(0, kBackground); break;
         case SDL_WINDOWEVENT: HandleWindow(e); break;
         case SDL_KEYDOWN: HandleKey(e, true); break;
         case SDL_KEYUP: HandleKey(e, false); break;
@@ -237,17 +246,14 @@ void EventPump::HandleWindow(const SDL_Event& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_DISPLAY_CHANGED: RefreshSizes(e.window.windowID); break;
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN: SetPauseReason(kMinimised, true); break;
+        case SDL_WINDOWEVENT_HIDDEN: ChangePauseReasons(kMinimised, 0); break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SHOWN: SetPauseReason(kMinimised, false); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: SetPauseReason(kUnfocused, true); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            // Some window managers give the focus back without a restore event; a
-            // focused window is on screen.
-            pauseReasons_ &= ~unsigned(kMinimised);
-            SetPauseReason(kUnfocused, false);
-            break;
+        case SDL_WINDOWEVENT_SHOWN: ChangePauseReasons(0, kMinimised); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: ChangePauseReasons(kUnfocused, 0); break;
+        // Some window managers give the focus back without a restore event; a focused
+        // window is on screen.
+        case SDL_WINDOWEVENT_FOCUS_GAINED: ChangePauseReasons(0, kUnfocused | kMinimised); break;
         default: break;
     }
 }
@@ -338,12 +344,9 @@ void EventPump::LetGo() {
     for (auto& [id, stick] : sticks_) stick = glm::vec2(0.0f);
 }
 
-void EventPump::SetPauseReason(unsigned reason, bool on) {
+void EventPump::ChangePauseReasons(unsigned set, unsigned clear) {
     bool was = Paused();
-    if (on)
-        pauseReasons_ |= reason;
-    else
-        pauseReasons_ &= ~reason;
+    pauseReasons_ = (pauseReasons_ | set) & ~clear;
     if (was == Paused()) return;
     if (Paused()) {
         LetGo();

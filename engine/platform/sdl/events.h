@@ -68,6 +68,9 @@ public:
     int PadCount() const { return int(pads_.size()); }
     // Closes every game controller (before SDL shuts down); their controls let go.
     void ClosePads();
+    // Forgets a quit request, pause reasons and fingers (a new start of SDL); keeps
+    // handlers, bindings and sizes.
+    void ResetState();
 
     // Window coordinates to input pixels, origin bottom-left (mouse rows flip as
     // pixel rows: the top row is drawable height - 1).
@@ -82,7 +85,8 @@ private:
     void HandleFinger(const SDL_Event& e);
     void HandlePadAdded(int deviceIndex);
     void HandlePadRemoved(int32_t instanceId);
-    void SetPauseReason(unsigned reason, bool on);
+    // Sets and clears pause reasons; pauses or resumes when that changes Paused().
+    void ChangePauseReasons(unsigned set, unsigned clear);
     void LetGo();
     int FingerSlot(int64_t touchId, int64_t fingerId, bool create);
 

@@ -60,6 +60,7 @@ const char* ApiName(GlApi api) { return api == GlApi::Core33 ? "OpenGL 3.3 core"
 
 }  // namespace
 
+Window::Window() = default;
 Window::~Window() { Close(); }
 
 void Window::Close() {

@@ -29,7 +29,7 @@ enum class GlApi { None, Core33, Es30 };
 
 class Window {
 public:
-    Window() = default;
+    Window();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -1,0 +1,81 @@
+// The GL window on SDL's offscreen driver (EGL, no display): a 3.3 core or ES 3.0
+// context, the clear colour or the presenter drawing the frame, the drawable as the
+// input screen, and F11 switching full screen. Skipped when no GL context can be made.
+#include "sdl_fixture.h"
+
+namespace tw::test {
+namespace {
+
+class GlWindow : public SdlTest {
+protected:
+    const char* Driver() const override { return "offscreen"; }
+    void SetUp() override {
+        SdlTest::SetUp();
+        sdl::WindowSettings s;
+        s.width = 64;
+        s.height = 48;
+        s.hidden = true;
+        s.vsync = false;
+        if (!desktop_.OpenWindow(s)) GTEST_SKIP() << "no GL window on the offscreen driver: " << SDL_GetError();
+    }
+    // The pixel at column x, row y from the top.
+    static glm::ivec4 At(const std::vector<uint8_t>& rgba, int width, int x, int y) {
+        const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+TEST_F(GlWindow, OpensAContextOfTheWantedKindSizedAsAsked) {
+    sdl::Window& w = desktop_.GetWindow();
+    EXPECT_NE(w.Api(), sdl::GlApi::None);
+    EXPECT_NE(w.ContextDescription().find("OpenGL"), std::string::npos) << w.ContextDescription();
+    EXPECT_EQ(w.Size(), glm::ivec2(64, 48));
+    EXPECT_EQ(w.DrawableSize(), glm::ivec2(64, 48));
+    EXPECT_EQ(Input::ScreenWidth(), 64) << "the input screen is the drawable";
+    EXPECT_EQ(Input::ScreenHeight(), 48);
+}
+
+TEST_F(GlWindow, ClearsToItsColourUntilAPresenterDrawsTheFrame) {
+    sdl::Window& w = desktop_.GetWindow();
+    w.SetClearColor(Color{1, 0, 0, 1});
+    w.DrawFrame();
+    std::vector<uint8_t> px = w.ReadPixels();
+    ASSERT_EQ(px.size(), size_t(64 * 48 * 4));
+    EXPECT_EQ(At(px, 64, 0, 0), glm::ivec4(255, 0, 0, 255));
+    EXPECT_EQ(At(px, 64, 63, 47), glm::ivec4(255, 0, 0, 255));
+
+    glm::ivec2 seen(0);
+    w.SetPresenter([&](glm::ivec2 drawable) { seen = drawable; });
+    w.DrawFrame();
+    EXPECT_EQ(seen, glm::ivec2(64, 48)) << "the presenter gets the drawable size";
+    EXPECT_EQ(At(w.ReadPixels(), 64, 10, 10), glm::ivec4(255, 0, 0, 255)) << "and the window does not clear over it";
+}
+
+TEST_F(GlWindow, EachStepRunsOneFrameAndPresents) {
+    int frames = 0;
+    desktop_.SetFrameRunner([&](double seconds) {
+        EXPECT_GT(seconds, 0.0);
+        ++frames;
+    });
+    int presented = 0;
+    desktop_.GetWindow().SetPresenter([&](glm::ivec2) { ++presented; });
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(desktop_.Step());
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(presented, 3);
+}
+
+TEST_F(GlWindow, F11SwitchesFullScreen) {
+    sdl::Window& w = desktop_.GetWindow();
+    ASSERT_FALSE(w.IsFullscreen());
+    PushKey(SDLK_F11, true);
+    PushKey(SDLK_F11, true, /*repeat=*/true);
+    PushKey(SDLK_F11, false);
+    Pump();
+    EXPECT_TRUE(w.IsFullscreen()) << "one switch per press, not per repeat";
+    PushKey(SDLK_F11, true);
+    Pump();
+    EXPECT_FALSE(w.IsFullscreen());
+}
+
+}  // namespace
+}  // namespace tw::test
