@@ -1,0 +1,286 @@
+#include "game/panels/ui_manager.h"
+
+#include <algorithm>
+
+#include "engine/assets/resources.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/ui_tweens.h"
+#include "game/services/channel_bridge.h"
+
+namespace tw::game {
+
+// ---------------------------------------------------------------- BasePanel
+TW_REGISTER(BasePanel) {
+    t.Field("OpenButtnAnime", &BasePanel::OpenButtnAnime);
+    t.Field("fadeTime", &BasePanel::fadeTime);
+    t.Field("rectTransform", &BasePanel::rectTransform);
+    t.Field("formTransForm", &BasePanel::formTransForm);
+    t.Field("IsPortrait", &BasePanel::IsPortrait);
+    t.Field("buttons", &BasePanel::buttons);
+    t.State("hight", &BasePanel::hight);
+    t.State("width", &BasePanel::width);
+    t.Op("ShowPanel", &BasePanel::ShowPanel);
+    t.Op("PanelFadeIn", &BasePanel::PanelFadeIn);
+    t.Op("PanelFadeOut", &BasePanel::PanelFadeOut);
+    t.Op("ButtonsAnime", &BasePanel::ButtonsAnime);
+}
+
+namespace {
+// Sets a rectangle's edges relative to its anchors (offsetMin: lower-left, offsetMax: upper-right).
+void SetOffsets(RectTransform& rt, glm::vec2 offsetMin, glm::vec2 offsetMax) {
+    glm::vec2 size = offsetMax - offsetMin;
+    rt.SetSizeDelta(size);
+    rt.SetAnchoredPosition(offsetMin + size * rt.Pivot());
+}
+
+CanvasGroup* GroupOn(GameObject& g) {
+    if (auto* c = g.GetComponent<CanvasGroup>()) return c;
+    return g.AddComponent<CanvasGroup>();
+}
+}  // namespace
+
+void BasePanel::Awake() {
+    panelCanvasGroup = GroupOn(GetGameObject());
+    if (!GetGameObject().Children().empty()) canvasGroup = GroupOn(*GetGameObject().Children().front());
+    if (!formTransForm) formTransForm = dynamic_cast<RectTransform*>(&GetTransform());
+    Ref<BasePanel> self(this);
+    ClientIdeSystem::ControlChannel(ClientIde::ChannelInfo, [self](const ChannelObj& c) {
+        if (BasePanel* p = self.Get()) p->ApplySafeSize(c.safeSize);
+    }, Ref<Object>(this));
+}
+
+void BasePanel::ApplySafeSize(int s) {
+    RectTransform* f = formTransForm.Get();
+    if (IsPortrait) {
+        hight = s;
+        if (f) SetOffsets(*f, {0.0f, 0.0f}, {0.0f, float(s)});
+    } else {
+        width = s;
+        if (f) SetOffsets(*f, {float(s), 0.0f}, {float(-s), 0.0f});
+    }
+}
+
+void BasePanel::Start() {
+    Init();
+    ButtonsAnime();
+}
+
+void BasePanel::PanelFadeIn() {
+    GetGameObject().SetActive(true);
+    if (CanvasGroup* g = canvasGroup.Get()) g->SetAlpha(0);
+    if (CanvasGroup* g = panelCanvasGroup.Get()) g->SetAlpha(0);
+    RectTransform* f = formTransForm.Get();
+    if (f) {
+        f->SetLocalPosition({0, 0, 0});
+        // Three independent pops and a sequence of the same: a short bounce to full size.
+        Tween::Scale(*f, glm::vec3(1.5f), 0.2f).SetUnscaled();
+        Tween::Scale(*f, glm::vec3(0.8f), 0.15f).SetUnscaled();
+        Tween::Scale(*f, glm::vec3(1.0f), 0.1f).SetUnscaled();
+    }
+    if (CanvasGroup* g = canvasGroup.Get()) UiTween::GroupAlphaTo(*g, 1, 0.3f).SetUnscaled();
+    if (CanvasGroup* g = panelCanvasGroup.Get()) UiTween::GroupAlphaTo(*g, 1, 0.3f).SetUnscaled();
+    if (f) {
+        Sequence::Create(f)
+            .Append(Tween::Scale(*f, glm::vec3(1.5f), 0.1f))
+            .Append(Tween::Scale(*f, glm::vec3(0.8f), 0.12f))
+            .Append(Tween::Scale(*f, glm::vec3(1.0f), 0.1f))
+            .SetUnscaled();
+    }
+}
+
+void BasePanel::HidePanel(std::function<void()> callback) {
+    PanelFadeOut();
+    hideCellBack = std::move(callback);
+}
+
+void BasePanel::PanelFadeOut() {
+    if (CanvasGroup* g = canvasGroup.Get()) g->SetAlpha(1);
+    RectTransform* f = formTransForm.Get();
+    if (f) {
+        f->SetLocalPosition({0, 0, 0});
+        Tween::MoveLocalY(*f, -1100, 0.5f).SetEase(Ease::OutQuint).SetUnscaled();
+        f->SetLocalScale(glm::vec3(1.0f));
+        Tween::Scale(*f, glm::vec3(0.0f), 0.3f).SetUnscaled();
+    }
+    Ref<BasePanel> self(this);
+    Sequence seq = Sequence::Create(this);
+    if (CanvasGroup* g = canvasGroup.Get()) seq.Append(UiTween::GroupAlphaTo(*g, 0, 0.5f));
+    if (CanvasGroup* g = panelCanvasGroup.Get()) seq.Join(UiTween::GroupAlphaTo(*g, 0, 0.5f));
+    if (seq.Length() <= 0) seq.Interval(0.5f);
+    seq.SetUnscaled().OnComplete([self] {
+        BasePanel* p = self.Get();
+        if (!p) return;
+        p->GetGameObject().SetActive(false);
+        if (p->hideCellBack) {
+            auto fn = p->hideCellBack;
+            fn();
+        }
+    });
+}
+
+void BasePanel::ButtonsAnime() {
+    if (buttons.empty() || !OpenButtnAnime) return;
+    for (auto& b : buttons)
+        if (GameObject* g = b.Get()) g->GetTransform().SetLocalScale(glm::vec3(0.0f));
+    for (auto& b : buttons) {
+        GameObject* g = b.Get();
+        if (!g) continue;
+        Ref<GameObject> ref(g);
+        Tween::Scale(g->GetTransform(), glm::vec3(1.0f), fadeTime)
+            .SetEase(Ease::OutBounce)
+            .SetUnscaled()
+            .OnComplete([ref] {
+                if (GameObject* o = ref.Get())
+                    if (!o->GetComponent<ButtonAnime>()) o->AddComponent<ButtonAnime>();
+            });
+    }
+}
+
+// ---------------------------------------------------------------- UIManager
+namespace {
+UIManager*& Slot() {
+    static UIManager* m = nullptr;
+    return m;
+}
+}  // namespace
+
+UIManager& UIManager::instance() {
+    if (!Slot()) Slot() = new UIManager();
+    Slot()->EnsureCanvas();
+    return *Slot();
+}
+
+bool UIManager::Exists() { return Slot() != nullptr; }
+
+void UIManager::ResetStatics() {
+    delete Slot();
+    Slot() = nullptr;
+}
+
+UIManager::UIManager() = default;
+
+void UIManager::EnsureCanvas() {
+    if (canvasTrans.IsAlive()) return;
+    const GameObject* tmpl = Resources::LoadTemplate("UI/Canvas");
+    GameObject* canvas = nullptr;
+    if (tmpl) {
+        canvas = World::Get().Instantiate(*tmpl);
+    } else {
+        Warn("UI/Canvas", "UIManager: no template UI/Canvas; panels go on an empty object");
+        canvas = GameObject::Create("Canvas");
+    }
+    World::Get().DontDestroyOnLoad(canvas);
+    canvasTrans = &canvas->GetTransform();
+}
+
+bool UIManager::Warn(const std::string& key, const std::string& text) {
+    if (std::find(warned_.begin(), warned_.end(), key) != warned_.end()) return false;
+    warned_.push_back(key);
+    Log::Error(text);
+    return true;
+}
+
+BasePanel* UIManager::GetPanel(const std::string& typeName) {
+    auto it = panelDic.find(typeName);
+    if (it == panelDic.end()) return nullptr;
+    if (!it->second.IsAlive()) {
+        panelDic.erase(it);
+        return nullptr;
+    }
+    return it->second.Get();
+}
+
+BasePanel* UIManager::ShowPanel(const std::string& typeName) {
+    const TypeInfo* type = TypeRegistry::Find(typeName);
+    if (!type || !type->IsA(BasePanel::StaticType())) {
+        Warn("type:" + typeName, "UIManager ShowPanel: " + typeName + " is not a panel type");
+        return nullptr;
+    }
+    return ShowPanel(*type);
+}
+
+BasePanel* UIManager::ShowPanel(const TypeInfo& type) {
+    const std::string& name = type.name;
+    if (BasePanel* open = GetPanel(name)) return open;
+    const GameObject* tmpl = Resources::LoadTemplate("UI/" + name);
+    if (!tmpl) {
+        Warn("tmpl:" + name, "UIManager ShowPanel: no template UI/" + name);
+        return nullptr;
+    }
+    GameObject* copy = World::Get().Instantiate(*tmpl, canvasTrans.Get(), false);
+    auto* panel = copy ? dynamic_cast<BasePanel*>(copy->GetComponent(type)) : nullptr;
+    if (!panel) {
+        Warn("comp:" + name, "UIManager ShowPanel: template UI/" + name + " has no " + name);
+        if (copy) tw::Destroy(copy);
+        return nullptr;
+    }
+    panelDic[name] = panel;
+    panel->ShowPanel();
+    return panel;
+}
+
+void UIManager::HidePanel(const std::string& typeName) {
+    BasePanel* p = GetPanel(typeName);
+    if (!p) return;
+    Ref<BasePanel> ref(p);
+    p->HidePanel([this, typeName, ref] {
+        Log::Info("删除面板");
+        if (BasePanel* q = ref.Get()) tw::Destroy(&q->GetGameObject());
+        auto it = panelDic.find(typeName);
+        if (it != panelDic.end() && it->second == ref) panelDic.erase(it);
+    });
+}
+
+// ---------------------------------------------------------------- buttons
+TW_REGISTER(ButtonAnime) {
+    t.Field("Rate", &ButtonAnime::Rate);
+    t.Field("btnTime", &ButtonAnime::btnTime);
+    t.Field("BaseScale", &ButtonAnime::BaseScale);
+}
+void ButtonAnime::Start() { BaseScale = GetTransform().LocalScale(); }
+void ButtonAnime::Grow() {
+    Tween::Scale(GetTransform(), BaseScale * Rate, btnTime).SetEase(Ease::OutBounce).SetUnscaled();
+}
+void ButtonAnime::Shrink() { Tween::Scale(GetTransform(), BaseScale, btnTime).SetEase(Ease::OutBounce).SetUnscaled(); }
+
+TW_REGISTER(GameButton) {}
+void GameButton::OnPointerDown(PointerEvent&) {
+    for (auto& f : onPointerDown)
+        if (f) f();
+}
+void GameButton::OnPointerUp(PointerEvent&) {
+    for (auto& f : onPointerUp)
+        if (f) f();
+}
+void GameButton::OnPointerEnter(PointerEvent&) {
+    for (auto& f : onPointerEnter)
+        if (f) f();
+}
+
+TW_REGISTER(RedIcon) {}
+void RedIcon::Start() {
+    Transform& t = GetTransform();
+    Sequence::Create(this)
+        .Append(Tween::Scale(t, glm::vec3(1.2f), 2.0f))
+        .Append(Tween::Scale(t, glm::vec3(1.0f), 2.0f))
+        .SetLoops(-1, LoopType::PingPong);
+}
+
+TW_REGISTER(okButtonSetActive) {
+    t.Field("button", &okButtonSetActive::button);
+    t.Op("ShowButton", &okButtonSetActive::ShowButton);
+}
+void okButtonSetActive::ShowButton() {
+    if (GameObject* g = button.Get()) g->SetActive(true);
+}
+
+namespace {
+const bool kReset = [] {
+    World::AddResetHandler([] { UIManager::ResetStatics(); });
+    return true;
+}();
+}  // namespace
+
+}  // namespace tw::game
