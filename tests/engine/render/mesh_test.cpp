@@ -229,11 +229,12 @@ TEST_F(MeshTest, ObjWithoutNormalsGetsComputedOnes) {
 }
 
 TEST_F(MeshTest, DamagedObjGivesNoMeshAndOneLogLine) {
+    static const char kBinary[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe";
     const std::pair<const char*, std::string> cases[] = {
         {"face past the vertices", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n"},
         {"no faces", "v 0 0 0\nv 1 0 0\n"},
         {"empty", ""},
-        {"binary bytes", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 20)},
+        {"binary bytes", std::string(kBinary, sizeof(kBinary) - 1)},
     };
     for (const auto& [what, text] : cases) {
         SCOPED_TRACE(what);
