@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "engine/core/game_object.h"
@@ -13,6 +14,8 @@
 #include "engine/input/input.h"
 #include "engine/input/joystick.h"
 #include "engine/math/random.h"
+#include "engine/render/gl/render_gl.h"
+#include "engine/render/renderer.h"
 #include "engine/services/application.h"
 #include "engine/services/channel_host.h"
 #include "engine/ui/event_system.h"
@@ -656,8 +659,26 @@ bool ScriptRunner::Exec(const ScriptLine& l, std::string& fail) {
         return true;
     }
     if (c == "screenshot") {
-        fail = "expected a screenshot, saw no renderer in this build (screenshots need the desktop renderer)";
-        return false;
+        EnsureStarted();
+        if (!Render::Renderer()) {
+            std::string why;
+            std::unique_ptr<IRenderer> r = RenderGl::CreateOffscreen(&why);
+            if (!r) return fail = "expected a screenshot, saw no GL context (" + why + ")", false;
+            Render::SetRenderer(std::move(r));
+        }
+        TextureData shot;
+        Render::RequestCapture([&shot](const TextureData& t) { shot = t; });
+        RunFrames(1);
+        if (shot.Empty()) return fail = "expected a screenshot, saw an empty frame", false;
+        std::filesystem::path p = std::filesystem::path(a[1]);
+        if (p.is_relative()) p = Application::DataFolder() / p;
+        const std::string png = Textures::EncodePng(shot);
+        std::error_code ec;
+        if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+        std::ofstream out(p, std::ios::binary | std::ios::trunc);
+        out.write(png.data(), std::streamsize(png.size()));
+        if (png.empty() || !out) return fail = "expected a screenshot written to " + Quote(a[1]) + ", saw a write failure", false;
+        return true;
     }
     if (c == "dump") {
         EnsureStarted();

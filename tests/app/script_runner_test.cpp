@@ -6,9 +6,12 @@
 
 #include "app/game_session.h"
 #include "app/script_runner.h"
+#include "engine/assets/assets.h"
+#include "engine/assets/texture.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/services/application.h"
 #include "engine/services/channel_host.h"
 
@@ -148,7 +151,6 @@ TEST_F(Runner, FailedChecksSayWhatWasExpectedAndWhatWasSeen) {
         {"until scene Game 0.5", "expected scene \"Game\", saw \"ScriptFixture\" (still after 0.5 s)"},
         {"call ScriptProbe.Add many", "expected ScriptProbe.Add to take \"many\", saw expected a whole number"},
         {"expect count ScriptProbe 2", "expected 2 active ScriptProbe, saw 1"},
-        {"screenshot a.png", "screenshots need the desktop renderer"},
         {"expect file photo.png", "expected file \"photo.png\" in the data folder, saw none"},
         {"expect opened \"https://example.org\"", "expected the link \"https://example.org\" opened, saw none"},
         {"teleport Nobody", "expected a teleport target, saw no object \"Nobody\""},
@@ -161,6 +163,18 @@ TEST_F(Runner, FailedChecksSayWhatWasExpectedAndWhatWasSeen) {
         EXPECT_EQ(Run(std::string("scene ScriptFixture\n") + c.line + "\n", &failure), 1);
         EXPECT_NE(failure.find(c.message), std::string::npos) << failure;
     }
+}
+
+TEST_F(Runner, ScreenshotWritesThePngOfTheFrameIntoTheDataFolder) {
+    std::string failure;
+    const int rc = Run("scene ScriptFixture\nscreenshot shots/a.png\nexpect file shots/a.png\n", &failure);
+    if (rc == 1 && failure.find("no GL context") != std::string::npos) GTEST_SKIP() << failure;
+    ASSERT_EQ(rc, 0) << failure;
+    auto bytes = Assets::ReadFile(data / "shots" / "a.png");
+    ASSERT_TRUE(bytes);
+    const TextureData shot = Textures::Decode(*bytes, "a.png");
+    EXPECT_EQ(shot.width, Input::ScreenWidth());
+    EXPECT_EQ(shot.height, Input::ScreenHeight());
 }
 
 TEST_F(Runner, UnknownCommandsStopTheScriptBeforeItRuns) {
