@@ -16,7 +16,11 @@
 #include "engine/math/random.h"
 #include "engine/services/application.h"
 #include "engine/services/channel_host.h"
+#include "engine/services/desktop_host.h"
+#include "engine/services/socket_host.h"
 #include "engine/services/web.h"
+#include "game/services/desktop_prompt.h"
+#include "game/services/host_protocols.h"
 
 namespace tw::app {
 
@@ -35,10 +39,23 @@ void GameSession::ApplyStartSettings() {
 }
 
 void GameSession::InstallHost() {
-    if (!options_.headless) return;
-    auto host = std::make_unique<ScriptedChannelHost>(options_.hostProtocol);
-    host_ = host.get();
-    ChannelBridge::SetHost(std::move(host));
+    host_ = nullptr;
+    if (!options_.hostSocket.empty()) {
+        auto host = std::make_unique<SocketChannelHost>();
+        if (host->Listen(options_.hostSocket)) {
+            ChannelBridge::SetHost(std::move(host));
+            return;
+        }
+        Log::Error("tailwag: no external host; using the built-in one");
+    }
+    if (options_.headless) {
+        auto host = std::make_unique<ScriptedChannelHost>(game::ScriptedProtocol());
+        host_ = host.get();
+        ChannelBridge::SetHost(std::move(host));
+        return;
+    }
+    ChannelBridge::SetHost(std::make_unique<DesktopChannelHost>(
+        game::DesktopProtocol(), DesktopChannelHost::LoadSettings(Application::DataFolder())));
 }
 
 bool GameSession::Init() {
@@ -79,6 +96,7 @@ bool GameSession::Init() {
 
 void GameSession::Start(const std::string& scene) {
     ApplyStartSettings();
+    if (!options_.headless && options_.hostSocket.empty()) game::DesktopHostPrompt::Install();
     started_ = true;
     quitDone_ = false;
     if (!scene.empty())

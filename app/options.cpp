@@ -8,13 +8,14 @@ namespace tw::app {
 const char* Usage() {
     return "usage: tailwag [--headless] [--script FILE] [--scene NAME] [--data DIR] [--assets DIR]...\n"
            "               [--seed N] [--lang en|zh] [--fps N] [--size WxH] [--load-frames N]\n"
-           "               [--frames N] [--offline] [--stats]\n"
+           "               [--frames N] [--offline] [--host-socket PATH] [--stats]\n"
            "  --headless      no window: a fixed game-time clock, as fast as the machine runs\n"
            "  --script FILE   run a play script (implies --headless); exit 0 when every check held,\n"
            "                  1 at the first failed check, 2 for an unreadable script\n"
            "  --scene NAME    start straight in a scene instead of build index 0\n"
            "  --data DIR      data folder (preferences, photos); default: the user data folder\n"
            "  --assets DIR    extra asset folder searched before the built-in one\n"
+           "  --host-socket PATH  listen for an external channel host on a local socket\n"
            "  --stats         print frames, CPU time per frame and peak memory at exit\n";
 }
 
@@ -97,6 +98,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& err) {
             const char* v = value("a scene name");
             if (!v) return false;
             o.scene = v;
+        } else if (a == "--host-socket") {
+            const char* v = value("a socket path");
+            if (!v) return false;
+            o.hostSocket = v;
         } else if (a == "--stats") {
             o.stats = true;
         } else if (a == "--help" || a == "-h") {

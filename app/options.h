@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/services/channel_host.h"
-
 namespace tw::app {
 
 struct Options {
@@ -26,9 +24,7 @@ struct Options {
     // Names the play-script runner uses; game names live here, never in the engine.
     std::string playerObject = "CharController";
     std::string joystickObject = "Move_Turn_Joystick";
-    // How the scripted host of headless runs answers the game's requests.
-    ScriptedHostProtocol hostProtocol{{"ADShowVideo", "TestADShowVideo"}, "callMsg", "callFail", "onChannelInfo",
-                                      "callChannel"};
+    std::string hostSocket;  // --host-socket PATH: an external channel host on a local socket
 };
 
 // Parses argv; false with err (and the usage text to print) on a bad argument.
