@@ -9,7 +9,9 @@
 //    "mainTextureScale": [x, y], "mainTextureOffset": [x, y],
 //    "renderQueue": 2000 (-1 or absent: from the shader),
 //    "floats": {"_Glossiness": 0.5}, "colors": {"_EmissionColor": [1, 0, 0]},
-//    "textures": {"_DetailTex": "textures/detail.png"}}
+//    "textures": {"_DetailTex": "textures/detail.png"},
+//    "name": "Fur" (default: the path)}
+// Any other key, or a value of the wrong kind, makes the asset fail to load.
 #pragma once
 #include <cstdint>
 #include <map>

@@ -6,6 +6,8 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/mesh.h"
 
 namespace tw {
 
@@ -104,6 +106,37 @@ const bool kHooksInstalled = [] {
 }();
 
 }  // namespace
+
+void SilentRenderer::Render() {
+    stats_ = {};
+    const glm::vec2 size = Render::ScreenSize();
+    Color clear = Color::Black;
+    bool cleared = false;
+    for (Camera* cam : Camera::AllByDepth()) {
+        ++stats_.cameras;
+        const CameraClearFlags f = cam->ClearFlags();
+        if (!cleared && (f == CameraClearFlags::Color || f == CameraClearFlags::Skybox)) {
+            clear = cam->BackgroundColor();
+            cleared = true;
+        }
+        for (const DrawItem& item : DrawList::Gather(*cam)) {
+            ++stats_.drawCalls;
+            if (item.mesh) stats_.triangles += int(item.mesh->Indices(item.subMesh).size() / 3);
+        }
+    }
+    frame_.width = int(size.x);
+    frame_.height = int(size.y);
+    const Color32 c = clear.WithAlpha(1.0f).ToColor32();
+    frame_.pixels.resize(size_t(frame_.width) * size_t(frame_.height) * 4);
+    for (size_t i = 0; i < frame_.pixels.size(); i += 4) {
+        frame_.pixels[i] = c.r;
+        frame_.pixels[i + 1] = c.g;
+        frame_.pixels[i + 2] = c.b;
+        frame_.pixels[i + 3] = c.a;
+    }
+}
+
+TextureData SilentRenderer::Capture() { return frame_; }
 
 namespace Render {
 

@@ -33,6 +33,22 @@ public:
     virtual RenderStats Stats() const = 0;
 };
 
+// The renderer of runs without a GPU: it draws nothing, but counts what would be drawn
+// (one draw call per item a camera sees) and captures an image of the screen size
+// cleared to the background colour of the first camera that clears colour.
+class SilentRenderer : public IRenderer {
+public:
+    void Render() override;
+    TextureData Capture() override;
+    RenderStats Stats() const override { return stats_; }
+
+private:
+    RenderStats stats_;
+    TextureData frame_;
+};
+
+// World::Reset drops waiting captures and the counters; the installed renderer, the
+// window flag and the screen size source stay (the platform owns them).
 namespace Render {
 // Installs the backend (nullptr removes it); the old one is destroyed here.
 void SetRenderer(std::unique_ptr<IRenderer> renderer);

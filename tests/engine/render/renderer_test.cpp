@@ -2,6 +2,8 @@
 // what happens without a renderer.
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 #include "render_fixture.h"
 
@@ -131,6 +133,35 @@ TEST_F(RendererTest, ScreenSizeComesFromTheSourceWithASafeDefault) {
     EXPECT_EQ(Render::ScreenSize(), glm::vec2(640, 480));
     Render::SetScreenSizeSource([] { return glm::vec2{0, 480}; });  // a window being minimised
     EXPECT_EQ(Render::ScreenSize(), glm::vec2(1280, 720));
+}
+
+}  // namespace
+}  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+TEST_F(RendererTest, SilentRendererCountsWhatCamerasSeeAndCapturesTheClearColour) {
+    Render::SetRenderer(std::make_unique<SilentRenderer>());
+    Render::SetScreenSizeSource([] { return glm::vec2{4, 2}; });
+    GameObject* camObj = GameObject::Create("Cam");
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->SetClearFlags(CameraClearFlags::Color);
+    cam->SetBackgroundColor(Color::Red);
+    GameObject* cube = GameObject::Create("Cube");
+    cube->GetTransform().SetPosition({0, 0, 5});
+    cube->AddComponent<MeshFilter>()->SetSharedMesh(Meshes::Primitive(PrimitiveType::Cube));
+    cube->AddComponent<MeshRenderer>();
+
+    TextureData got;
+    Render::RequestCapture([&](const TextureData& t) { got = t; });
+    World::Get().RunFrame(0.02);
+    ASSERT_EQ(got.width, 4);
+    ASSERT_EQ(got.height, 2);
+    EXPECT_EQ(got.PixelAt(3, 1), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(Render::LastStats().drawCalls, 1);
+    EXPECT_EQ(Render::LastStats().triangles, 12);
+    EXPECT_EQ(Render::LastStats().cameras, 1);
 }
 
 }  // namespace
