@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/anim/animator.h"
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -257,6 +258,14 @@ void GameButton::OnPointerUp(PointerEvent&) {
 void GameButton::OnPointerEnter(PointerEvent&) {
     for (auto& f : onPointerEnter)
         if (f) f();
+}
+
+TW_REGISTER(ButtonBounce) {
+    t.Op("PressButton", &ButtonBounce::PressButton);
+    t.Op("PressButtonDelayed", &ButtonBounce::PressButtonDelayed);
+}
+void ButtonBounce::PressButton() {
+    if (auto* a = GetComponent<Animator>()) a->SetTrigger("pressed_trigger");
 }
 
 TW_REGISTER(RedIcon) {}

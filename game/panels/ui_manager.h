@@ -107,6 +107,14 @@ public:
     void OnPointerEnter(PointerEvent&) override;
 };
 
+// Fires "pressed_trigger" on the object's animator (now or after a delay).
+class ButtonBounce : public Behaviour {
+    TW_TYPE(ButtonBounce, Behaviour)
+public:
+    void PressButton();
+    void PressButtonDelayed(float delay) { Invoke("PressButton", delay); }
+};
+
 // A notification badge that pulses for ever.
 class RedIcon : public Behaviour {
     TW_TYPE(RedIcon, Behaviour)
