@@ -88,6 +88,7 @@ bool Mesh::SetVertices(std::vector<glm::vec3> v) {
     FitStream(colors_, n);
     for (auto& sub : subMeshes_)
         if (std::any_of(sub.begin(), sub.end(), [n](uint16_t i) { return i >= n; })) sub.clear();
+    RecalculateBounds();
     ++version_;
     return true;
 }

@@ -92,7 +92,8 @@ public:
     // Smooth normals: each vertex gets the normalised sum of the face normals of the
     // triangles that use it (split vertices keep hard edges).
     void RecalculateNormals();
-    // Box around the vertex positions (zero box for no vertices).
+    // Box around the vertex positions (zero box for no vertices); SetVertices does it
+    // too, edits through MutableVertices need a call.
     void RecalculateBounds();
     const Bounds& GetBounds() const { return bounds_; }
     void SetBounds(const Bounds& b) { bounds_ = b; }
