@@ -588,6 +588,11 @@ void GatherPairs() {
         if (np == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
+        // The broadphase drops pairs that came apart a few steps late, and their manifolds
+        // may still hold the last points: bounds that no longer meet are not touching.
+        const btBroadphaseProxy* h0 = o0->getBroadphaseHandle();
+        const btBroadphaseProxy* h1 = o1->getBroadphaseHandle();
+        if (h0 && h1 && !TestAabbAgainstAabb2(h0->m_aabbMin, h0->m_aabbMax, h1->m_aabbMin, h1->m_aabbMax)) continue;
         uint64_t lastKey = ~0ull;
         for (int j = 0; j < np; ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);

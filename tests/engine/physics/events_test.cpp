@@ -1,0 +1,252 @@
+// Trigger and contact callbacks: counts, rules, delivery targets and order.
+#include "physics_fixture.h"
+
+namespace tw::test {
+namespace {
+
+class Events : public PhysicsTest {};
+
+// A walker moved by its transform 0.1 m per step from x = -3 to x = 3 through a 2 m volume.
+TEST_F(Events, WalkThroughAVolumeEntersOnceStaysEveryStepAndExitsOnce) {
+    struct Case {
+        const char* name;
+        bool walkerBody;     // kinematic Rigidbody on the walker
+        bool walkerTrigger;  // the trigger is on the walker, the volume is solid
+        int enters, stays, exits;
+    };
+    // Overlap while |x| < 1.25 (half box plus sphere radius): x = -1.2 .. 1.2, 25 steps.
+    const Case cases[] = {
+        {"kinematic walker, trigger volume", true, false, 1, 24, 1},
+        {"trigger on the kinematic walker, solid volume", true, true, 1, 24, 1},
+        {"no body on either side", false, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        World::Reset();
+        GameObject* volume = Box("Volume", {0, 0, 0}, {2, 2, 2}, !c.walkerTrigger);
+        ContactLog* vlog = Log(volume, "volume");
+        GameObject* walker = Make("Walker", {-3, 0, 0});
+        auto* s = walker->AddComponent<SphereCollider>();
+        s->SetRadius(0.25f);
+        s->SetTrigger(c.walkerTrigger);
+        if (c.walkerBody) Body(walker, true);
+        ContactLog* wlog = Log(walker, "walker");
+        for (int i = 1; i <= 60; ++i) {
+            walker->GetTransform().SetPosition({-3.0f + 0.1f * float(i), 0, 0});
+            Step();
+        }
+        for (ContactLog* l : {vlog, wlog}) {
+            EXPECT_EQ(l->triggerEnter, c.enters) << c.name << " " << l->label;
+            EXPECT_EQ(l->triggerStay, c.stays) << c.name << " " << l->label;
+            EXPECT_EQ(l->triggerExit, c.exits) << c.name << " " << l->label;
+            EXPECT_EQ(l->collisionEnter, 0) << c.name << " triggers make no contacts";
+        }
+    }
+}
+
+TEST_F(Events, ContactStayKeepsAGroundedFlagWhileResting) {
+    Floor();
+    GameObject* crate = Box("Crate", {0, 1.0f, 0}, {1, 1, 1});
+    Body(crate);
+    ContactLog* log = Log(crate, "crate");
+    Step(40);
+    ASSERT_EQ(log->collisionEnter, 1);
+    int grounded = 0;
+    for (int i = 0; i < 150; ++i) {  // long enough for the crate to fall asleep
+        Step();
+        grounded += log->touchingGround ? 1 : 0;
+    }
+    EXPECT_EQ(grounded, 150) << "stays come every step, asleep or not";
+    EXPECT_EQ(log->collisionExit, 0);
+    EXPECT_EQ(log->lastCollision.gameObject->Name(), "Floor");
+    EXPECT_EQ(log->lastCollision.rigidbody, nullptr);
+    ASSERT_FALSE(log->lastCollision.contacts.empty());
+    EXPECT_NEAR(log->lastCollision.contacts[0].normal.y, 1.0f, 1e-3f) << "normal points towards this body";
+    EXPECT_NEAR(log->lastCollision.contacts[0].point.y, 0.0f, 0.02f);
+
+    crate->GetTransform().SetPosition({0, 5, 0});
+    Step();
+    EXPECT_EQ(log->collisionExit, 1) << "teleported off the floor";
+    EXPECT_FALSE(log->touchingGround);
+}
+
+TEST_F(Events, FallingBodyReportsItsImpactVelocity) {
+    GameObject* floor = Floor();
+    ContactLog* flog = Log(floor, "floor");
+    GameObject* ball = Make("Ball", {0, 3, 0});
+    ball->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    Body(ball);
+    Step(60);
+    ASSERT_EQ(flog->collisionEnter, 1);
+    EXPECT_EQ(flog->lastCollision.rigidbody, ball->GetComponent<Rigidbody>());
+    EXPECT_EQ(flog->lastCollision.gameObject, ball);
+    EXPECT_EQ(PhysicsTrace().front(), "floor.OnCollisionEnter:Ball");
+}
+
+TEST_F(Events, RemovingDisablingOrDeactivatingGivesNoExit) {
+    enum How { Destroy, Disable, Deactivate, MoveAway };
+    struct Case {
+        How how;
+        int exits;
+    };
+    for (const Case& c : {Case{Destroy, 0}, Case{Disable, 0}, Case{Deactivate, 0}, Case{MoveAway, 1}}) {
+        World::Reset();
+        GameObject* volume = Box("Volume", {0, 0, 0}, {2, 2, 2}, true);
+        ContactLog* vlog = Log(volume, "volume");
+        GameObject* walker = Box("Walker", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+        Body(walker, true);
+        Step(3);
+        ASSERT_EQ(vlog->triggerEnter, 1);
+        auto* col = walker->GetComponent<Collider>();
+        if (c.how == Destroy) World::Get().Destroy(col);
+        if (c.how == Disable) col->SetEnabled(false);
+        if (c.how == Deactivate) walker->SetActive(false);
+        if (c.how == MoveAway) walker->GetTransform().SetPosition({10, 0, 0});
+        Step(3);
+        EXPECT_EQ(vlog->triggerExit, c.exits) << int(c.how);
+        EXPECT_EQ(vlog->triggerEnter, 1) << int(c.how);
+        if (c.how == Disable) {
+            col->SetEnabled(true);
+            Step();
+            EXPECT_EQ(vlog->triggerEnter, 2) << "back on: a fresh enter";
+        }
+    }
+}
+
+TEST_F(Events, DisabledBehavioursHearEventsInactiveObjectsDoNot) {
+    GameObject* volume = Box("Volume", {0, 0, 0}, {2, 2, 2}, true);
+    ContactLog* enabled = Log(volume, "on");
+    ContactLog* disabled = Log(volume, "off");
+    disabled->SetEnabled(false);
+    GameObject* hidden = Box("Hidden", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+    Body(hidden, true);
+    ContactLog* hlog = Log(hidden, "hidden");
+    hidden->SetActive(false);
+    Step(2);
+    EXPECT_EQ(enabled->triggerEnter, 0) << "an inactive object has no collider in the world";
+    EXPECT_EQ(hlog->triggerEnter, 0);
+    GameObject* walker = Box("Walker", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+    Body(walker, true);
+    Step();
+    EXPECT_EQ(enabled->triggerEnter, 1);
+    EXPECT_EQ(disabled->triggerEnter, 1) << "physics callbacks reach disabled behaviours";
+    EXPECT_EQ(hlog->triggerEnter, 0);
+}
+
+TEST_F(Events, ChildColliderKeepsItsOwnObjectAndTheBodyObjectHearsToo) {
+    GameObject* volume = Box("Volume", {0, 0, 0}, {2, 2, 2}, true);
+    ContactLog* vlog = Log(volume, "volume");
+    GameObject* pet = Make("Pet", {-5, 0, 0});
+    Body(pet, true);
+    ContactLog* petLog = Log(pet, "pet");
+    GameObject* nose = Make("Nose", {-4.5f, 0, 0}, &pet->GetTransform());
+    nose->SetTag("Nose");
+    nose->AddComponent<SphereCollider>()->SetRadius(0.2f);
+    ContactLog* noseLog = Log(nose, "nose");
+    Step();
+    pet->GetTransform().SetPosition({-1.5f, 0, 0});  // only the nose reaches the volume
+    Step();
+    ASSERT_EQ(vlog->triggerEnter, 1);
+    EXPECT_EQ(vlog->otherTags, std::vector<std::string>{"Nose"});
+    EXPECT_EQ(noseLog->triggerEnter, 1);
+    EXPECT_EQ(petLog->triggerEnter, 1) << "the body's object hears its child's events";
+    std::vector<std::string> expected = {"volume.OnTriggerEnter:Nose", "nose.OnTriggerEnter:Volume",
+                                         "pet.OnTriggerEnter:Volume"};
+    EXPECT_EQ(PhysicsTrace(), expected) << "earlier collider in scene order first; collider object, then body object";
+}
+
+TEST_F(Events, CallbacksFollowSceneOrderNotCreationOrder) {
+    GameObject* walker = Box("W", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+    Body(walker, true);
+    Log(walker, "W");
+    // Created C, A, B; scene order puts B first by moving it to the front.
+    GameObject* c = Box("C", {0, 0, 0}, {2, 2, 2}, true);
+    GameObject* a = Box("A", {0, 0, 0}, {2, 2, 2}, true);
+    GameObject* b = Box("B", {0, 0, 0}, {2, 2, 2}, true);
+    Log(c, "C");
+    Log(a, "A");
+    Log(b, "B");
+    b->GetTransform().SetAsFirstSibling();
+    Step();
+    std::vector<std::string> expected = {"B.OnTriggerEnter:W", "W.OnTriggerEnter:B", "W.OnTriggerEnter:C",
+                                         "C.OnTriggerEnter:W", "W.OnTriggerEnter:A", "A.OnTriggerEnter:W"};
+    EXPECT_EQ(PhysicsTrace(), expected);
+}
+
+TEST_F(Events, LayerMatrixSeparatesLayers) {
+    struct Case {
+        bool ignore;
+        bool restsOnFloor;
+    };
+    for (const Case& c : {Case{false, true}, Case{true, false}}) {
+        World::Reset();
+        Floor();
+        GameObject* crate = Box("Crate", {0, 1, 0}, {1, 1, 1});
+        crate->SetLayer(3);
+        Body(crate);
+        GameObject* sensor = Box("Sensor", {0, 0, 0}, {2, 6, 2}, true);
+        sensor->SetLayer(3);
+        ContactLog* slog = Log(sensor, "sensor");
+        Physics::IgnoreLayerCollision(3, 0, c.ignore);
+        EXPECT_EQ(Physics::GetIgnoreLayerCollision(0, 3), c.ignore) << "symmetric";
+        Step(60);
+        float y = crate->GetTransform().Position().y;
+        if (c.restsOnFloor)
+            EXPECT_NEAR(y, 0.5f, 0.05f);
+        else
+            EXPECT_LT(y, -2.0f) << "fell through the floor";
+        EXPECT_EQ(slog->triggerEnter, 1) << "layer 3 meets layer 3 either way";
+    }
+    Physics::IgnoreLayerCollision(40, 0, true);
+    EXPECT_TRUE(log_.Contains("layers must be 0..31"));
+    World::Reset();
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(3, 0)) << "reset clears the matrix";
+}
+
+TEST_F(Events, DoorTurnedByCodeBlocksABody) {
+    struct Case {
+        bool close;
+        bool blocked;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}}) {
+        World::Reset();
+        // Hinge at z = 1.5; the panel reaches 2 m from it. Open (90 degrees) it lies along x.
+        GameObject* door = Make("Door", {2, 0, 1.5f});
+        auto* panel = door->AddComponent<BoxCollider>();
+        panel->SetSize({0.2f, 2, 2});
+        panel->SetCenter({0, 0, -1});
+        door->GetTransform().SetEulerAngles({0, 90, 0});
+        GameObject* ball = Make("Ball", {0, 0, 0});
+        ball->AddComponent<SphereCollider>()->SetRadius(0.25f);
+        Rigidbody* rb = Body(ball, false, false);
+        rb->SetVelocity({2, 0, 0});
+        Step(5);
+        if (c.close) door->GetTransform().SetEulerAngles({0, 0, 0});
+        Step(100);
+        float x = ball->GetTransform().Position().x;
+        if (c.blocked)
+            EXPECT_LT(x, 1.9f);
+        else
+            EXPECT_GT(x, 3.0f);
+    }
+}
+
+TEST_F(Events, RunTimeEditsTakeEffectAtTheNextStep) {
+    GameObject* volume = Box("Volume", {0, 0, 0}, {1, 1, 1}, true);
+    ContactLog* vlog = Log(volume, "volume");
+    GameObject* walker = Box("Walker", {2, 0, 0}, {0.5f, 0.5f, 0.5f});
+    Body(walker, true);
+    Step(2);
+    EXPECT_EQ(vlog->triggerEnter, 0);
+    volume->GetComponent<BoxCollider>()->SetSize({5, 1, 1});
+    Step();
+    EXPECT_EQ(vlog->triggerEnter, 1) << "the grown box reaches the walker";
+    volume->GetTransform().SetLocalScale({0.2f, 1, 1});
+    Step();
+    EXPECT_EQ(vlog->triggerExit, 1) << "scaled down past it";
+    volume->GetComponent<BoxCollider>()->SetCenter({10, 0, 0});  // scaled by 0.2: 2 m
+    Step();
+    EXPECT_EQ(vlog->triggerEnter, 2) << "the centre moved onto it";
+}
+
+}  // namespace
+}  // namespace tw::test
