@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <tuple>
+#include <unordered_set>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -87,7 +89,7 @@ bool PlanePose(const Transform& t, b2Vec2& pos, float& angle, const Component& o
     glm::vec3 p = t.Position();
     float a = Rot::ToEuler(t.Rotation()).z * kRadPerDeg;
     if (!Finite(glm::vec2(p)) || !Finite(a)) {
-        WarnOnce(std::to_string(owner.Id().Packed()) + "pose", Describe(owner) + ": position is not finite; body left where it was");
+        WarnOnce(std::to_string(owner.Id().Packed()) + "pose", Describe(owner) + ": position or rotation is not finite; body left where it was");
         return false;
     }
     pos = {p.x, p.y};
@@ -115,9 +117,15 @@ void PushSettings(Rigidbody2D& rb, BodyRecord& r) {
         r.type = rb.BodyType();
         b->SetType(BodyTypeOf(r.type));
         r.massDirty = true;
+        // A static body stops: the fields follow.
+        r.velocity = Body2DAccess::VelocityField(rb) = ToGlm(b->GetLinearVelocity());
+        r.angularVelocity = Body2DAccess::AngularVelocityField(rb) = b->GetAngularVelocity() / kRadPerDeg;
     }
-    float gs = SaneFloat(rb, "gravityScale", rb.GravityScale(), -1e30f, 1.0f);
-    if (gs != r.gravityScale) b->SetGravityScale(r.gravityScale = gs), b->SetAwake(true);
+    float gs = SaneFloat(rb, "gravityScale", rb.GravityScale(), std::numeric_limits<float>::lowest(), 1.0f);
+    if (gs != r.gravityScale) {
+        b->SetGravityScale(r.gravityScale = gs);
+        b->SetAwake(true);
+    }
     float ld = SaneFloat(rb, "linearDrag", rb.LinearDrag(), 0.0f, 0.0f);
     if (ld != r.linearDrag) b->SetLinearDamping(r.linearDrag = ld);
     float ad = SaneFloat(rb, "angularDrag", rb.AngularDrag(), 0.0f, 0.05f);
@@ -128,7 +136,10 @@ void PushSettings(Rigidbody2D& rb, BodyRecord& r) {
         r.massDirty = true;
     }
     float m = SaneMass(rb);
-    if (m != r.mass) r.mass = m, r.massDirty = true;
+    if (m != r.mass) {
+        r.mass = m;
+        r.massDirty = true;
+    }
     // A velocity field written since the last mirror (scene data, scripts) wins.
     glm::vec2& v = Body2DAccess::VelocityField(rb);
     if (v != r.velocity) {
@@ -179,6 +190,7 @@ void SyncBody(Rigidbody2D& rb) {
         def.userData.pointer = uintptr_t(rb.Id().Packed());
         r.body = EnsureWorld().CreateBody(&def);
         r.type = rb.BodyType();
+        // Neutral values here, so that PushSettings below applies every setting.
         r.gravityScale = r.linearDrag = r.angularDrag = 0.0f;
         r.body->SetGravityScale(0.0f);
         r.body->SetLinearDamping(0.0f);
@@ -634,7 +646,7 @@ void Sync() {
     if (!s.world && bodies.empty() && colliders.empty()) return;
     EnsureWorld();
     // Records of components no longer in a loaded scene (removed, destroyed) go first.
-    std::set<uint64_t> liveBodies, liveColliders;
+    std::unordered_set<uint64_t> liveBodies, liveColliders;
     for (Rigidbody2D* rb : bodies) liveBodies.insert(rb->Id().Packed());
     for (Collider2D* c : colliders) liveColliders.insert(c->Id().Packed());
     for (auto it = s.colliders.begin(); it != s.colliders.end();) {

@@ -115,6 +115,11 @@ TEST_F(Bodies2D, BodyTypesUnderGravityForceAndVelocity) {
         rb->SetVelocity({2, 0});
         Steps(10);
         EXPECT_EQ(std::abs(g->GetTransform().Position().x - 0.4f) < 1e-3f, c.movesByVelocity) << int(c.type);
+        // Turning static stops the body, and the velocity field says so.
+        rb->SetBodyType(Type::Static);
+        Steps(1);
+        EXPECT_EQ(rb->Velocity(), glm::vec2(0.0f)) << int(c.type);
+        EXPECT_EQ(Rigidbody2D::StaticType().FindField("velocity")->toJson(rb), Json::parse("[0.0, 0.0]"));
     }
 }
 

@@ -223,7 +223,7 @@ TEST_F(World2D, BadValuesFromCodeAreIgnoredWithALogLine) {
     EXPECT_TRUE(log_.Contains("Rigidbody2D.AddForce on 'Crate'"));
     EXPECT_TRUE(log_.Contains("Rigidbody2D.SetAngularVelocity on 'Crate'"));
     EXPECT_TRUE(log_.Contains("Physics2D.SetGravity: gravity is not finite"));
-    EXPECT_TRUE(log_.Contains("Rigidbody2D on 'Crate': position is not finite"));
+    EXPECT_TRUE(log_.Contains("Rigidbody2D on 'Crate': position or rotation is not finite"));
     EXPECT_EQ(Physics2D::Gravity(), glm::vec2(0, -9.81f));
     EXPECT_NEAR(rb->Velocity().x, 1.0f, 1e-5f);
     EXPECT_TRUE(std::isfinite(rb->Position().x));
