@@ -1,10 +1,28 @@
 // The GL window on SDL's offscreen driver (EGL, no display): a 3.3 core or ES 3.0
 // context, the clear colour or the presenter drawing the frame, the drawable as the
 // input screen, and F11 switching full screen. Skipped when no GL context can be made.
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+
 #include "sdl_fixture.h"
 
 namespace tw::test {
 namespace {
+
+// Mesa's driver keeps allocations in its statics; SDL unloads it with the window, and
+// LeakSanitizer then counts that memory as lost. Keeping the loaded driver mapped for
+// the rest of the process keeps sanitizer runs meaningful.
+void KeepGlDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
 
 class GlWindow : public SdlTest {
 protected:
@@ -17,6 +35,7 @@ protected:
         s.hidden = true;
         s.vsync = false;
         if (!desktop_.OpenWindow(s)) GTEST_SKIP() << "no GL window on the offscreen driver: " << SDL_GetError();
+        KeepGlDriverLoaded();
     }
     // The pixel at column x, row y from the top.
     static glm::ivec4 At(const std::vector<uint8_t>& rgba, int width, int x, int y) {
