@@ -209,7 +209,7 @@ int Animator::Param(const std::string& name, const char* use) {
                       (std::string(use) == "Trigger" && t == AnimatorParameterType::Trigger);
     if (!fits) {
         static const char* kNames[] = {"Float", "Int", "Bool", "Trigger"};
-        Warn("type:" + name + ":" + use, "parameter '" + name + "' is a " + kNames[int(t)] + ", not a " + use);
+        Warn("type:" + name + ":" + use, "parameter '" + name + "' is of type " + kNames[int(t)] + ", not " + use);
         return -1;
     }
     return i;

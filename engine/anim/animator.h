@@ -82,6 +82,7 @@ public:
     // One step of dt seconds (the frame hook calls it; tests may too).
     void Step(float dt);
     bool UsesUnscaledTime() const { return unscaledTime_; }
+    void SetUnscaledTime(bool on) { unscaledTime_ = on; }
 
     void Awake() override;
 

@@ -30,10 +30,20 @@ void PathFollower::Capture() {
     } else {
         path_ = points_;
     }
-    if (closed && path_.size() > 2) path_.push_back(path_.front());
-    length_ = 0.0f;
-    for (size_t i = 1; i < path_.size(); ++i) length_ += Vec::Distance(path_[i - 1], path_[i]);
     captured_ = true;
+    Measure();
+}
+
+std::vector<Vec3> PathFollower::Corners() const {
+    std::vector<Vec3> c = path_;
+    if (closed && c.size() > 2) c.push_back(c.front());
+    return c;
+}
+
+void PathFollower::Measure() {
+    const std::vector<Vec3> c = Corners();
+    length_ = 0.0f;
+    for (size_t i = 1; i < c.size(); ++i) length_ += Vec::Distance(c[i - 1], c[i]);
 }
 
 void PathFollower::Restart() {
@@ -59,23 +69,25 @@ float PathFollower::Progress() const {
 }
 
 Vec3 PathFollower::PositionAt(float distance) const {
-    if (path_.empty()) return GetTransform().Position();
+    const std::vector<Vec3> c = Corners();
+    if (c.empty()) return GetTransform().Position();
     float left = std::max(0.0f, distance);
-    for (size_t i = 1; i < path_.size(); ++i) {
-        const float seg = Vec::Distance(path_[i - 1], path_[i]);
-        if (left <= seg && seg > 0.0f) return Vec::Lerp(path_[i - 1], path_[i], left / seg);
+    for (size_t i = 1; i < c.size(); ++i) {
+        const float seg = Vec::Distance(c[i - 1], c[i]);
+        if (left <= seg && seg > 0.0f) return Vec::Lerp(c[i - 1], c[i], left / seg);
         left -= seg;
     }
-    return path_.back();
+    return c.back();
 }
 
 Vec3 PathFollower::DirectionAt(float distance) const {
+    const std::vector<Vec3> c = Corners();
     float left = std::max(0.0f, distance);
     Vec3 last{0.0f};
-    for (size_t i = 1; i < path_.size(); ++i) {
-        const float seg = Vec::Distance(path_[i - 1], path_[i]);
+    for (size_t i = 1; i < c.size(); ++i) {
+        const float seg = Vec::Distance(c[i - 1], c[i]);
         if (seg <= 0.0f) continue;
-        last = (path_[i] - path_[i - 1]) / seg;
+        last = (c[i] - c[i - 1]) / seg;
         if (left < seg) return last;
         left -= seg;
     }
@@ -112,6 +124,7 @@ void PathFollower::Place(bool backwards) {
 void PathFollower::Update() {
     if (!captured_) Restart();
     if (finished_ || path_.empty()) return;
+    Measure();  // `closed` may have changed
     const float step = std::isfinite(speed) ? std::max(0.0f, speed) * Time::DeltaTime() : 0.0f;
     if (path_.size() < 2 || !(length_ > 0.0f)) {
         finished_ = loopMode == PathLoopMode::Once;

@@ -54,13 +54,16 @@ public:
 
 private:
     void Capture();
+    void Measure();
+    // The captured points, the first repeated at the end when closed.
+    std::vector<Vec3> Corners() const;
     void Place(bool backwards);
     float PassDistance(bool& backwards) const;
     Vec3 DirectionAt(float distance) const;
 
     std::vector<Vec3> points_;
     Ref<Transform> pathRoot_;
-    std::vector<Vec3> path_;  // captured world points
+    std::vector<Vec3> path_;  // captured world points (without the closing corner)
     float length_ = 0.0f;
     float travelled_ = 0.0f;
     bool finished_ = false;

@@ -11,6 +11,7 @@ namespace tw {
 namespace {
 // Bounds the loop cycles one step walks for events (a huge step on a tiny clip).
 constexpr long kMaxEventCycles = 1000;
+constexpr float kFadeDoneEpsilon = 1e-5f;
 
 std::string FloatKey(const std::string& path, const std::string& name) { return path + "|" + name; }
 
@@ -138,7 +139,8 @@ void PoseMixer::Advance(float dt, std::vector<FiredEvent>& fired) {
             t.fadeTime += std::fabs(dt);
             const float a = Mathf::Clamp01(t.fadeTime / t.fadeLength);
             t.weight = Mathf::Lerp(t.fromWeight, t.targetWeight, a);
-            if (a >= 1.0f) {
+            // Float clocks land a hair short of the fade length after its frames.
+            if (a >= 1.0f - kFadeDoneEpsilon) {
                 t.weight = t.targetWeight;
                 t.fadeLength = 0.0f;
             }
