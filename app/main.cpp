@@ -87,6 +87,7 @@ bool OpenDesktop(const tw::app::Options& opts, tw::sdl::Desktop& desktop) {
         std::fprintf(stderr, "tailwag: no OpenGL window; running the headless demo instead\n");
         return false;
     }
+    desktop.InstallRenderer();  // without it the window shows a plain colour (logged)
     // Before the session starts, so --lang still wins over the system's language.
     tw::sdl::Desktop::InstallServices();
     return true;

@@ -7,6 +7,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/render/gl/render_gl.h"
+#include "engine/render/renderer.h"
 #include "engine/services/application.h"
 
 namespace tw::sdl {
@@ -87,6 +90,27 @@ bool Desktop::OpenWindow(const WindowSettings& settings) {
     return true;
 }
 
+bool Desktop::InstallRenderer() {
+    if (!window_.IsOpen()) {
+        Log::Error("Desktop: InstallRenderer before OpenWindow");
+        return false;
+    }
+    std::string why;
+    std::unique_ptr<IRenderer> renderer = RenderGl::CreateForCurrentContext(&SDL_GL_GetProcAddress, &why);
+    if (!renderer) {
+        Log::Warning("Desktop: no renderer for the window (" + why + "); showing its clear colour");
+        return false;
+    }
+    Render::SetRenderer(std::move(renderer));
+    Render::SetWindowShown(true);
+    Render::SetScreenSizeSource([] { return glm::vec2(Input::ScreenWidth(), Input::ScreenHeight()); });
+    // The renderer has already copied its frame into the window by the time the loop
+    // presents; the window must not clear over it.
+    window_.SetPresenter([](glm::ivec2) {});
+    rendererInstalled_ = true;
+    return true;
+}
+
 void Desktop::SetHandlers(PlatformHandlers handlers) {
     handlers_ = std::move(handlers);
     PlatformHandlers wired = handlers_;
@@ -125,6 +149,14 @@ void Desktop::Run() {
 void Desktop::Shutdown() {
     if (!initialised_) return;
     pump_.ClosePads();
+    if (rendererInstalled_) {
+        // GL objects go while their context is still current.
+        Render::SetRenderer(nullptr);
+        Render::SetWindowShown(false);
+        Render::SetScreenSizeSource(nullptr);
+        window_.SetPresenter(nullptr);
+        rendererInstalled_ = false;
+    }
     window_.Close();
     Application::SetUrlOpener(nullptr);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);

@@ -51,6 +51,11 @@ public:
     // Opens the window and sizes the input screen to its drawable. F11 toggles full
     // screen unless the handlers say otherwise.
     bool OpenWindow(const WindowSettings& settings);
+    // Draws the game in the window: the OpenGL renderer on the window's context
+    // (frames drawn at the screen size, copied into the window, then swapped), the
+    // window marked as shown and the render screen sized from the input screen. False
+    // with a log line when the backend refuses; the window then shows its clear colour.
+    bool InstallRenderer();
     void SetHandlers(PlatformHandlers handlers);
     void SetControls(ControlBindings bindings) { pump_.Controls().SetBindings(std::move(bindings)); }
     // What one frame runs, given the real seconds it stands for; World::RunFrame by default.
@@ -64,7 +69,7 @@ public:
     bool Step();
     // Steps until Step returns false.
     void Run();
-    // Closes gamepads and the window, removes the link opener, stops SDL's video.
+    // Closes gamepads, the renderer and the window, removes the link opener, stops SDL's video.
     void Shutdown();
 
     EventPump& Events() { return pump_; }
@@ -80,6 +85,7 @@ private:
     double lastFrame_ = 0;
     int frameCap_ = 240;
     bool initialised_ = false;
+    bool rendererInstalled_ = false;
 };
 
 }  // namespace tw::sdl

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "sdl_fixture.h"
 
 namespace tw::test {
@@ -81,6 +83,26 @@ TEST_F(GlWindow, EachStepRunsOneFrameAndPresents) {
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(desktop_.Step());
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(presented, 3);
+}
+
+TEST_F(GlWindow, TheRendererDrawsTheGameIntoTheWindowUntilShutdown) {
+    ASSERT_TRUE(desktop_.InstallRenderer()) << "see the log";
+    EXPECT_NE(Render::Renderer(), nullptr);
+    EXPECT_TRUE(Render::WindowShown());
+    EXPECT_EQ(Render::ScreenSize(), glm::vec2(64, 48)) << "cameras map to the drawable";
+    Camera* cam = GameObject::Create("Main Camera")->AddComponent<Camera>();
+    cam->SetClearFlags(CameraClearFlags::Color);
+    cam->SetBackgroundColor(Color{0, 1, 0, 1});
+    sdl::Window& w = desktop_.GetWindow();
+    w.SetClearColor(Color{1, 0, 0, 1});
+    World::Get().RunFrame(0.02);  // the renderer's frame, copied into the window
+    w.DrawFrame();                // what the loop's present does before the swap
+    std::vector<uint8_t> px = w.ReadPixels();
+    ASSERT_EQ(px.size(), size_t(64 * 48 * 4));
+    EXPECT_EQ(At(px, 64, 32, 24), glm::ivec4(0, 255, 0, 255)) << "the camera's colour, not the window's";
+    desktop_.Shutdown();
+    EXPECT_EQ(Render::Renderer(), nullptr) << "GL objects go with their context";
+    EXPECT_FALSE(Render::WindowShown());
 }
 
 TEST_F(GlWindow, F11SwitchesFullScreen) {
