@@ -99,8 +99,10 @@ bool Window::CreateWith(const WindowSettings& s, GlApi api) {
 
 bool Window::Open(const WindowSettings& settings) {
     Close();
-    if (!CreateWith(settings, GlApi::Core33) && !CreateWith(settings, GlApi::Es30)) {
-        Log::Error("Window: cannot open a window with an OpenGL 3.3 core or OpenGL ES 3.0 context");
+    bool core = settings.api != GlApi::Es30, es = settings.api != GlApi::Core33;
+    if (!(core && CreateWith(settings, GlApi::Core33)) && !(es && CreateWith(settings, GlApi::Es30))) {
+        Log::Error(std::string("Window: cannot open a window with an ") +
+                   (core && es ? "OpenGL 3.3 core or OpenGL ES 3.0" : ApiName(settings.api)) + " context");
         return false;
     }
     // Adaptive vsync skips the wait on a late frame; not every driver has it.

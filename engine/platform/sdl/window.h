@@ -17,15 +17,16 @@ struct SDL_Window;
 
 namespace tw::sdl {
 
+enum class GlApi { None, Core33, Es30 };
+
 struct WindowSettings {
     std::string title = "Tailwag";
     int width = 1280, height = 720;  // window coordinates; high-DPI screens give more pixels
     bool fullscreen = false;         // desktop-sized full screen
     bool vsync = true;               // adaptive where the driver has it, else every refresh
     bool hidden = false;             // not shown (tests, offscreen drivers)
+    GlApi api = GlApi::None;         // None: 3.3 core, else ES 3.0; otherwise only the one named
 };
-
-enum class GlApi { None, Core33, Es30 };
 
 class Window {
 public:

@@ -105,6 +105,29 @@ TEST_F(GlWindow, TheRendererDrawsTheGameIntoTheWindowUntilShutdown) {
     EXPECT_FALSE(Render::WindowShown());
 }
 
+TEST_F(GlWindow, AnEsContextServesTheWindowAndTheRendererToo) {
+    desktop_.GetWindow().Close();
+    sdl::WindowSettings s;
+    s.width = 32;
+    s.height = 32;
+    s.hidden = true;
+    s.api = sdl::GlApi::Es30;
+    if (!desktop_.OpenWindow(s)) GTEST_SKIP() << "no OpenGL ES 3.0 context on the offscreen driver";
+    sdl::Window& w = desktop_.GetWindow();
+    EXPECT_EQ(w.Api(), sdl::GlApi::Es30);
+    EXPECT_NE(w.ContextDescription().find("OpenGL ES"), std::string::npos) << w.ContextDescription();
+    w.SetClearColor(Color{0, 0, 1, 1});
+    w.DrawFrame();
+    EXPECT_EQ(At(w.ReadPixels(), 32, 5, 5), glm::ivec4(0, 0, 255, 255));
+    ASSERT_TRUE(desktop_.InstallRenderer()) << "the backend's shaders build on ES 3.0";
+    Camera* cam = GameObject::Create("Main Camera")->AddComponent<Camera>();
+    cam->SetClearFlags(CameraClearFlags::Color);
+    cam->SetBackgroundColor(Color{1, 1, 0, 1});
+    World::Get().RunFrame(0.02);
+    w.DrawFrame();
+    EXPECT_EQ(At(w.ReadPixels(), 32, 16, 16), glm::ivec4(255, 255, 0, 255));
+}
+
 TEST_F(GlWindow, F11SwitchesFullScreen) {
     sdl::Window& w = desktop_.GetWindow();
     ASSERT_FALSE(w.IsFullscreen());
