@@ -13,7 +13,7 @@
 //        "clip": "Pets/DogIdle",         clip path (Clips::Load); omitted: a state without motion
 //        "speed": 1,                     playback speed multiplier
 //        "speedParameter": "walkRate",   optional Float parameter multiplying the speed
-//        "loop": true,                   optional; default: the clip's own wrap mode
+//        "loop": true,                   optional; false holds the last frame; default: the clip's own mode
 //        "transitions": [<transition>, ...]}
 //     ],
 //     "anyState": [<transition>, ...]    checked before the current state's own transitions

@@ -180,6 +180,10 @@ TEST_F(AnimationTest, PlaysTheDefaultClipAutomaticallyFromSceneData) {
     Frames(75);
     EXPECT_TRUE(autoPlayer->IsPlaying("Wag")) << "the player's wrap mode makes the Once clip loop";
     EXPECT_NEAR(GameObject::Find("Auto/Body")->GetTransform().LocalPosition().z, 0.5f, 1e-3f);
+    autoPlayer->SetEnabled(false);
+    Frames(10);
+    EXPECT_NEAR(autoPlayer->State("Wag").time, 1.5f, 1e-3f) << "a disabled player does not step";
+    EXPECT_NEAR(GameObject::Find("Auto/Body")->GetTransform().LocalPosition().z, 0.5f, 1e-3f);
     EXPECT_TRUE(manual->Play()) << "the first clip is the default";
     EXPECT_TRUE(manual->IsPlaying("Idle"));
 }

@@ -8,14 +8,14 @@
 namespace tw::test {
 namespace {
 
-class SettingsTest : public AnimTest {};
+class AnimSettingsTest : public AnimTest {};
 
 Json Setting(const Component& c, const char* name) {
     const FieldInfo* f = c.Type().FindField(name);
     return f ? f->toJson(&c) : Json("<no field>");
 }
 
-TEST_F(SettingsTest, EveryDocumentedSettingReadsFromSceneJson) {
+TEST_F(AnimSettingsTest, EveryDocumentedSettingReadsFromSceneJson) {
     const char* scene = R"({"objects": [
         {"name": "Dog", "components": [
             {"type": "Animator", "controller": "Pets/Dog", "speed": 1.5, "unscaledTime": true, "enabled": false},
@@ -57,7 +57,7 @@ TEST_F(SettingsTest, EveryDocumentedSettingReadsFromSceneJson) {
     EXPECT_EQ(Setting(cam, "lookAtHeight"), 0.5);
 }
 
-TEST_F(SettingsTest, MisspeltSettingsAndBadEnumNamesAreLoadErrors) {
+TEST_F(AnimSettingsTest, MisspeltSettingsAndBadEnumNamesAreLoadErrors) {
     struct Case {
         const char* component;
         const char* expected;
