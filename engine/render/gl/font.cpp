@@ -11,6 +11,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace tw::RenderGl {
 
@@ -291,6 +292,12 @@ FontTable& Table() {
     static FontTable t;
     return t;
 }
+// Asset faces (and remembered failures) are dropped on World::Reset: the search path
+// may point elsewhere afterwards. The default face stays.
+const bool kResetInstalled = [] {
+    World::AddResetHandler([] { Table().byAsset.clear(); });
+    return true;
+}();
 
 Font* DefaultFont() {
     FontTable& t = Table();
@@ -362,9 +369,12 @@ std::vector<Line> BreakLines(Font& font, const std::u32string& text, int px, flo
         }
         Line* line = &lines.back();
         const float adv = Advance(font, c, px);
-        if (wrap && maxWidth > 0 && !line->text.empty() && line->width + adv > maxWidth && c != U' ') {
+        // A line breaks before a wide character or at the last space or wide character;
+        // a single word longer than the line stays whole and overflows.
+        const bool canBreak = IsWide(c) || breakAt != std::u32string::npos;
+        if (wrap && maxWidth > 0 && !line->text.empty() && line->width + adv > maxWidth && c != U' ' && canBreak) {
             Line next;
-            if (!IsWide(c) && breakAt != std::u32string::npos && breakAt < line->text.size()) {
+            if (!IsWide(c) && breakAt < line->text.size()) {
                 // Move the unfinished word down to the next line.
                 next.text = line->text.substr(breakAt);
                 line->text.erase(breakAt);

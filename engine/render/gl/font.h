@@ -105,9 +105,10 @@ private:
 
 // The face for a Text "font" setting: an asset path (".ttf", ".otf", ".ttc" along the
 // asset search path) or "" for the default face. A font that does not load is logged
-// once and the default face is used. nullptr only when there is no font at all.
+// once (until World::Reset) and the default face is used. nullptr only when there is
+// no font at all.
 Font* FontFor(const std::string& assetPath);
-// Drops every opened face and wipes the atlas (World::Reset keeps faces; tests use it).
+// Drops every opened face, the default one included, and wipes the atlas.
 void ResetFonts();
 
 // One glyph placed by the layout: a rectangle in pixels (origin bottom-left, y up)
