@@ -45,6 +45,11 @@ namespace Registry = navdetail::Registry;
 // Arrival tolerance past stoppingDistance: the braking curve reaches zero speed
 // exactly at the stop point, so the last centimetres would otherwise take long.
 constexpr float kArriveSlack = 0.02f;
+// Near the end of its path (within its diameter of the stop point) an agent that gets no
+// nearer for this long has arrived: walls, or another agent standing on the spot, can
+// hold it off the exact point.
+constexpr float kStallSeconds = 0.25f;
+constexpr float kProgressStep = 0.01f;
 // Slower than this the agent keeps its heading (no turning on the spot from noise).
 constexpr float kTurnMinSpeed = 0.05f;
 // Detour slows an agent down over the last two radii of a path; the speed handed to it
@@ -160,10 +165,12 @@ bool NavMeshAgent::Attach(glm::vec3 at) {
     p.height = c.height;
     p.maxAcceleration = c.acceleration;
     p.maxSpeed = c.speed;
-    p.collisionQueryRange = c.radius * 12.0f;
+    p.collisionQueryRange = c.radius * 8.0f;
     p.pathOptimizationRange = c.radius * 30.0f;
-    p.separationWeight = 2.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
+    // No separation push: avoidance keeps agents apart, and a push would keep a group
+    // from ever settling at spots close together.
+    p.separationWeight = 0.0f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE |
                     DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     if (d->AddAgent(Id(), sp.position, p) < 0) {
         Log::Error("NavMeshAgent on '" + Name() + "': the crowd refused the agent");
@@ -189,17 +196,22 @@ bool NavMeshAgent::RequestTarget() {
     if (slot < 0) return false;
     needRequest_ = false;
     crowdGeneration_ = d->CrowdGeneration();
-    SurfacePoint sp;
+    SurfacePoint goal, sp;
     const Checked c = CheckedSettings();
     const glm::vec3 start = glm::max(navdetail::kQueryHalfExtents, glm::vec3(2 * c.radius, c.height, 2 * c.radius));
-    if (!d->NearestAnywhere(requested_, start, sp) || !d->Crowd().requestMoveTarget(slot, sp.ref, &sp.position.x)) {
+    const dtPolyRef here = d->Crowd().getAgent(slot)->corridor.getFirstPoly();
+    if (!here || !d->NearestAnywhere(requested_, start, goal) ||
+        !d->NearestReachable(here, goal, sp, partialTarget_) ||
+        !d->Crowd().requestMoveTarget(slot, sp.ref, &sp.position.x)) {
         Log::Warning("NavMeshAgent on '" + Name() + "': cannot head for " + Describe(requested_));
         hasDestination_ = false;
         pathPending_ = false;
         pathStatus_ = NavPathStatus::Invalid;
         return false;
     }
-    destination_ = sp.position;
+    destination_ = goal.position;
+    bestRemaining_ = Mathf::Infinity;
+    stalled_ = 0.0f;
     pathPending_ = true;
     remainingDistance_ = Mathf::Infinity;
     return true;
@@ -280,14 +292,15 @@ void AgentAccess::Sync(NavMeshAgent& a) {
     p.radius = c.radius;
     p.height = c.height;
     p.maxAcceleration = c.acceleration;
-    p.collisionQueryRange = c.radius * 12.0f;
+    p.collisionQueryRange = c.radius * 8.0f;
     p.pathOptimizationRange = c.radius * 30.0f;
     float speed = a.isStopped_ ? 0.0f : c.speed;
     const bool following = ag->targetState == DT_CROWDAGENT_TARGET_VALID && a.hasPath_;
     if (following && a.autoBraking_) {
-        // Speed from which `acceleration` stops the agent exactly at the stop point.
+        // Speed from which half the acceleration stops the agent at the stop point; the
+        // other half is the margin for steering while it brakes and the frame of lag.
         const float left = std::max(0.0f, a.remainingDistance_ - c.stoppingDistance);
-        speed = std::min(speed, std::sqrt(2.0f * c.acceleration * left));
+        speed = std::min(speed, std::sqrt(c.acceleration * left));
     }
     p.maxSpeed = following ? speed / DetourSlowdown(*ag) : speed;
     d->Crowd().updateAgentParameters(slot, &p);
@@ -328,11 +341,18 @@ void AgentAccess::Apply(NavMeshAgent& a, float dt) {
     const unsigned char state = ag->targetState;
     a.pathPending_ = a.needRequest_ || Pending(state);
     if (state == DT_CROWDAGENT_TARGET_VALID) {
-        a.pathStatus_ = ag->partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+        a.pathStatus_ = a.partialTarget_ ? NavPathStatus::Partial : NavPathStatus::Complete;
         a.remainingDistance_ = RemainingAlongPath(*d, *ag);
         a.hasPath_ = true;
+        if (a.remainingDistance_ < a.bestRemaining_ - kProgressStep || a.isStopped_) {
+            a.bestRemaining_ = std::min(a.bestRemaining_, a.remainingDistance_);
+            a.stalled_ = 0.0f;
+        } else {
+            a.stalled_ += dt;
+        }
         const float stop = std::max(0.0f, a.stoppingDistance_);
-        if (a.remainingDistance_ <= stop + kArriveSlack) {
+        const bool stuckNearEnd = a.stalled_ >= kStallSeconds && a.remainingDistance_ <= stop + 2.0f * ag->params.radius;
+        if (a.remainingDistance_ <= stop + kArriveSlack || stuckNearEnd) {
             a.arrived_ = true;
             a.hasPath_ = false;
             d->Crowd().resetMoveTarget(slot);

@@ -27,8 +27,10 @@ struct AgentAccess;
 // point nearest it, however far). When that point cannot be reached (walled off, on
 // a table, another island) the agent walks to the reachable point nearest it and
 // PathStatus reads Partial. The path is planned over the next frames (PathPending).
-// Arrival: within stoppingDistance (plus 2 cm) of the end of the path; the path is
-// then cleared (HasPath false) and the agent comes to rest.
+// Arrival: within stoppingDistance (plus 2 cm) of the end of the path, or within
+// stoppingDistance plus its diameter when walls or other agents (one standing on the
+// spot) keep it from getting any nearer for a quarter second. The path is then cleared (HasPath false) and the agent
+// comes to rest.
 //
 // Switched off (disabled, or its object inactive) the agent leaves its crowd and stands
 // still; switched on again it goes on to the destination it had. An agent that finds
@@ -120,6 +122,7 @@ private:
     bool hasDestination_ = false;
     bool arrived_ = false;
     bool needRequest_ = false;
+    bool partialTarget_ = false;   // the destination is off the agent's island
     glm::vec3 requested_{0.0f};    // as given to SetDestination
     glm::vec3 destination_{0.0f};  // mapped onto the surface
     uint64_t surfaceSerial_ = 0;   // 0: not on a surface
@@ -127,6 +130,8 @@ private:
     uint64_t writtenStamp_ = 0;    // transform stamp after the agent's own write
     glm::vec3 velocity_{0.0f};
     float remainingDistance_ = 0.0f;
+    float bestRemaining_ = 0.0f;   // nearest it got to the end of this path
+    float stalled_ = 0.0f;         // seconds without getting nearer
     bool pathPending_ = false;
     bool hasPath_ = false;
     NavPathStatus pathStatus_ = NavPathStatus::Invalid;

@@ -65,9 +65,12 @@ bool SamplePosition(glm::vec3 point, float maxDistance, NavMeshHit& hit) {
 
 NavPathStatus CalculatePath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& corners) {
     corners.clear();
-    SurfacePoint start, end;
+    SurfacePoint start, goal, end;
     NavData* d = Registry::NearestSurface(from, navdetail::kQueryHalfExtents, start);
-    if (!d || !d->NearestAnywhere(to, navdetail::kQueryHalfExtents, end)) return NavPathStatus::Invalid;
+    bool partial = false;
+    if (!d || !d->NearestAnywhere(to, navdetail::kQueryHalfExtents, goal) ||
+        !d->NearestReachable(start.ref, goal, end, partial))
+        return NavPathStatus::Invalid;
     dtPolyRef path[kMaxPathPolys];
     int count = 0;
     const dtNavMeshQuery& q = d->Query();
@@ -75,13 +78,16 @@ NavPathStatus CalculatePath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>
                                   kMaxPathPolys)) ||
         count == 0)
         return NavPathStatus::Invalid;
-    glm::vec3 goal = end.position;
-    const bool partial = path[count - 1] != end.ref;
-    if (partial && dtStatusFailed(q.closestPointOnPoly(path[count - 1], &end.position.x, &goal.x, nullptr)))
-        return NavPathStatus::Invalid;
+    // A path longer than kMaxPathPolys polygons stops short; it ends in its last one.
+    glm::vec3 goalOnPath = end.position;
+    if (path[count - 1] != end.ref) {
+        partial = true;
+        if (dtStatusFailed(q.closestPointOnPoly(path[count - 1], &end.position.x, &goalOnPath.x, nullptr)))
+            return NavPathStatus::Invalid;
+    }
     float pts[kMaxCorners * 3];
     int n = 0;
-    if (dtStatusFailed(q.findStraightPath(&start.position.x, &goal.x, path, count, pts, nullptr, nullptr, &n,
+    if (dtStatusFailed(q.findStraightPath(&start.position.x, &goalOnPath.x, path, count, pts, nullptr, nullptr, &n,
                                           kMaxCorners)))
         return NavPathStatus::Invalid;
     for (int i = 0; i < n; ++i) corners.push_back(V(&pts[i * 3]));

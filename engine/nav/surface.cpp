@@ -61,12 +61,19 @@ bool ReadBool(const Component& c, const char* name, bool otherwise) {
 
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// Appends one source's triangles; returns how many were unusable (bad index or point).
+// Appends one source's usable triangles and the vertices they use; returns how many
+// triangles were unusable (an index out of range or a corner that is not a point).
 int Append(const std::vector<glm::vec3>& verts, const std::vector<int>& indices, bool walkable, BakeInput& in) {
-    const int base = int(in.verts.size());
-    in.verts.insert(in.verts.end(), verts.begin(), verts.end());
     int bad = int(indices.size() % 3);
     const int n = int(verts.size());
+    std::vector<int> placed(verts.size(), -1);  // source vertex -> index in `in`
+    auto place = [&](int k) {
+        if (placed[size_t(k)] < 0) {
+            placed[size_t(k)] = int(in.verts.size());
+            in.verts.push_back(verts[size_t(k)]);
+        }
+        return placed[size_t(k)];
+    };
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
         const int a = indices[t], b = indices[t + 1], c = indices[t + 2];
         if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n || !Finite(verts[size_t(a)]) ||
@@ -74,7 +81,7 @@ int Append(const std::vector<glm::vec3>& verts, const std::vector<int>& indices,
             ++bad;
             continue;
         }
-        in.indices.insert(in.indices.end(), {base + a, base + b, base + c});
+        in.indices.insert(in.indices.end(), {place(a), place(b), place(c)});
         in.walkable.push_back(walkable);
     }
     return bad;

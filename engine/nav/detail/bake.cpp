@@ -5,9 +5,12 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+
+#include "engine/nav/detail/tile_layout.h"
 
 namespace tw::navdetail {
 namespace {
@@ -42,6 +45,87 @@ struct DetailFree {
 
 // Walkable polygons carry this flag; queries include every flagged polygon.
 constexpr unsigned short kWalkFlag = 1;
+
+// Upward faces of the input binned on a grid over x and z, to find the ground under a point.
+class GroundGrid {
+public:
+    explicit GroundGrid(const BakeInput& in) : in_(in) {
+        lo_ = glm::vec2(1e30f), hi_ = glm::vec2(-1e30f);
+        for (glm::vec3 v : in.verts) lo_ = glm::min(lo_, glm::vec2(v.x, v.z)), hi_ = glm::max(hi_, glm::vec2(v.x, v.z));
+        const glm::vec2 span = glm::max(hi_ - lo_, glm::vec2(1e-3f));
+        cell_ = std::max({span.x / 128.0f, span.y / 128.0f, 0.5f});
+        nx_ = int(span.x / cell_) + 1;
+        nz_ = int(span.y / cell_) + 1;
+        bins_.resize(size_t(nx_) * size_t(nz_));
+        for (int t = 0; t < in.TriangleCount(); ++t) {
+            const glm::vec3 a = V(t, 0), b = V(t, 1), c = V(t, 2);
+            if (glm::cross(b - a, c - a).y <= 1e-9f) continue;  // walls and faces looking down
+            const glm::vec2 tlo = glm::min(glm::min(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z)), glm::vec2(c.x, c.z));
+            const glm::vec2 thi = glm::max(glm::max(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z)), glm::vec2(c.x, c.z));
+            for (int z = Cell(tlo.y, lo_.y, nz_); z <= Cell(thi.y, lo_.y, nz_); ++z)
+                for (int x = Cell(tlo.x, lo_.x, nx_); x <= Cell(thi.x, lo_.x, nx_); ++x)
+                    bins_[size_t(z) * size_t(nx_) + size_t(x)].push_back(t);
+        }
+    }
+
+    // Highest ground under (p.x, p.z) with a height in [low, high]; false when none.
+    bool Height(glm::vec3 p, float low, float high, float& out) const {
+        const int x = Cell(p.x, lo_.x, nx_), z = Cell(p.z, lo_.y, nz_);
+        bool found = false;
+        for (int t : bins_[size_t(z) * size_t(nx_) + size_t(x)]) {
+            float h;
+            if (OnTriangle(t, p, h) && h >= low && h <= high && (!found || h > out)) {
+                out = h;
+                found = true;
+            }
+        }
+        return found;
+    }
+
+private:
+    glm::vec3 V(int t, int k) const { return in_.verts[size_t(in_.indices[size_t(t * 3 + k)])]; }
+    int Cell(float v, float lo, int n) const { return std::clamp(int((v - lo) / cell_), 0, n - 1); }
+    // Height of triangle t above (p.x, p.z), when p lies over it (edges included).
+    bool OnTriangle(int t, glm::vec3 p, float& h) const {
+        const glm::vec3 a = V(t, 0), b = V(t, 1), c = V(t, 2);
+        const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+        if (std::abs(d) < 1e-12f) return false;
+        const float u = ((b.z - c.z) * (p.x - c.x) + (c.x - b.x) * (p.z - c.z)) / d;
+        const float v = ((c.z - a.z) * (p.x - c.x) + (a.x - c.x) * (p.z - c.z)) / d;
+        const float eps = 1e-4f;
+        if (u < -eps || v < -eps || u + v > 1.0f + eps) return false;
+        h = u * a.y + v * b.y + (1.0f - u - v) * c.y;
+        return true;
+    }
+
+    const BakeInput& in_;
+    glm::vec2 lo_, hi_;
+    float cell_ = 1.0f;
+    int nx_ = 1, nz_ = 1;
+    std::vector<std::vector<int>> bins_;
+};
+
+// Recast rounds span tops up to whole cells, so the baked surface floats up to a
+// cellHeight above the faces it came from; every vertex is put back on the ground
+// right under it, so agents' feet touch the floor.
+void SnapHeights(std::string& data, const BakeInput& in, float cellHeight) {
+    const auto header = ReadAt<dtMeshHeader>(data, 0);
+    const TileLayout at(header);
+    const GroundGrid ground(in);
+    auto snap = [&](i64 offset, int count) {
+        for (int i = 0; i < count; ++i) {
+            float v[3];
+            std::memcpy(v, data.data() + offset + i * 12, sizeof(v));
+            float h;
+            if (ground.Height({v[0], v[1], v[2]}, v[1] - 2.0f * cellHeight, v[1] + 0.5f * cellHeight, h)) {
+                v[1] = h;
+                std::memcpy(data.data() + offset + i * 12, v, sizeof(v));
+            }
+        }
+    };
+    snap(at.verts, header.vertCount);
+    snap(at.detailVerts, header.detailVertCount);
+}
 
 bool Fail(std::string& err, const std::string& what, const BakeContext& ctx) {
     err = what;
@@ -94,15 +178,28 @@ bool BuildTileData(const BakeInput& input, const BakeSettings& s, std::string& d
     if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return Fail(err, "out of memory for the height field", ctx);
 
+    // Walkable faces go in first, merging small steps as usual. Obstacles go in after the
+    // low-step filter and with no merge allowance, so a low obstacle never takes on the
+    // walkable flag of the floor it stands on.
     std::vector<unsigned char> areas(size_t(ntris), RC_NULL_AREA);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nverts, input.indices.data(), ntris, areas.data());
-    for (int i = 0; i < ntris; ++i)
-        if (!input.walkable[size_t(i)]) areas[size_t(i)] = RC_NULL_AREA;
-    if (!rcRasterizeTriangles(&ctx, verts, nverts, input.indices.data(), areas.data(), ntris, *solid,
-                              cfg.walkableClimb))
+    std::vector<int> ground, obstacles;
+    for (int i = 0; i < ntris; ++i) {
+        std::vector<int>& to = input.walkable[size_t(i)] ? ground : obstacles;
+        to.insert(to.end(), input.indices.begin() + i * 3, input.indices.begin() + i * 3 + 3);
+        if (input.walkable[size_t(i)]) areas[ground.size() / 3 - 1] = areas[size_t(i)];
+    }
+    areas.resize(ground.size() / 3);
+    if (!ground.empty() && !rcRasterizeTriangles(&ctx, verts, nverts, ground.data(), areas.data(),
+                                                 int(ground.size() / 3), *solid, cfg.walkableClimb))
         return Fail(err, "rasterising the geometry failed", ctx);
-
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+    if (!obstacles.empty()) {
+        std::vector<unsigned char> none(obstacles.size() / 3, RC_NULL_AREA);
+        if (!rcRasterizeTriangles(&ctx, verts, nverts, obstacles.data(), none.data(), int(obstacles.size() / 3),
+                                  *solid, 0))
+            return Fail(err, "rasterising the obstacles failed", ctx);
+    }
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
@@ -169,6 +266,7 @@ bool BuildTileData(const BakeInput& input, const BakeSettings& s, std::string& d
     }
     data.assign(reinterpret_cast<const char*>(bytes), size_t(size));
     dtFree(bytes);
+    SnapHeights(data, input, s.cellHeight);
     polygons = pmesh->npolys;
     return true;
 }

@@ -12,6 +12,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/nav/agent.h"
+#include "engine/nav/detail/tile_layout.h"
 #include "engine/nav/surface.h"
 
 namespace tw::navdetail {
@@ -24,32 +25,7 @@ constexpr int kCrowdHookOrder = 100;
 
 uint64_t gNextSerial = 1;
 
-using i64 = long long;
-
-i64 Align4(i64 n) { return (n + 3) & ~i64(3); }
-
-// Where each section of a tile starts, from the counts of its header (dtNavMesh::addTile
-// lays the data out the same way).
-struct TileLayout {
-    i64 verts, polys, links, detailMeshes, detailVerts, detailTris, bvTree, end;
-    explicit TileLayout(const dtMeshHeader& h) {
-        verts = Align4(sizeof(dtMeshHeader));
-        polys = verts + Align4(12 * i64(h.vertCount));
-        links = polys + Align4(i64(sizeof(dtPoly)) * h.polyCount);
-        detailMeshes = links + Align4(i64(sizeof(dtLink)) * h.maxLinkCount);
-        detailVerts = detailMeshes + Align4(i64(sizeof(dtPolyDetail)) * h.detailMeshCount);
-        detailTris = detailVerts + Align4(12 * i64(h.detailVertCount));
-        bvTree = detailTris + Align4(4 * i64(h.detailTriCount));
-        end = bvTree + Align4(i64(sizeof(dtBVNode)) * h.bvNodeCount);
-    }
-};
-
-template <class T>
-T ReadAt(const std::string& bytes, i64 offset) {
-    T v;
-    std::memcpy(&v, bytes.data() + offset, sizeof(T));
-    return v;
-}
+glm::vec3 V(const float* f) { return {f[0], f[1], f[2]}; }
 
 // Detour trusts tile data completely; bytes from a file are checked here first so a
 // damaged file is refused instead of read out of bounds.
@@ -207,6 +183,7 @@ std::unique_ptr<NavData> NavData::Create(std::string bytes, ObjectId owner, floa
         err = "out of memory for nav mesh queries";
         return nullptr;
     }
+    d->FindIslands();
     d->crowdMaxRadius_ = std::max(agentRadius, 0.1f);
     if (!d->RebuildCrowd(kFirstCrowdCapacity, d->crowdMaxRadius_)) {
         err = "out of memory for the crowd";
@@ -256,6 +233,79 @@ float NavData::HeightOn(dtPolyRef ref, glm::vec3 p) const {
     float h = p.y;
     if (dtStatusFailed(query_->getPolyHeight(ref, &p.x, &h))) return p.y;
     return h;
+}
+
+void NavData::FindIslands() {
+    const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh_)->getTile(0);
+    const int n = tile->header->polyCount;
+    island_.assign(size_t(n), -1);
+    polyMin_.assign(size_t(n), glm::vec3(1e30f));
+    polyMax_.assign(size_t(n), glm::vec3(-1e30f));
+    for (int i = 0; i < n; ++i) {
+        const dtPoly& poly = tile->polys[i];
+        for (int j = 0; j < poly.vertCount; ++j) {
+            const glm::vec3 v = V(&tile->verts[poly.verts[j] * 3]);
+            polyMin_[size_t(i)] = glm::min(polyMin_[size_t(i)], v);
+            polyMax_[size_t(i)] = glm::max(polyMax_[size_t(i)], v);
+        }
+    }
+    // Flood fill over shared edges (one tile: every neighbour is an internal one).
+    int islands = 0;
+    std::vector<int> stack;
+    for (int first = 0; first < n; ++first) {
+        if (island_[size_t(first)] >= 0) continue;
+        island_[size_t(first)] = islands;
+        stack.push_back(first);
+        while (!stack.empty()) {
+            const dtPoly& poly = tile->polys[stack.back()];
+            stack.pop_back();
+            for (int j = 0; j < poly.vertCount; ++j) {
+                const unsigned nei = poly.neis[j];
+                if (nei == 0 || (nei & DT_EXT_LINK)) continue;
+                const int k = int(nei) - 1;
+                if (island_[size_t(k)] < 0) {
+                    island_[size_t(k)] = islands;
+                    stack.push_back(k);
+                }
+            }
+        }
+        ++islands;
+    }
+}
+
+int NavData::IslandOf(dtPolyRef ref) const {
+    const unsigned ip = mesh_->decodePolyIdPoly(ref);
+    return ip < island_.size() ? island_[ip] : -1;
+}
+
+bool NavData::NearestReachable(dtPolyRef from, const SurfacePoint& p, SurfacePoint& out, bool& partial) const {
+    const int island = IslandOf(from);
+    partial = island != IslandOf(p.ref);
+    if (!partial) {
+        out = p;
+        return true;
+    }
+    const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh_)->getTile(0);
+    const dtPolyRef base = mesh_->getPolyRefBase(tile);
+    float best = 1e30f;
+    for (size_t i = 0; i < island_.size(); ++i) {
+        if (island_[i] != island) continue;
+        // Bounds first: most polygons are farther than the best point so far.
+        const glm::vec3 gap = glm::max(glm::max(polyMin_[i] - p.position, p.position - polyMax_[i]), glm::vec3(0.0f));
+        if (glm::dot(gap, gap) >= best) continue;
+        float c[3];
+        const dtPolyRef ref = base | dtPolyRef(i);
+        if (dtStatusFailed(query_->closestPointOnPoly(ref, &p.position.x, c, nullptr))) continue;
+        const glm::vec3 q = V(c);
+        const float d2 = glm::dot(q - p.position, q - p.position);
+        if (d2 < best) {
+            best = d2;
+            out.ref = ref;
+            out.position = q;
+        }
+    }
+    out.distance = std::sqrt(best);
+    return best < 1e30f;
 }
 
 bool NavData::RebuildCrowd(int capacity, float maxRadius) {

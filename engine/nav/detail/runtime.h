@@ -57,6 +57,9 @@ public:
     bool NearestAnywhere(glm::vec3 p, glm::vec3 halfExtents, SurfacePoint& out) const;
     // Height of the surface under (x, z) of p on polygon ref; p.y when there is none.
     float HeightOn(dtPolyRef ref, glm::vec3 p) const;
+    // The walkable point nearest p among the polygons connected to `from` (its island):
+    // p's own point when it is on that island. Partial is set when it is not.
+    bool NearestReachable(dtPolyRef from, const SurfacePoint& p, SurfacePoint& out, bool& partial) const;
 
     // Crowd ------------------------------------------------------------------
     // Adds an agent (the crowd grows as needed); the slot, or -1 when Detour refuses.
@@ -72,6 +75,8 @@ public:
 private:
     NavData() = default;
     bool RebuildCrowd(int capacity, float maxRadius);
+    void FindIslands();
+    int IslandOf(dtPolyRef ref) const;
 
     uint64_t serial_ = 0;
     ObjectId owner_;
@@ -84,6 +89,9 @@ private:
     float crowdMaxRadius_ = 0.0f;
     uint64_t crowdGeneration_ = 0;
     std::unordered_map<uint64_t, int> slots_;  // agent id -> crowd slot
+    // Per polygon: its island (polygons joined by shared edges) and its bounds.
+    std::vector<int> island_;
+    std::vector<glm::vec3> polyMin_, polyMax_;
 };
 
 // The per-frame agent steps the crowd hook runs (agent.cpp), and the surface
