@@ -1,5 +1,7 @@
 #include "engine/anim/controller.h"
 
+#include <cmath>
+
 #include "engine/anim/anim_json.h"
 #include "engine/assets/assets.h"
 #include "engine/assets/scene_file.h"
@@ -80,7 +82,7 @@ void ReadParameter(Reader& r, const Json& j, const std::string& ptr, AnimatorCon
             bool b = false;
             if (r.Bool(j, "default", ptr, b)) p.defaultFloat = b ? 1.0f : 0.0f;
         } else if (r.Number(j, "default", ptr, p.defaultFloat) && p.type == AnimatorParameterType::Int &&
-                   p.defaultFloat != float(long(p.defaultFloat)))
+                   std::trunc(p.defaultFloat) != p.defaultFloat)
             r.Error(at, "expected a whole number");
     }
     c.parameters.push_back(std::move(p));

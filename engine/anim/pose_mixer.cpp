@@ -213,7 +213,7 @@ void PoseMixer::WriteFloat(FloatTarget& f, float value) {
     f.field->fromJson(c, j, nullptr, err);
 }
 
-void PoseMixer::WriteRest(GameObject& root, const ValueKey& key) {
+void PoseMixer::WriteRest(const ValueKey& key) {
     if (key.second < 0) {
         auto it = floats_.find(key.first);
         if (it != floats_.end() && it->second.component) WriteFloat(it->second, it->second.rest);
@@ -221,7 +221,6 @@ void PoseMixer::WriteRest(GameObject& root, const ValueKey& key) {
         if (name.find('.') == std::string::npos) named_.erase(name);
         return;
     }
-    (void)root;
     auto it = parts_.find(key.first);
     if (it == parts_.end()) return;
     Transform* t = it->second.transform.Get();
@@ -343,7 +342,7 @@ void PoseMixer::Apply(GameObject& root) {
     }
 
     for (const ValueKey& key : written_)
-        if (!now.count(key)) WriteRest(root, key);
+        if (!now.count(key)) WriteRest(key);
     written_ = std::move(now);
 }
 

@@ -91,7 +91,7 @@ private:
     FloatTarget* BindFloat(GameObject& root, const std::string& path, const std::string& name);
     void CollectEvents(const Track& t, float t0, float t1, std::vector<FiredEvent>& fired) const;
     void ForgetWritten(const AnimationClip& clip);
-    void WriteRest(GameObject& root, const ValueKey& key);
+    void WriteRest(const ValueKey& key);
     void WriteFloat(FloatTarget& f, float value);
 
     std::string label_;
