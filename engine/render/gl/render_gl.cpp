@@ -233,11 +233,12 @@ private:
         return false;
     }
 
-    // Copies the frame to the window's framebuffer.
+    // Copies the frame to the window's framebuffer (when the context has one).
     void Present(int w, int h) {
         gl::BindFramebuffer(GL_READ_FRAMEBUFFER, b_.frame.fbo);
         gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        gl::BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (gl::CheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+            gl::BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
