@@ -17,7 +17,8 @@
 //
 // Queries see the colliders as of the last step (or the last SyncTransforms); colliders
 // added since are included. A ray, line or cast that starts inside a collider does not
-// hit that collider. Results never include colliders of inactive objects.
+// hit that collider (a non-convex mesh is a surface and is hit from either side). Results
+// never include colliders of inactive or disabled objects.
 #pragma once
 #include <cstdint>
 #include <functional>
