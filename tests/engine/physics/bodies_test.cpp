@@ -4,9 +4,9 @@
 namespace tw::test {
 namespace {
 
-class Bodies : public PhysicsTest {};
+class PhysicsBodies : public PhysicsTest {};
 
-TEST_F(Bodies, ForceModesChangeVelocityByTheirRule) {
+TEST_F(PhysicsBodies, ForceModesChangeVelocityByTheirRule) {
     struct Case {
         ForceMode mode;
         float expectedDv;  // for 10 units along x on a 2 kg body, 0.02 s step
@@ -32,7 +32,7 @@ TEST_F(Bodies, ForceModesChangeVelocityByTheirRule) {
     }
 }
 
-TEST_F(Bodies, TorqueModesAndRelativeForcesUseTheBodyFrame) {
+TEST_F(PhysicsBodies, TorqueModesAndRelativeForcesUseTheBodyFrame) {
     GameObject* g = Make("Ball", {0, 0, 0});
     g->AddComponent<SphereCollider>()->SetRadius(0.5f);
     Rigidbody* rb = Body(g, false, false);
@@ -53,7 +53,7 @@ TEST_F(Bodies, TorqueModesAndRelativeForcesUseTheBodyFrame) {
     EXPECT_NEAR(glm::dot(rb->AngularVelocity(), forward), 2.0f, 1e-3f);
 }
 
-TEST_F(Bodies, GravityIsGlobalAndPerBody) {
+TEST_F(PhysicsBodies, GravityIsGlobalAndPerBody) {
     GameObject* falling = Box("Falling", {0, 10, 0}, {1, 1, 1});
     Rigidbody* a = Body(falling);
     GameObject* floating = Box("Floating", {5, 10, 0}, {1, 1, 1});
@@ -69,7 +69,7 @@ TEST_F(Bodies, GravityIsGlobalAndPerBody) {
     EXPECT_EQ(Physics::Gravity(), glm::vec3(0, -9.81f, 0)) << "reset restores gravity";
 }
 
-TEST_F(Bodies, WritingTheTransformTeleportsAndKeepsVelocity) {
+TEST_F(PhysicsBodies, WritingTheTransformTeleportsAndKeepsVelocity) {
     GameObject* g = Box("Runner", {0, 0, 0}, {1, 1, 1});
     Rigidbody* rb = Body(g, false, false);
     rb->SetVelocity({1, 0, 0});
@@ -81,7 +81,7 @@ TEST_F(Bodies, WritingTheTransformTeleportsAndKeepsVelocity) {
     EXPECT_NEAR(rb->Velocity().x, 1.0f, 1e-4f);
 }
 
-TEST_F(Bodies, KinematicChildFollowsItsParentEveryStep) {
+TEST_F(PhysicsBodies, KinematicChildFollowsItsParentEveryStep) {
     GameObject* carrier = Make("Carrier", {0, 0, 0});
     GameObject* tray = Box("Tray", {0, 1, 0}, {1, 0.2f, 1});
     tray->GetTransform().SetParent(&carrier->GetTransform());
@@ -101,7 +101,7 @@ TEST_F(Bodies, KinematicChildFollowsItsParentEveryStep) {
     EXPECT_NEAR(tray->GetTransform().Position().x, 1.0f, 1e-5f);
 }
 
-TEST_F(Bodies, KinematicPushesDynamicAndMovePositionSweeps) {
+TEST_F(PhysicsBodies, KinematicPushesDynamicAndMovePositionSweeps) {
     Floor();
     GameObject* pusher = Box("Pusher", {-2, 0.5f, 0}, {1, 1, 1});
     Rigidbody* kin = Body(pusher, true);
@@ -116,7 +116,7 @@ TEST_F(Bodies, KinematicPushesDynamicAndMovePositionSweeps) {
     EXPECT_GT(crate->GetTransform().Position().x, 1.5f) << "the crate was pushed ahead";
 }
 
-TEST_F(Bodies, RestingBodySleepsAndSettingVelocityWakesIt) {
+TEST_F(PhysicsBodies, RestingBodySleepsAndSettingVelocityWakesIt) {
     Floor();
     GameObject* g = Box("Crate", {0, 0.6f, 0}, {1, 1, 1});
     Rigidbody* rb = Body(g);
@@ -135,7 +135,7 @@ TEST_F(Bodies, RestingBodySleepsAndSettingVelocityWakesIt) {
     EXPECT_FALSE(r2->IsSleeping());
 }
 
-TEST_F(Bodies, FrozenAxesDoNotMove) {
+TEST_F(PhysicsBodies, FrozenAxesDoNotMove) {
     GameObject* g = Box("Slider", {0, 0, 0}, {1, 1, 1});
     Rigidbody* rb = Body(g, false, false);
     rb->FreezePosition(0, true);
@@ -151,7 +151,7 @@ TEST_F(Bodies, FrozenAxesDoNotMove) {
     EXPECT_TRUE(log_.Contains("axis must be 0, 1 or 2"));
 }
 
-TEST_F(Bodies, BadValuesAreRefusedWithALogLine) {
+TEST_F(PhysicsBodies, BadValuesAreRefusedWithALogLine) {
     GameObject* g = Box("Crate", {0, 0, 0}, {1, 1, 1});
     Rigidbody* rb = Body(g, false, false);
     rb->SetVelocity({std::nanf(""), 0, 0});
@@ -166,7 +166,7 @@ TEST_F(Bodies, BadValuesAreRefusedWithALogLine) {
     EXPECT_EQ(p, glm::vec3(0.0f));
 }
 
-TEST_F(Bodies, InactiveBodiesLeaveTheWorldAndComeBack) {
+TEST_F(PhysicsBodies, InactiveBodiesLeaveTheWorldAndComeBack) {
     GameObject* g = Box("Crate", {0, 10, 0}, {1, 1, 1});
     Body(g);
     Step(10);

@@ -4,9 +4,9 @@
 namespace tw::test {
 namespace {
 
-class Controllers : public PhysicsTest {};
+class PhysicsControllers : public PhysicsTest {};
 
-TEST_F(Controllers, CharacterSlidesAlongAWallAndKnowsTheGround) {
+TEST_F(PhysicsControllers, CharacterSlidesAlongAWallAndKnowsTheGround) {
     Floor();
     Box("Wall", {2, 2, 0}, {1, 4, 10});  // face at x = 1.5
     GameObject* pet = Make("Pet", {0, 1.05f, 0});
@@ -32,7 +32,7 @@ TEST_F(Controllers, CharacterSlidesAlongAWallAndKnowsTheGround) {
     EXPECT_TRUE(log_.Contains("the controller is disabled"));
 }
 
-TEST_F(Controllers, CharacterWalksThroughTriggers) {
+TEST_F(PhysicsControllers, CharacterWalksThroughTriggers) {
     Floor();
     GameObject* gate = Box("Gate", {2, 1, 0}, {1, 2, 2}, true);
     ContactLog* glog = Log(gate, "gate");
@@ -48,7 +48,7 @@ TEST_F(Controllers, CharacterWalksThroughTriggers) {
     EXPECT_EQ(glog->triggerExit, 1);
 }
 
-TEST_F(Controllers, ShatterSpawnsFragmentsThatFlyApartAndVanish) {
+TEST_F(PhysicsControllers, ShatterSpawnsFragmentsThatFlyApartAndVanish) {
     Floor();
     GameObject* vase = Box("Vase", {0, 2, 0}, {1, 1, 1});
     GameObject* service = Make("Breaker", {0, 0, 0});
@@ -80,7 +80,7 @@ TEST_F(Controllers, ShatterSpawnsFragmentsThatFlyApartAndVanish) {
     EXPECT_TRUE(log_.Contains("capped at 512"));
 }
 
-TEST_F(Controllers, WheelRpmFromItsOwnSpinOrFromGroundSpeed) {
+TEST_F(PhysicsControllers, WheelRpmFromItsOwnSpinOrFromGroundSpeed) {
     // A wheel with a body of its own: rpm from the spin about its axle (local x).
     GameObject* ball = Make("Ball", {0, 5, 0});
     ball->AddComponent<SphereCollider>()->SetRadius(0.3f);
@@ -111,7 +111,7 @@ TEST_F(Controllers, WheelRpmFromItsOwnSpinOrFromGroundSpeed) {
     for (PhysicsWheel* w : wheels) EXPECT_NEAR(w->Rpm(), expected, expected * 0.1f);
 }
 
-TEST_F(Controllers, MeshCollidersFromCodeAndFromTheMeshSource) {
+TEST_F(PhysicsControllers, MeshCollidersFromCodeAndFromTheMeshSource) {
     GameObject* ground = Make("Ground", {0, 0, 0});
     auto* mesh = ground->AddComponent<MeshCollider>();
     mesh->SetTriangles({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}}, {0, 2, 1, 0, 3, 2});

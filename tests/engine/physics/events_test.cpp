@@ -4,10 +4,10 @@
 namespace tw::test {
 namespace {
 
-class Events : public PhysicsTest {};
+class PhysicsEvents : public PhysicsTest {};
 
 // A walker moved by its transform 0.1 m per step from x = -3 to x = 3 through a 2 m volume.
-TEST_F(Events, WalkThroughAVolumeEntersOnceStaysEveryStepAndExitsOnce) {
+TEST_F(PhysicsEvents, WalkThroughAVolumeEntersOnceStaysEveryStepAndExitsOnce) {
     struct Case {
         const char* name;
         bool walkerBody;     // kinematic Rigidbody on the walker
@@ -43,7 +43,7 @@ TEST_F(Events, WalkThroughAVolumeEntersOnceStaysEveryStepAndExitsOnce) {
     }
 }
 
-TEST_F(Events, ContactStayKeepsAGroundedFlagWhileResting) {
+TEST_F(PhysicsEvents, ContactStayKeepsAGroundedFlagWhileResting) {
     Floor();
     GameObject* crate = Box("Crate", {0, 1.0f, 0}, {1, 1, 1});
     Body(crate);
@@ -69,7 +69,7 @@ TEST_F(Events, ContactStayKeepsAGroundedFlagWhileResting) {
     EXPECT_FALSE(log->touchingGround);
 }
 
-TEST_F(Events, FallingBodyReportsItsImpactVelocity) {
+TEST_F(PhysicsEvents, FallingBodyReportsItsImpactVelocity) {
     GameObject* floor = Floor();
     ContactLog* flog = Log(floor, "floor");
     GameObject* ball = Make("Ball", {0, 3, 0});
@@ -82,7 +82,7 @@ TEST_F(Events, FallingBodyReportsItsImpactVelocity) {
     EXPECT_EQ(PhysicsTrace().front(), "floor.OnCollisionEnter:Ball");
 }
 
-TEST_F(Events, RemovingDisablingOrDeactivatingGivesNoExit) {
+TEST_F(PhysicsEvents, RemovingDisablingOrDeactivatingGivesNoExit) {
     enum How { Destroy, Disable, Deactivate, MoveAway };
     struct Case {
         How how;
@@ -112,7 +112,7 @@ TEST_F(Events, RemovingDisablingOrDeactivatingGivesNoExit) {
     }
 }
 
-TEST_F(Events, DisabledBehavioursHearEventsInactiveObjectsDoNot) {
+TEST_F(PhysicsEvents, DisabledBehavioursHearEventsInactiveObjectsDoNot) {
     GameObject* volume = Box("Volume", {0, 0, 0}, {2, 2, 2}, true);
     ContactLog* enabled = Log(volume, "on");
     ContactLog* disabled = Log(volume, "off");
@@ -132,7 +132,7 @@ TEST_F(Events, DisabledBehavioursHearEventsInactiveObjectsDoNot) {
     EXPECT_EQ(hlog->triggerEnter, 0);
 }
 
-TEST_F(Events, ChildColliderKeepsItsOwnObjectAndTheBodyObjectHearsToo) {
+TEST_F(PhysicsEvents, ChildColliderKeepsItsOwnObjectAndTheBodyObjectHearsToo) {
     GameObject* volume = Box("Volume", {0, 0, 0}, {2, 2, 2}, true);
     ContactLog* vlog = Log(volume, "volume");
     GameObject* pet = Make("Pet", {-5, 0, 0});
@@ -154,7 +154,7 @@ TEST_F(Events, ChildColliderKeepsItsOwnObjectAndTheBodyObjectHearsToo) {
     EXPECT_EQ(PhysicsTrace(), expected) << "earlier collider in scene order first; collider object, then body object";
 }
 
-TEST_F(Events, CallbacksFollowSceneOrderNotCreationOrder) {
+TEST_F(PhysicsEvents, CallbacksFollowSceneOrderNotCreationOrder) {
     GameObject* walker = Box("W", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
     Body(walker, true);
     Log(walker, "W");
@@ -172,7 +172,7 @@ TEST_F(Events, CallbacksFollowSceneOrderNotCreationOrder) {
     EXPECT_EQ(PhysicsTrace(), expected);
 }
 
-TEST_F(Events, LayerMatrixSeparatesLayers) {
+TEST_F(PhysicsEvents, LayerMatrixSeparatesLayers) {
     struct Case {
         bool ignore;
         bool restsOnFloor;
@@ -202,7 +202,7 @@ TEST_F(Events, LayerMatrixSeparatesLayers) {
     EXPECT_FALSE(Physics::GetIgnoreLayerCollision(3, 0)) << "reset clears the matrix";
 }
 
-TEST_F(Events, DoorTurnedByCodeBlocksABody) {
+TEST_F(PhysicsEvents, DoorTurnedByCodeBlocksABody) {
     struct Case {
         bool close;
         bool blocked;
@@ -230,7 +230,7 @@ TEST_F(Events, DoorTurnedByCodeBlocksABody) {
     }
 }
 
-TEST_F(Events, RunTimeEditsTakeEffectAtTheNextStep) {
+TEST_F(PhysicsEvents, RunTimeEditsTakeEffectAtTheNextStep) {
     GameObject* volume = Box("Volume", {0, 0, 0}, {1, 1, 1}, true);
     ContactLog* vlog = Log(volume, "volume");
     GameObject* walker = Box("Walker", {2, 0, 0}, {0.5f, 0.5f, 0.5f});

@@ -5,7 +5,7 @@
 namespace tw::test {
 namespace {
 
-class Queries : public PhysicsTest {
+class PhysicsQueries : public PhysicsTest {
 protected:
     // A trigger at z = 2 and a solid box at z = 5 on the z axis (both 1 m cubes).
     void Lane() {
@@ -16,7 +16,7 @@ protected:
     GameObject* wall_ = nullptr;
 };
 
-TEST_F(Queries, RaycastIgnoresTriggersUnlessAsked) {
+TEST_F(PhysicsQueries, RaycastIgnoresTriggersUnlessAsked) {
     Lane();
     struct Case {
         QueryTriggers triggers;
@@ -38,7 +38,7 @@ TEST_F(Queries, RaycastIgnoresTriggersUnlessAsked) {
     EXPECT_EQ(all[1].collider->GetGameObject().Name(), "Wall");
 }
 
-TEST_F(Queries, RangeMaskAndStartingInside) {
+TEST_F(PhysicsQueries, RangeMaskAndStartingInside) {
     Lane();
     wall_->SetLayer(4);
     RaycastHit hit;
@@ -53,7 +53,7 @@ TEST_F(Queries, RangeMaskAndStartingInside) {
     EXPECT_FALSE(Physics::Linecast({0, 0, 0}, {0, 0, 4}, hit));
 }
 
-TEST_F(Queries, BadQueryInputHitsNothing) {
+TEST_F(PhysicsQueries, BadQueryInputHitsNothing) {
     Lane();
     RaycastHit hit;
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, hit));
@@ -64,7 +64,7 @@ TEST_F(Queries, BadQueryInputHitsNothing) {
     EXPECT_TRUE(Physics::RaycastAll({0, 0, 0}, {0, 0, 0}).empty());
 }
 
-TEST_F(Queries, SphereCastStopsWhereTheSphereTouches) {
+TEST_F(PhysicsQueries, SphereCastStopsWhereTheSphereTouches) {
     Lane();
     RaycastHit hit;
     ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, hit, 100));
@@ -74,7 +74,7 @@ TEST_F(Queries, SphereCastStopsWhereTheSphereTouches) {
     EXPECT_FALSE(Physics::SphereCast({0, 2, 0}, 0.5f, {0, 0, 1}, hit, 100)) << "passes above";
 }
 
-TEST_F(Queries, OverlapSphereListsCollidersInSceneOrder) {
+TEST_F(PhysicsQueries, OverlapSphereListsCollidersInSceneOrder) {
     GameObject* b = Box("B", {0, 0, 0}, {1, 1, 1});
     GameObject* a = Box("A", {0.5f, 0, 0}, {1, 1, 1}, true);
     GameObject* child = Make("B1", {0, 0.5f, 0}, &b->GetTransform());

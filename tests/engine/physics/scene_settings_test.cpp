@@ -6,7 +6,7 @@
 namespace tw::test {
 namespace {
 
-class SceneSettings : public PhysicsTest {
+class PhysicsSceneSettings : public PhysicsTest {
 protected:
     std::vector<std::unique_ptr<GameObject>> Read(const std::string& text, std::vector<std::string>& errors) {
         std::vector<std::unique_ptr<GameObject>> roots;
@@ -15,7 +15,7 @@ protected:
     }
 };
 
-TEST_F(SceneSettings, EverySettingReadsFromSceneJson) {
+TEST_F(PhysicsSceneSettings, EverySettingReadsFromSceneJson) {
     const std::string text = R"({"objects": [
       {"name": "Crate", "transform": {"position": [0, 3, 0]}, "components": [
         {"type": "BoxCollider", "size": [2, 1, 1], "center": [0, 0.5, 0], "isTrigger": false, "enabled": true},
@@ -62,7 +62,7 @@ TEST_F(SceneSettings, EverySettingReadsFromSceneJson) {
     EXPECT_FLOAT_EQ(p.y, 3.0f) << "no gravity, y frozen";
 }
 
-TEST_F(SceneSettings, BadSettingsAreLoadErrorsWithThePath) {
+TEST_F(PhysicsSceneSettings, BadSettingsAreLoadErrorsWithThePath) {
     std::vector<std::string> errors;
     auto roots = Read(R"({"objects": [{"name": "Crate", "components": [
         {"type": "Rigidbody", "mass": "heavy"}]}]})", errors);
@@ -76,7 +76,7 @@ TEST_F(SceneSettings, BadSettingsAreLoadErrorsWithThePath) {
     EXPECT_NE(errors[0].find("sise"), std::string::npos) << errors[0];
 }
 
-TEST_F(SceneSettings, OutOfRangeValuesFallBackSafely) {
+TEST_F(PhysicsSceneSettings, OutOfRangeValuesFallBackSafely) {
     std::vector<std::string> errors;
     auto roots = Read(R"({"objects": [
       {"name": "Pill", "components": [{"type": "CapsuleCollider", "direction": 7, "radius": -1}]},
