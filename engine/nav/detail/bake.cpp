@@ -73,7 +73,7 @@ public:
         const int x = Cell(p.x, lo_.x, nx_), z = Cell(p.z, lo_.y, nz_);
         bool found = false;
         for (int t : bins_[size_t(z) * size_t(nx_) + size_t(x)]) {
-            float h;
+            float h = 0.0f;
             if (OnTriangle(t, p, h) && h >= low && h <= high && (!found || h > out)) {
                 out = h;
                 found = true;
@@ -116,7 +116,7 @@ void SnapHeights(std::string& data, const BakeInput& in, float cellHeight) {
         for (int i = 0; i < count; ++i) {
             float v[3];
             std::memcpy(v, data.data() + offset + i * 12, sizeof(v));
-            float h;
+            float h = 0.0f;
             if (ground.Height({v[0], v[1], v[2]}, v[1] - 2.0f * cellHeight, v[1] + 0.5f * cellHeight, h)) {
                 v[1] = h;
                 std::memcpy(data.data() + offset + i * 12, v, sizeof(v));

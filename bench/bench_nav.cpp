@@ -1,0 +1,95 @@
+// Navigation costs: one frame of 100 agents walking a 100 m x 100 m field with
+// obstacles (crowd step, steering, transforms), and the bake of a house-sized place
+// (40 m x 30 m floor, 30 pieces of furniture), which a scene switch waits for, next
+// to loading the same place from its saved bake.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/nav/nav.h"
+
+namespace {
+
+tw::GameObject* Box(glm::vec3 centre, glm::vec3 size, bool walkable) {
+    tw::GameObject* g = tw::GameObject::Create("Box");
+    g->SetStatic(true);
+    g->GetTransform().SetPosition(centre);
+    auto* b = g->AddComponent<tw::NavMeshBox>();
+    b->SetSize(size);
+    b->SetWalkable(walkable);
+    return g;
+}
+
+// A floor of w x d metres with `pieces` boxes scattered on it (every third one a
+// walkable table top, the rest obstacles); the same layout for every run.
+tw::NavMeshSurface* Place(float w, float d, int pieces) {
+    Box({0, -0.05f, 0}, {w, 0.1f, d}, true);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> x(-w * 0.45f, w * 0.45f), z(-d * 0.45f, d * 0.45f), s(0.6f, 2.5f);
+    for (int i = 0; i < pieces; ++i) {
+        const float h = i % 3 == 0 ? 0.75f : 1.0f;
+        Box({x(rng), h * 0.5f, z(rng)}, {s(rng), h, s(rng)}, i % 3 == 0);
+    }
+    return tw::GameObject::Create("Surface")->AddComponent<tw::NavMeshSurface>();
+}
+
+void BM_BakeHouse(benchmark::State& state) {
+    tw::World::Reset();
+    tw::NavMeshSurface* s = Place(40, 30, 30);
+    for (auto _ : state) benchmark::DoNotOptimize(s->Bake());
+    state.counters["polygons"] = s->PolygonCount();
+    tw::World::Reset();
+}
+BENCHMARK(BM_BakeHouse)->Unit(benchmark::kMillisecond);
+
+void BM_LoadSavedHouse(benchmark::State& state) {
+    tw::World::Reset();
+    tw::NavMeshSurface* s = Place(40, 30, 30);
+    s->Bake();
+    const std::string saved = s->BakedDataBytes();
+    for (auto _ : state) benchmark::DoNotOptimize(s->LoadBakedData(saved, "house.navmesh"));
+    state.counters["bytes"] = double(saved.size());
+    tw::World::Reset();
+}
+BENCHMARK(BM_LoadSavedHouse)->Unit(benchmark::kMillisecond);
+
+void BM_BakeField100m(benchmark::State& state) {
+    tw::World::Reset();
+    tw::NavMeshSurface* s = Place(100, 100, 60);
+    for (auto _ : state) benchmark::DoNotOptimize(s->Bake());
+    state.counters["polygons"] = s->PolygonCount();
+    tw::World::Reset();
+}
+BENCHMARK(BM_BakeField100m)->Unit(benchmark::kMillisecond);
+
+// 100 agents criss-crossing the field; each one given a new destination when it arrives.
+void BM_Agents100Field100m(benchmark::State& state) {
+    tw::World::Reset();
+    Place(100, 100, 60);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> coord(-45.0f, 45.0f);
+    std::vector<tw::NavMeshAgent*> agents;
+    for (int i = 0; i < 100; ++i) {
+        tw::GameObject* g = tw::GameObject::Create("Agent");
+        g->GetTransform().SetPosition({coord(rng), 0, coord(rng)});
+        agents.push_back(g->AddComponent<tw::NavMeshAgent>());
+    }
+    auto retarget = [&] {
+        for (tw::NavMeshAgent* a : agents)
+            if (!a->PathPending() && !a->HasPath()) a->SetDestination({coord(rng), 0, coord(rng)});
+    };
+    tw::World::Get().RunFrame(1.0 / 60);
+    retarget();
+    for (int i = 0; i < 30; ++i) tw::World::Get().RunFrame(1.0 / 60);  // paths planned, crowd moving
+    for (auto _ : state) {
+        retarget();
+        tw::World::Get().RunFrame(1.0 / 60);
+    }
+    tw::World::Reset();
+}
+BENCHMARK(BM_Agents100Field100m)->Unit(benchmark::kMillisecond);
+
+}  // namespace
