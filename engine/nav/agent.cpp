@@ -100,6 +100,12 @@ float RemainingAlongPath(const NavData& d, const dtCrowdAgent& ag) {
     return sum;
 }
 
+// The corridor leads to the requested target; a very long path is planned in pieces,
+// and the end of a piece is no place to brake or arrive.
+bool ReachesTarget(const dtCrowdAgent& ag) {
+    return ag.targetState == DT_CROWDAGENT_TARGET_VALID && ag.corridor.getLastPoly() == ag.targetRef;
+}
+
 // Detour's own end-of-path slowdown factor for this agent this frame (1 elsewhere).
 float DetourSlowdown(const dtCrowdAgent& ag) {
     if (ag.ncorners == 0 || !(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END)) return 1.0f;
@@ -185,7 +191,7 @@ bool NavMeshAgent::Attach(glm::vec3 at) {
 }
 
 void NavMeshAgent::Detach() {
-    if (NavData* d = surfaceSerial_ ? Registry::BySerial(surfaceSerial_) : nullptr) d->RemoveAgent(Id());
+    if (NavData* d = surfaceSerial_ ? Registry::AliveBySerial(surfaceSerial_) : nullptr) d->RemoveAgent(Id());
     surfaceSerial_ = 0;
     hasPath_ = false;
 }
@@ -257,6 +263,19 @@ bool NavMeshAgent::Warp(glm::vec3 point) {
     return true;
 }
 
+void NavMeshAgent::MoveTransform(glm::vec3 position, glm::vec3 velocity, float maxTurnDegrees) {
+    Transform& tr = GetTransform();
+    if (glm::length(tr.Position() - position) > 1e-5f) tr.SetPosition(position);
+    if (std::hypot(velocity.x, velocity.z) > kTurnMinSpeed && maxTurnDegrees > 0.0f) {
+        const glm::vec3 f = tr.Forward();
+        const float heading = std::atan2(f.x, f.z) * Mathf::Rad2Deg;
+        const float wanted = std::atan2(velocity.x, velocity.z) * Mathf::Rad2Deg;
+        const float turn = std::clamp(Mathf::DeltaAngle(heading, wanted), -maxTurnDegrees, maxTurnDegrees);
+        if (turn != 0.0f) tr.Rotate(glm::vec3(0, 1, 0), turn, Space::World);
+    }
+    writtenStamp_ = tr.ChangeStamp();
+}
+
 void NavMeshAgent::ResetPath() {
     hasDestination_ = false;
     arrived_ = false;
@@ -275,7 +294,7 @@ namespace navdetail {
 
 void AgentAccess::Sync(NavMeshAgent& a) {
     NavData* d = a.surfaceSerial_ ? Registry::BySerial(a.surfaceSerial_) : nullptr;
-    if (a.surfaceSerial_ && !d) a.surfaceSerial_ = 0;  // the surface was re-baked or went away
+    if (a.surfaceSerial_ && !d) a.Detach();  // the surface was switched off, re-baked or went away
     Transform& tr = a.GetTransform();
     if (d && tr.ChangeStamp() != a.writtenStamp_) {
         a.Detach();
@@ -295,7 +314,7 @@ void AgentAccess::Sync(NavMeshAgent& a) {
     p.collisionQueryRange = c.radius * 8.0f;
     p.pathOptimizationRange = c.radius * 30.0f;
     float speed = a.isStopped_ ? 0.0f : c.speed;
-    const bool following = ag->targetState == DT_CROWDAGENT_TARGET_VALID && a.hasPath_;
+    const bool following = ReachesTarget(*ag) && a.hasPath_;
     if (following && a.autoBraking_) {
         // Speed from which half the acceleration stops the agent at the stop point; the
         // other half is the margin for steering while it brakes and the frame of lag.
@@ -321,28 +340,16 @@ void AgentAccess::Apply(NavMeshAgent& a, float dt) {
         a.pathPending_ = a.hasDestination_ && !a.arrived_;
         return;
     }
-    const dtCrowdAgent* ag = d->Crowd().getAgent(slot);
-    const glm::vec3 pos = V(ag->npos);
-    const glm::vec3 vel = V(ag->vel);
+    const dtCrowdAgent& ag = *d->Crowd().getAgent(slot);
+    const NavMeshAgent::Checked c = a.CheckedSettings();
+    a.MoveTransform(V(ag.npos), V(ag.vel), c.angularSpeed * dt);
+    a.velocity_ = V(ag.vel);
 
-    Transform& tr = a.GetTransform();
-    if (glm::length(tr.Position() - pos) > 1e-5f) tr.SetPosition(pos);
-    if (std::hypot(vel.x, vel.z) > kTurnMinSpeed && dt > 0.0f) {
-        const glm::vec3 f = tr.Forward();
-        const float heading = std::atan2(f.x, f.z) * Mathf::Rad2Deg;
-        const float wanted = std::atan2(vel.x, vel.z) * Mathf::Rad2Deg;
-        const float maxTurn = std::max(0.0f, a.angularSpeed_) * dt;
-        const float turn = std::clamp(Mathf::DeltaAngle(heading, wanted), -maxTurn, maxTurn);
-        if (turn != 0.0f) tr.Rotate(glm::vec3(0, 1, 0), turn, Space::World);
-    }
-    a.writtenStamp_ = tr.ChangeStamp();
-    a.velocity_ = vel;
-
-    const unsigned char state = ag->targetState;
+    const unsigned char state = ag.targetState;
     a.pathPending_ = a.needRequest_ || Pending(state);
     if (state == DT_CROWDAGENT_TARGET_VALID) {
         a.pathStatus_ = a.partialTarget_ ? NavPathStatus::Partial : NavPathStatus::Complete;
-        a.remainingDistance_ = RemainingAlongPath(*d, *ag);
+        a.remainingDistance_ = RemainingAlongPath(*d, ag);
         a.hasPath_ = true;
         if (a.remainingDistance_ < a.bestRemaining_ - kProgressStep || a.isStopped_) {
             a.bestRemaining_ = std::min(a.bestRemaining_, a.remainingDistance_);
@@ -350,9 +357,9 @@ void AgentAccess::Apply(NavMeshAgent& a, float dt) {
         } else {
             a.stalled_ += dt;
         }
-        const float stop = std::max(0.0f, a.stoppingDistance_);
-        const bool stuckNearEnd = a.stalled_ >= kStallSeconds && a.remainingDistance_ <= stop + 2.0f * ag->params.radius;
-        if (a.remainingDistance_ <= stop + kArriveSlack || stuckNearEnd) {
+        const bool close = a.remainingDistance_ <= c.stoppingDistance + kArriveSlack;
+        const bool heldOff = a.stalled_ >= kStallSeconds && a.remainingDistance_ <= c.stoppingDistance + 2 * c.radius;
+        if (ReachesTarget(ag) && (close || heldOff)) {
             a.arrived_ = true;
             a.hasPath_ = false;
             d->Crowd().resetMoveTarget(slot);
@@ -366,7 +373,7 @@ void AgentAccess::Apply(NavMeshAgent& a, float dt) {
         a.remainingDistance_ = 0.0f;
     } else if (!a.pathPending_) {
         a.hasPath_ = false;
-        a.remainingDistance_ = a.arrived_ ? std::max(0.0f, a.remainingDistance_) : 0.0f;
+        if (!a.arrived_) a.remainingDistance_ = 0.0f;
     }
 }
 

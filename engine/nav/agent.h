@@ -18,9 +18,9 @@ struct AgentAccess;
 // Walks its object over the nearest NavMeshSurface.
 //
 // Each frame (after Update and the PostUpdate tweens, before LateUpdate) the agents
-// of a surface move together as one crowd: they follow their paths, keep apart and
-// avoid each other, then their transforms are set to the result (on the surface: the
-// object's position is the agent's feet). Code that moves the transform moves the
+// of a surface move together as one crowd: they follow their paths and steer around
+// each other without overlapping, then their transforms are set to the result (on the
+// surface: the object's position is the agent's feet). Code that moves the transform moves the
 // agent there, as Warp does.
 //
 // Destinations: SetDestination maps the point onto the agent's surface (the walkable
@@ -29,8 +29,8 @@ struct AgentAccess;
 // PathStatus reads Partial. The path is planned over the next frames (PathPending).
 // Arrival: within stoppingDistance (plus 2 cm) of the end of the path, or within
 // stoppingDistance plus its diameter when walls or other agents (one standing on the
-// spot) keep it from getting any nearer for a quarter second. The path is then cleared (HasPath false) and the agent
-// comes to rest.
+// spot) keep it from getting any nearer for a quarter second. The path is then
+// cleared (HasPath false) and the agent comes to rest.
 //
 // Switched off (disabled, or its object inactive) the agent leaves its crowd and stands
 // still; switched on again it goes on to the destination it had. An agent that finds
@@ -107,6 +107,8 @@ private:
     bool Attach(glm::vec3 at);
     void Detach();
     bool RequestTarget();
+    // Puts the object at the agent's place, turned towards its motion by at most maxTurn.
+    void MoveTransform(glm::vec3 position, glm::vec3 velocity, float maxTurnDegrees);
 
     // Settings.
     float speed_ = 3.5f;

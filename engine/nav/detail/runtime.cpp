@@ -110,6 +110,7 @@ void SetAvoidance(dtCrowd& crowd) {
 struct RegistryState {
     std::vector<ObjectId> surfaces;  // on, in switch-on order
     std::vector<NavData*> published;
+    std::vector<NavData*> alive;     // every NavData that exists
 };
 RegistryState& R() {
     static RegistryState r;
@@ -162,6 +163,7 @@ void DropSceneSurfaces() {
 std::unique_ptr<NavData> NavData::Create(std::string bytes, ObjectId owner, float agentRadius, std::string& err) {
     if (!CheckTileData(bytes, err)) return nullptr;
     std::unique_ptr<NavData> d(new NavData());
+    R().alive.push_back(d.get());
     d->serial_ = gNextSerial++;
     d->owner_ = owner;
     d->bytes_ = std::move(bytes);
@@ -193,6 +195,9 @@ std::unique_ptr<NavData> NavData::Create(std::string bytes, ObjectId owner, floa
 }
 
 NavData::~NavData() {
+    auto& alive = R().alive;
+    alive.erase(std::remove(alive.begin(), alive.end(), this), alive.end());
+    Registry::Unpublish(this);
     dtFreeCrowd(crowd_);
     dtFreeNavMeshQuery(query_);
     dtFreeNavMesh(mesh_);
@@ -331,7 +336,11 @@ bool NavData::RebuildCrowd(int capacity, float maxRadius) {
     dtFreeCrowd(crowd_);
     slots_.clear();
     crowd_ = dtAllocCrowd();
-    if (!crowd_ || !crowd_->init(capacity, maxRadius, mesh_)) return false;
+    if (!crowd_ || !crowd_->init(capacity, maxRadius, mesh_)) {
+        dtFreeCrowd(crowd_);
+        crowd_ = nullptr;
+        return false;
+    }
     SetAvoidance(*crowd_);
     crowdCapacity_ = capacity;
     crowdMaxRadius_ = maxRadius;
@@ -347,6 +356,7 @@ bool NavData::RebuildCrowd(int capacity, float maxRadius) {
 
 int NavData::AddAgent(ObjectId agent, glm::vec3 position, const dtCrowdAgentParams& params) {
     RemoveAgent(agent);
+    if (!crowd_) return -1;
     const bool full = int(slots_.size()) >= crowdCapacity_;
     if (full || params.radius > crowdMaxRadius_)
         if (!RebuildCrowd(full ? crowdCapacity_ * 2 : crowdCapacity_, std::max(crowdMaxRadius_, params.radius)))
@@ -360,7 +370,7 @@ int NavData::AddAgent(ObjectId agent, glm::vec3 position, const dtCrowdAgentPara
 void NavData::RemoveAgent(ObjectId agent) {
     auto it = slots_.find(agent.Packed());
     if (it == slots_.end()) return;
-    crowd_->removeAgent(it->second);
+    if (crowd_) crowd_->removeAgent(it->second);
     slots_.erase(it);
 }
 
@@ -369,7 +379,9 @@ int NavData::SlotOf(ObjectId agent) const {
     return it == slots_.end() ? -1 : it->second;
 }
 
-void NavData::Step(float dt) { crowd_->update(dt, nullptr); }
+void NavData::Step(float dt) {
+    if (crowd_) crowd_->update(dt, nullptr);
+}
 
 // ------------------------------------------------------------------ registry
 namespace Registry {
@@ -403,6 +415,12 @@ const std::vector<NavData*>& Ready() {
 
 NavData* BySerial(uint64_t serial) {
     for (NavData* d : R().published)
+        if (d->Serial() == serial) return d;
+    return nullptr;
+}
+
+NavData* AliveBySerial(uint64_t serial) {
+    for (NavData* d : R().alive)
         if (d->Serial() == serial) return d;
     return nullptr;
 }

@@ -120,7 +120,10 @@ void Publish(NavData* d);
 void Unpublish(NavData* d);
 // The published data, after baking every surface that is on but has not baked yet.
 const std::vector<NavData*>& Ready();
+// Published data by serial; nullptr when its surface is off, re-baked or gone.
 NavData* BySerial(uint64_t serial);
+// Any data still alive by serial, published or not (to leave a crowd cleanly).
+NavData* AliveBySerial(uint64_t serial);
 // The ready surface with the point nearest p inside p +- halfExtents; nullptr when none.
 NavData* NearestSurface(glm::vec3 p, glm::vec3 halfExtents, SurfacePoint& out);
 }  // namespace Registry
