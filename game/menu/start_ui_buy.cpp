@@ -1,0 +1,102 @@
+// StartUI: buying pets and accessories with coins, and going on to the mode choice.
+#include "engine/core/log.h"
+#include "engine/services/format.h"
+#include "game/menu/start_ui.h"
+#include "game/menu/start_ui_detail.h"
+#include "game/panels/language.h"
+
+namespace tw::game {
+
+namespace {
+void OpenGetCoinsPanel() { UIManager::instance().ShowPanel(std::string("GetCoinsPanel")); }
+}  // namespace
+
+void StartUI::RefreshMainPanelCoins() {
+    if (!UIManager::Exists()) return;
+    BasePanel* main = UIManager::instance().GetPanel("MainPanel");
+    if (!main) return;
+    const OpInfo* op = main->Type().FindOp("ChangeCoins");
+    if (!op) {
+        Log::Warning("StartUI: MainPanel has no ChangeCoins");
+        return;
+    }
+    std::string err;
+    if (!op->call(main, nullptr, nullptr, err)) Log::Warning("StartUI: MainPanel ChangeCoins: " + err);
+}
+
+void StartUI::TryToBuy(bool ShowAccsPets) {
+    Log::Info("TryToBuy");
+    if (ShowsPet())
+        BuyPet(ShowAccsPets);
+    else
+        BuyAccessory();
+}
+
+void StartUI::BuyPet(bool moveToAccsPanel) {
+    Log::Info("BuyPetMoveToAccPanel");
+    GameObject* pet = CurrentPet();
+    if (!pet) {
+        Log::Warning("StartUI BuyPet: no pet shown");
+        return;
+    }
+    if (IAPStoreManager::CheckUnlocked(GetPetIAPItemId(pet->Name()))) {
+        if (moveToAccsPanel)
+            SwitchToAccessoryPanel();
+        else
+            ShowSingleMultiPanel();
+        return;
+    }
+    const PetInfo* info = CurrentPetInfo();
+    int price = info ? info->NumCoins : 0;
+    if (price <= 0) return;
+    if (IAPStoreManager::GetNumCoins() < price) {
+        OpenGetCoinsPanel();
+        return;
+    }
+    BrawnManager::instance().DelCoins(price);
+    IAPStoreManager::SaveUnlocked(IAPStoreManager::PetPrefix + pet->Name(), true);
+    RefreshMainPanelCoins();
+}
+
+void StartUI::BuyAccessory() {
+    Log::Info("BuyAccessory");
+    GameObject* acc = CurrentAccessory();
+    if (!acc) {
+        Log::Warning("StartUI BuyAccessory: no accessory shown");
+        return;
+    }
+    // Reached from controls meant for locked accessories; one that is already owned
+    // must not be paid for twice.
+    if (IAPStoreManager::CheckUnlocked(GetAccsIAPItemId(acc->Name()))) {
+        Log::Info("BuyAccessory: " + acc->Name() + " is already unlocked");
+        return;
+    }
+    const AccessoryInfo* info = CurrentAccessoryInfo();
+    int price = info ? info->NumCoins : 0;
+    if (price <= 0) return;
+    if (IAPStoreManager::GetNumCoins() < price) {
+        OpenGetCoinsPanel();
+        return;
+    }
+    BrawnManager::instance().DelCoins(price);
+    IAPStoreManager::SaveUnlocked(IAPStoreManager::AccsPrefix + acc->Name(), true);
+    RefreshMainPanelCoins();
+}
+
+void StartUI::SwitchToPlacesPanel() {
+    Log::Info("SwitchToPlacesPanel");
+    if (IAPStoreManager::CheckUnlocked(currentItemId)) {
+        Log::Info("ShowADOnPlay");
+        ShowSingleMultiPanel();
+        return;
+    }
+    ShowBuyPanel(true, ShowsPet() ? PetDisplayName() : AccessoryDisplayName());
+}
+
+void StartUI::ShowSingleMultiPanel() {
+    Log::Info("ShowSingleMultiPanel");
+    ShowHideGameItems(false);
+    if (GameObject* g = SingleMultiPanel.Get()) g->SetActive(true);
+}
+
+}  // namespace tw::game
