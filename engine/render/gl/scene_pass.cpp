@@ -248,9 +248,12 @@ private:
             }
         }
         gl::BindVertexArray(0);
+        gl::Disable(GL_CULL_FACE);
+        ForgetState();
     }
 
     void BeginMeshes() {
+        ForgetState();
         Program& p = b_.mesh;
         p.Use();
         meshProgramBound_ = true;
@@ -266,9 +269,14 @@ private:
         gl::ActiveTexture(GL_TEXTURE1);
         gl::BindTexture(GL_TEXTURE_2D, light_.shadows ? b_.shadowMap.depth : 0);
         gl::ActiveTexture(GL_TEXTURE0);
+        gl::Disable(GL_BLEND);
+        gl::DepthMask(GL_TRUE);
+        blend_ = 0;
     }
 
     void SetBlend(bool transparent) {
+        if (blend_ == int(transparent)) return;
+        blend_ = int(transparent);
         if (transparent) {
             gl::Enable(GL_BLEND);
             gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -277,6 +285,39 @@ private:
             gl::Disable(GL_BLEND);
             gl::DepthMask(GL_TRUE);
         }
+    }
+
+    // The software rasteriser re-validates state on every change, so unchanged state
+    // is not set again between consecutive meshes.
+    void BindTexture(GLuint t) {
+        if (texture_ == t) return;
+        texture_ = t;
+        gl::BindTexture(GL_TEXTURE_2D, t);
+    }
+    void BindVertexArray(GLuint vao) {
+        if (vao_ == vao) return;
+        vao_ = vao;
+        gl::BindVertexArray(vao);
+    }
+    // front: GL_CW or GL_CCW with back faces culled; 0 for no culling.
+    void SetCulling(GLenum front) {
+        if (front_ == front) return;
+        if (front == 0) {
+            gl::Disable(GL_CULL_FACE);
+        } else {
+            if (front_ == 0 || front_ == kUnknown) {
+                gl::Enable(GL_CULL_FACE);
+                gl::CullFace(GL_BACK);
+            }
+            gl::FrontFace(front);
+        }
+        front_ = front;
+    }
+    void ForgetState() {
+        texture_ = kUnknown;
+        vao_ = kUnknown;
+        front_ = kUnknown;
+        blend_ = -1;
     }
 
     void DrawMesh(const DrawItem& it) {
@@ -297,15 +338,13 @@ private:
         p.Set("uLightColor", lightHere ? light_.color : glm::vec3(0.0f));
         p.Set("uShadows", light_.shadows && lightHere && it.renderer && it.renderer->ReceiveShadows() ? 1 : 0);
         const TexturePtr tex = m.MainTexture();
-        gl::BindTexture(GL_TEXTURE_2D, tex ? b_.textures.Get(*tex, b_.frameNumber) : b_.textures.White());
+        BindTexture(tex ? b_.textures.Get(*tex, b_.frameNumber) : b_.textures.White());
         SetBlend(it.transparent);
         // Mirroring transforms turn clockwise fronts into counter-clockwise ones.
-        gl::Enable(GL_CULL_FACE);
-        gl::CullFace(GL_BACK);
-        gl::FrontFace(glm::determinant(glm::mat3(it.localToWorld)) < 0 ? GL_CCW : GL_CW);
+        SetCulling(glm::determinant(glm::mat3(it.localToWorld)) < 0 ? GL_CCW : GL_CW);
         const auto [first, count] = g->subMeshes[size_t(it.subMesh)];
         if (count == 0) return;
-        gl::BindVertexArray(g->vao);
+        BindVertexArray(g->vao);
         gl::DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT,
                          reinterpret_cast<const void*>(uintptr_t(first) * sizeof(uint16_t)));
         b_.CountDraw(count);
@@ -322,11 +361,12 @@ private:
         p.Set("uShape", shape);
         SetFog(p, true, cameraPosition_);
         gl::ActiveTexture(GL_TEXTURE0);
-        gl::BindTexture(GL_TEXTURE_2D, texture);
+        BindTexture(texture);
         SetBlend(true);
         if (!transparent) gl::DepthMask(GL_TRUE);
-        gl::Disable(GL_CULL_FACE);
+        SetCulling(0);
         b_.spriteStream->Upload(v.data(), v.size() * sizeof(SpriteVertex));
+        vao_ = kUnknown;  // the upload bound the stream's vertex array
         gl::DrawArrays(GL_TRIANGLES, 0, GLsizei(v.size()));
         b_.CountDraw(int(v.size()));
     }
@@ -479,6 +519,10 @@ private:
     std::vector<DrawItem> items_;
     LightSetup light_;
     bool meshProgramBound_ = false;
+    static constexpr GLuint kUnknown = ~0u;
+    GLuint texture_ = kUnknown, vao_ = kUnknown;
+    GLenum front_ = kUnknown;
+    int blend_ = -1;
 };
 
 }  // namespace
