@@ -51,6 +51,16 @@ TEST_F(Capture, FramesReadBackTopDownAtTheScreenSize) {
     }
 }
 
+TEST_F(Capture, AScreenTooLargeForTheDriverIsLoggedAndCapturesNothing) {
+    Stage();
+    LogCapture log;
+    Input::SetScreenSize(100000, 16);
+    EXPECT_TRUE(Shoot().Empty());
+    EXPECT_TRUE(log.ContainsAt(LogLevel::Error, "100000 x 16"));
+    Input::SetScreenSize(kWidth, kHeight);
+    EXPECT_EQ(Shoot().width, kWidth) << "a sensible size draws again";
+}
+
 TEST_F(Capture, PngOfACaptureDecodesToTheSamePixels) {
     Stage();
     const TextureData shot = Shoot();

@@ -180,19 +180,26 @@ TEST_F(TextPixels, DifferentChineseStringsDrawDifferentInk) {
     EXPECT_EQ(DifferingPixels(a, Draw("你好小狗"), Whole(a)), 0) << "the same text draws the same";
 }
 
-TEST_F(TextPixels, ADamagedFontAssetIsLoggedAndTheDefaultFaceDraws) {
+TEST_F(TextPixels, FontAssetsLoadAndDamagedOnesFallBackToTheDefaultFace) {
     scratch_ = std::filesystem::temp_directory_path() / ("tw_render_gl_fonts_" + std::to_string(getpid()));
     std::filesystem::create_directories(scratch_ / "fonts");
     std::ofstream(scratch_ / "fonts" / "broken.ttf", std::ios::binary) << "OTTO but not really a font";
+    // The default face's own file as an asset: it must load and draw exactly as the default.
+    std::filesystem::copy_file(RenderGl::DefaultFontFile().path, scratch_ / "fonts" / "face.ttc");
+    ASSERT_EQ(RenderGl::DefaultFontFile().faceIndex, 0);
     AssetsOptions o;
     o.extraFolders = {scratch_};
     Assets::Init(o);
     const TextureData plain = Draw("Hello 你好");
-    for (const char* font : {"fonts/broken.ttf", "fonts/missing.ttf"}) {
-        SCOPED_TRACE(font);
+    struct Case {
+        const char* font;
+        bool logged;
+    };
+    for (const Case& c : {Case{"fonts/face.ttc", false}, Case{"fonts/broken.ttf", true}, Case{"fonts/missing.ttf", true}}) {
+        SCOPED_TRACE(c.font);
         LogCapture log;
-        const TextureData shot = Draw("Hello 你好", font);
-        EXPECT_TRUE(log.Contains(font));
+        const TextureData shot = Draw("Hello 你好", c.font);
+        EXPECT_EQ(log.Contains(c.font), c.logged);
         EXPECT_EQ(DifferingPixels(plain, shot, Whole(shot)), 0);
     }
 }

@@ -156,6 +156,36 @@ TEST_F(UiPixels, SlicedSpritesKeepTheirBordersWhereSimpleOnesStretch) {
     }
 }
 
+TEST_F(UiPixels, RawImagesShowTheTexturePartTheirUvRectNames) {
+    // Left half red, right half blue; wide enough that bilinear blending stays near the seams.
+    TextureData t;
+    t.width = 64, t.height = 2;
+    for (int i = 0; i < 128; ++i) {
+        const bool left = i % 64 < 32;
+        t.pixels.insert(t.pixels.end(), {uint8_t(left ? 255 : 0), 0, uint8_t(left ? 0 : 255), 255});
+    }
+    WriteAsset("textures/halves.png", Textures::EncodePng(t));
+    struct Case {
+        glm::vec4 uvRect;
+        Color left, right;
+    };
+    const Case cases[] = {
+        {{0, 0, 1, 1}, Color::Red, Color::Blue},
+        {{0.5f, 0, 0.5f, 1}, Color::Blue, Color::Blue},
+        {{1, 0, -1, 1}, Color::Blue, Color::Red},  // mirrored
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.uvRect.x + 10 * c.uvRect.z);
+        World::Reset();
+        RawImage* raw = MakeUiRect(MakeCanvas(), {100, 50, 80, 40})->GetGameObject().AddComponent<RawImage>();
+        raw->SetTexture("textures/halves.png");
+        raw->SetUvRect(c.uvRect);
+        const TextureData shot = Shoot();
+        EXPECT_EQ(At(shot, 105, kHeight - 70), c.left);
+        EXPECT_EQ(At(shot, 175, kHeight - 70), c.right);
+    }
+}
+
 TEST_F(UiPixels, DamagedOrMissingSpritesAreLoggedAndDrawnAsPlainColour) {
     static const char kTruncated[] = "\x89PNG\r\n\x1a\n then nothing useful";  // a PNG signature, no chunks
     WriteAsset("textures/broken.png", std::string(kTruncated, sizeof kTruncated - 1));
