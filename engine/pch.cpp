@@ -1,0 +1,1 @@
+// Carries the engine's precompiled headers (see engine/CMakeLists.txt); no code.
