@@ -77,17 +77,27 @@ void BM_Agents100Field100m(benchmark::State& state) {
         g->GetTransform().SetPosition({coord(rng), 0, coord(rng)});
         agents.push_back(g->AddComponent<tw::NavMeshAgent>());
     }
+    int arrivals = 0;
     auto retarget = [&] {
         for (tw::NavMeshAgent* a : agents)
-            if (!a->PathPending() && !a->HasPath()) a->SetDestination({coord(rng), 0, coord(rng)});
+            if (!a->PathPending() && !a->HasPath()) {
+                a->SetDestination({coord(rng), 0, coord(rng)});
+                ++arrivals;
+            }
     };
     tw::World::Get().RunFrame(1.0 / 60);
     retarget();
     for (int i = 0; i < 30; ++i) tw::World::Get().RunFrame(1.0 / 60);  // paths planned, crowd moving
+    arrivals = 0;
+    float walked = 0.0f;
     for (auto _ : state) {
         retarget();
         tw::World::Get().RunFrame(1.0 / 60);
+        walked += glm::length(agents[0]->Velocity()) / 60.0f;
     }
+    // Proof of work: destinations reached, and metres one agent walked per frame.
+    state.counters["arrivals"] = arrivals;
+    state.counters["m/frame"] = benchmark::Counter(walked / float(state.iterations()));
     tw::World::Reset();
 }
 BENCHMARK(BM_Agents100Field100m)->Unit(benchmark::kMillisecond);
