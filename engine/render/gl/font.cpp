@@ -66,12 +66,22 @@ FontFile Match(FcConfig* config, const char* pattern) {
     return out;
 }
 
+FontFile FindDefaultIn(FcConfig* config);
+
 FontFile FindDefault() {
-    if (!FcInit()) {
+    // A private configuration, destroyed after the lookup: the process-wide one that
+    // FcInit keeps is never freed, and one lookup per run is all text needs.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) {
         Log::Error("RenderGl: fontconfig does not start; text is not drawn");
         return {};
     }
-    FcConfig* config = FcConfigGetCurrent();
+    FontFile found = FindDefaultIn(config);
+    FcConfigDestroy(config);
+    return found;
+}
+
+FontFile FindDefaultIn(FcConfig* config) {
     // Preferred faces first; a generic request with lang=zh lets fontconfig pick any
     // installed Chinese face before we settle for one that only has Latin glyphs.
     for (const char* pattern : {"WenQuanYi Micro Hei:lang=zh-cn", "Noto Sans CJK SC:lang=zh-cn", "sans-serif:lang=zh-cn"}) {
