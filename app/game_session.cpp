@@ -7,6 +7,10 @@
 #include <ctime>
 
 #include "engine/assets/assets.h"
+#include "engine/audio/audio.h"
+#include "engine/physics/physics.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/event_system.h"
 #include "engine/assets/texture.h"
 
 #include "engine/core/log.h"
@@ -58,6 +62,22 @@ void GameSession::InstallHost() {
         game::DesktopProtocol(), DesktopChannelHost::LoadSettings(Application::DataFolder())));
 }
 
+void GameSession::WireEngine() {
+    // The modules meet here: the render model reads the screen size of the input module,
+    // physics casts pointer rays through the main camera and leaves the pointer to the
+    // UI while it is over a widget.
+    Render::SetScreenSizeSource([] { return glm::vec2(float(Input::ScreenWidth()), float(Input::ScreenHeight())); });
+    Physics::SetPointerRayProvider([](glm::vec2 p, glm::vec3& origin, glm::vec3& dir) {
+        return Render::PointerRay(p, origin, dir);
+    });
+    Physics::SetPointerOverUi([] { return EventSystem::IsPointerOverUI(); });
+    // Sound: the mixer in a window (silent when there is no device), recorded silence headless.
+    if (options_.headless)
+        Audio::UseSilentBackend();
+    else
+        Audio::UseMixerBackend();
+}
+
 bool GameSession::Init() {
     if (!options_.dataDir.empty()) Application::SetDataFolder(options_.dataDir);
     Application::SetNetworkReachable(!options_.offline);
@@ -82,6 +102,7 @@ bool GameSession::Init() {
         return true;
     });
     InstallHost();
+    WireEngine();
     // Host messages and finished web requests reach the game at the start of a frame,
     // on this thread, never inside the call that asked.
     pollHook_ = World::Get().AddHook(
@@ -130,6 +151,7 @@ void GameSession::RealFrame(double realSeconds) {
 }
 
 void GameSession::Pause(bool paused) {
+    Audio::Pause(paused);
     World::Get().SendApplicationPause(paused);
     if (paused) store_.Save();
 }
@@ -152,6 +174,7 @@ void GameSession::Quit() {
     quitDone_ = true;
     World::Get().SendApplicationQuit();
     store_.Save();
+    Audio::StopAll();
 }
 
 void GameSession::Restart(const std::string& scene) {

@@ -57,6 +57,7 @@ private:
     template <class F>
     void Timed(F&& frame);
     void InstallHost();
+    void WireEngine();
     Options options_;
     std::string argv0_;
     HeadlessClock clock_;

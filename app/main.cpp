@@ -9,6 +9,7 @@
 #include "app/options.h"
 #include "app/play_script.h"
 #include "app/script_runner.h"
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #if TAILWAG_HAS_SDL
@@ -65,6 +66,7 @@ int RunWindowed(tw::app::GameSession& session, tw::sdl::Desktop& desktop) {
     session.Start(opts.scene);
     desktop.Run();
     session.Quit();
+    tw::Audio::Shutdown();  // the mixer closes before the platform does
     desktop.Shutdown();
     return 0;
 }
@@ -151,6 +153,7 @@ int main(int argc, char** argv) {
     }
     int rc = RunScript(session, scriptText, scriptName);
     session.Quit();
+    tw::Audio::Shutdown();
     if (opts.stats) std::printf("%s\n", session.StatsLine().c_str());
     return rc;
 }
