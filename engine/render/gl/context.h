@@ -1,7 +1,8 @@
 // The headless GL context: an EGL context with no window (Mesa's surfaceless platform,
 // which runs on the software rasteriser where no GPU is present), else a small pbuffer
-// on the default display. Desktop GL 3.3 core is tried first, then GLES 3.
-// Made once per process on first use and kept: drivers dislike repeated teardown.
+// on the default display. Desktop GL 3.3 core is tried first, then GLES 3 (the
+// environment variable TAILWAG_GL=es turns the order round, to check the GLES shaders
+// on a desktop). Made once per process on first use and kept: drivers dislike teardown.
 #pragma once
 #include <string>
 

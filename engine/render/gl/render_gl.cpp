@@ -100,6 +100,18 @@ bool Backend::Init(bool esContext, std::string& err) {
     if (!ui.Build("ui", Shaders::kUiVertex, Shaders::kUiFragment, es, err)) return false;
     if (!sprite.Build("sprite", Shaders::kSpriteVertex, Shaders::kSpriteFragment, es, err)) return false;
     if (!post.Build("post", Shaders::kPostVertex, Shaders::kPostFragment, es, err)) return false;
+    // Texture units are fixed per sampler. Two samplers of different kinds left on the
+    // same unit would make every draw of the mesh program fail, so this is set up front.
+    mesh.Use();
+    mesh.Set("uTexture", 0);
+    mesh.Set("uShadowMap", 1);
+    for (Program* p : {&ui, &sprite}) {
+        p->Use();
+        p->Set("uTexture", 0);
+    }
+    post.Use();
+    post.Set("uSource", 0);
+    gl::UseProgram(0);
     uiStream = std::make_unique<StreamBuffer>(2, 2, 4);
     spriteStream = std::make_unique<StreamBuffer>(3, 2, 4);
     gl::GenVertexArrays(1, &emptyVao);

@@ -260,8 +260,6 @@ private:
         p.Set("uViewProjection", viewProjection_);
         p.Set("uLightDirection", light_.direction);
         p.Set("uAmbient", ToVec3(RenderSettings::ambientLight));
-        p.Set("uTexture", 0);
-        p.Set("uShadowMap", 1);
         p.Set("uShadowMatrix", light_.shadowMatrix);
         p.Set("uShadowStrength", light_.shadowStrength);
         p.Set("uShadowBias", kShadowBias);
@@ -357,7 +355,6 @@ private:
         p.Use();
         meshProgramBound_ = false;
         p.Set("uViewProjection", viewProjection_);
-        p.Set("uTexture", 0);
         p.Set("uShape", shape);
         SetFog(p, true, cameraPosition_);
         gl::ActiveTexture(GL_TEXTURE0);
@@ -496,7 +493,6 @@ private:
             Program& p = b_.post;
             p.Use();
             meshProgramBound_ = false;
-            p.Set("uSource", 0);
             p.Set("uEffect", kind);
             p.Set("uTime", float(Time::UnscaledTime()));
             p.Set("uParams", params);
@@ -542,7 +538,6 @@ void DrawMeshesUnder(Backend& b, const GameObject& root, const glm::mat4& viewPr
     p.Set("uViewProjection", viewProjection);
     p.Set("uAmbient", ToVec3(RenderSettings::ambientLight));
     p.Set("uLightDirection", light ? glm::normalize(light->Direction()) : glm::vec3(0, -1, 0));
-    p.Set("uTexture", 0);
     p.Set("uShadows", 0);
     p.Set("uFogMode", 0);
     gl::Enable(GL_DEPTH_TEST);

@@ -68,7 +68,6 @@ private:
         gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         b_.ui.Use();
         b_.ui.Set("uScreen", screen_);
-        b_.ui.Set("uTexture", 0);
         gl::ActiveTexture(GL_TEXTURE0);
     }
 

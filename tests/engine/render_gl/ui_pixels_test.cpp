@@ -246,22 +246,26 @@ TEST_F(UiPixels, ImmediateGuiButtonsAndLabelsAreDrawnOnTop) {
 }
 
 TEST_F(UiPixels, ModelsUnderUiRectanglesDrawInPixelsWithTheUiOnly) {
-    // A world camera that would see the model were it drawn in the world: at UI
-    // coordinates it is a 40 m cube right in front of this camera.
-    MakeCamera({160, 90, -100}, {160, 90, 0}, Color::Black);
-    GameObject* canvas = MakeCanvas();
-    RectTransform* slot = MakeUiRect(canvas, {130, 60, 60, 60}, "Slot");
-    GameObject* model = GameObject::Create("Model", &slot->GetTransform());
-    model->GetTransform().SetLocalPosition({30, 30, 0});  // the slot's pivot is its bottom-left corner
-    model->GetTransform().SetLocalScale(glm::vec3(40));
-    model->AddComponent<MeshFilter>()->SetMeshByName("Cube");
-    auto m = std::make_shared<Material>(ShaderKind::Unlit);
-    m->SetColor(Color::Green);
-    model->AddComponent<MeshRenderer>()->SetSharedMaterial(m);
-    const TextureData shot = Shoot();
-    EXPECT_EQ(At(shot, 160, kHeight - 90), Color::Green) << "the slot's centre";
-    EXPECT_EQ(At(shot, 135, kHeight - 65), Color::Black) << "inside the slot, outside the 40 px cube";
-    EXPECT_EQ(At(shot, 20, 20), Color::Black) << "not drawn by the world camera";
+    for (bool worldCamera : {false, true}) {
+        SCOPED_TRACE(worldCamera ? "with a world camera" : "with no camera at all");
+        World::Reset();
+        // A world camera that would see the model were it drawn in the world: at UI
+        // coordinates it is a 40 m cube right in front of this camera.
+        if (worldCamera) MakeCamera({160, 90, -100}, {160, 90, 0}, Color::Black);
+        GameObject* canvas = MakeCanvas();
+        RectTransform* slot = MakeUiRect(canvas, {130, 60, 60, 60}, "Slot");
+        GameObject* model = GameObject::Create("Model", &slot->GetTransform());
+        model->GetTransform().SetLocalPosition({30, 30, 0});  // the slot's pivot is its bottom-left corner
+        model->GetTransform().SetLocalScale(glm::vec3(40));
+        model->AddComponent<MeshFilter>()->SetMeshByName("Cube");
+        auto m = std::make_shared<Material>(ShaderKind::Unlit);
+        m->SetColor(Color::Green);
+        model->AddComponent<MeshRenderer>()->SetSharedMaterial(m);
+        const TextureData shot = Shoot();
+        EXPECT_EQ(At(shot, 160, kHeight - 90), Color::Green) << "the slot's centre";
+        EXPECT_EQ(At(shot, 135, kHeight - 65), Color::Black) << "inside the slot, outside the 40 px cube";
+        EXPECT_EQ(At(shot, 20, 20), Color::Black) << "not drawn by the world camera";
+    }
 }
 
 }  // namespace
