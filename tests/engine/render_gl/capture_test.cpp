@@ -13,7 +13,7 @@
 namespace tw::test {
 namespace {
 
-class Capture : public RenderGlTest {
+class RenderGlCapture : public RenderGlTest {
 protected:
     void TearDown() override {
         Input::SetScreenSize(kWidth, kHeight);
@@ -35,7 +35,7 @@ protected:
     }
 };
 
-TEST_F(Capture, FramesReadBackTopDownAtTheScreenSize) {
+TEST_F(RenderGlCapture, FramesReadBackTopDownAtTheScreenSize) {
     Stage();
     for (glm::ivec2 size : {glm::ivec2(kWidth, kHeight), glm::ivec2(200, 300)}) {
         SCOPED_TRACE(size.x);
@@ -51,7 +51,7 @@ TEST_F(Capture, FramesReadBackTopDownAtTheScreenSize) {
     }
 }
 
-TEST_F(Capture, AScreenTooLargeForTheDriverIsLoggedAndCapturesNothing) {
+TEST_F(RenderGlCapture, AScreenTooLargeForTheDriverIsLoggedAndCapturesNothing) {
     Stage();
     LogCapture log;
     Input::SetScreenSize(100000, 16);
@@ -61,7 +61,7 @@ TEST_F(Capture, AScreenTooLargeForTheDriverIsLoggedAndCapturesNothing) {
     EXPECT_EQ(Shoot().width, kWidth) << "a sensible size draws again";
 }
 
-TEST_F(Capture, PngOfACaptureDecodesToTheSamePixels) {
+TEST_F(RenderGlCapture, PngOfACaptureDecodesToTheSamePixels) {
     Stage();
     const TextureData shot = Shoot();
     const std::string png = Textures::EncodePng(shot);
@@ -72,7 +72,7 @@ TEST_F(Capture, PngOfACaptureDecodesToTheSamePixels) {
     EXPECT_EQ(back.pixels, shot.pixels);
 }
 
-TEST_F(Capture, TheRendererForACurrentContextDrawsTheSameFrame) {
+TEST_F(RenderGlCapture, TheRendererForACurrentContextDrawsTheSameFrame) {
     Stage();
     const TextureData offscreen = Shoot();
     // The offscreen context is current now; it stands in for a window's here.

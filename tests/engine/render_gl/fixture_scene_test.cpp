@@ -18,7 +18,7 @@
 namespace tw::test {
 namespace {
 
-class FixtureScene : public RenderGlTest {
+class RenderGlFixture : public RenderGlTest {
 protected:
     void SetUp() override {
         RenderGlTest::SetUp();
@@ -50,7 +50,7 @@ protected:
     Light* sun = nullptr;
 };
 
-TEST_F(FixtureScene, SkyShowsTheClearColourAndEveryKindIsDrawn) {
+TEST_F(RenderGlFixture, SkyShowsTheClearColourAndEveryKindIsDrawn) {
     const TextureData shot = Shoot();
     Keep(shot, "fixture");
     ASSERT_EQ(shot.width, kWidth);
@@ -64,7 +64,7 @@ TEST_F(FixtureScene, SkyShowsTheClearColourAndEveryKindIsDrawn) {
     EXPECT_GT(stats.triangles, 1000);
 }
 
-TEST_F(FixtureScene, RedCubeIsBrighterOnItsLitFace) {
+TEST_F(RenderGlFixture, RedCubeIsBrighterOnItsLitFace) {
     const TextureData shot = Shoot();
     const glm::vec3 cube = Obj("Red Cube")->GetTransform().Position();
     // The sun shines towards +x and +z: the front face (-z) faces it, the right face (+x) does not.
@@ -77,7 +77,7 @@ TEST_F(FixtureScene, RedCubeIsBrighterOnItsLitFace) {
     }
 }
 
-TEST_F(FixtureScene, TheCubesShadowDarkensTheFloorOnlyWhileShadowsAreOn) {
+TEST_F(RenderGlFixture, TheCubesShadowDarkensTheFloorOnlyWhileShadowsAreOn) {
     // The floor point straight "down the light" from the cube's top centre is in its shadow.
     const glm::vec3 top = Obj("Red Cube")->GetTransform().Position() + glm::vec3(0, 0.5f, 0);
     const glm::vec3 d = sun->Direction();
@@ -105,7 +105,7 @@ TEST_F(FixtureScene, TheCubesShadowDarkensTheFloorOnlyWhileShadowsAreOn) {
     }
 }
 
-TEST_F(FixtureScene, FogTintsTheFarPillarButNotTheNearCube) {
+TEST_F(RenderGlFixture, FogTintsTheFarPillarButNotTheNearCube) {
     const glm::ivec2 pillar = Pixel(Obj("Far Pillar")->GetTransform().Position());
     const glm::ivec2 cube = Pixel(Obj("Red Cube")->GetTransform().Position() + glm::vec3(0, 0, -0.5f));
     const TextureData fogged = Shoot();
@@ -118,7 +118,7 @@ TEST_F(FixtureScene, FogTintsTheFarPillarButNotTheNearCube) {
     EXPECT_EQ(At(fogged, cube), At(clear, cube));
 }
 
-TEST_F(FixtureScene, CornerMapDrawsOnlyInsideItsRectangle) {
+TEST_F(RenderGlFixture, CornerMapDrawsOnlyInsideItsRectangle) {
     const TextureData withMap = Shoot();
     Camera* map = Obj("Minimap Camera")->GetComponent<Camera>();
     const glm::vec4 r = map->PixelRect(glm::vec2(kWidth, kHeight));
@@ -130,7 +130,7 @@ TEST_F(FixtureScene, CornerMapDrawsOnlyInsideItsRectangle) {
     EXPECT_EQ(DifferingPixels(withMap, without, Whole(withMap)), changedInside);
 }
 
-TEST_F(FixtureScene, EachCameraEffectChangesTheFrameOnlyWhileEnabled) {
+TEST_F(RenderGlFixture, EachCameraEffectChangesTheFrameOnlyWhileEnabled) {
     const TextureData plain = Shoot();
     const int frame = kWidth * kHeight;
     GameObject* camera = &cam->GetGameObject();
@@ -146,7 +146,7 @@ TEST_F(FixtureScene, EachCameraEffectChangesTheFrameOnlyWhileEnabled) {
     }
 }
 
-TEST_F(FixtureScene, SparklesLabelAndLeashDrawInTheirOwnColours) {
+TEST_F(RenderGlFixture, SparklesLabelAndLeashDrawInTheirOwnColours) {
     struct Case {
         const char* object;
         glm::vec3 where;  // world point at the middle of what it draws
@@ -169,7 +169,7 @@ TEST_F(FixtureScene, SparklesLabelAndLeashDrawInTheirOwnColours) {
     }
 }
 
-TEST_F(FixtureScene, MeterFillsOnlyItsTopRightQuadrant) {
+TEST_F(RenderGlFixture, MeterFillsOnlyItsTopRightQuadrant) {
     const TextureData shot = Shoot();
     const Rect meter = RectOf(*Obj("Meter"))->ScreenRect();
     const float hw = meter.width / 2, hh = meter.height / 2;
@@ -192,7 +192,7 @@ TEST_F(FixtureScene, MeterFillsOnlyItsTopRightQuadrant) {
     }
 }
 
-TEST_F(FixtureScene, EnglishAndChineseLabelsAndTheUiModelAreDrawn) {
+TEST_F(RenderGlFixture, EnglishAndChineseLabelsAndTheUiModelAreDrawn) {
     const TextureData shot = Shoot();
     struct Case {
         const char* object;

@@ -14,7 +14,7 @@
 namespace tw::test {
 namespace {
 
-class ScenePixels : public RenderGlTest {
+class RenderGlScene : public RenderGlTest {
 protected:
     static constexpr glm::ivec2 kCentre{kWidth / 2, kHeight / 2};
     // A camera at the origin looking along +z.
@@ -32,7 +32,7 @@ void ExpectColor(const TextureData& shot, glm::ivec2 p, Color want, float tolera
     EXPECT_NEAR(got.b, want.b, tolerance) << got;
 }
 
-TEST_F(ScenePixels, LaterCamerasClearTheirViewportAsTheirFlagsSay) {
+TEST_F(RenderGlScene, LaterCamerasClearTheirViewportAsTheirFlagsSay) {
     EXPECT_EQ(At(Shoot(), kCentre), Color::Black) << "no camera: a black frame";
     struct Case {
         CameraClearFlags flags;
@@ -58,7 +58,7 @@ TEST_F(ScenePixels, LaterCamerasClearTheirViewportAsTheirFlagsSay) {
     }
 }
 
-TEST_F(ScenePixels, FogFollowsEachModeByDistance) {
+TEST_F(RenderGlScene, FogFollowsEachModeByDistance) {
     struct Case {
         FogMode mode;
         float start, end, density;
@@ -85,7 +85,7 @@ TEST_F(ScenePixels, FogFollowsEachModeByDistance) {
     }
 }
 
-TEST_F(ScenePixels, CullingMasksHideLayersFromCamerasAndLights) {
+TEST_F(RenderGlScene, CullingMasksHideLayersFromCamerasAndLights) {
     constexpr int kLayer = 3;
     constexpr uint32_t kAll = 0xffffffffu, kAllButLayer = ~(1u << kLayer);
     struct Case {
@@ -109,7 +109,7 @@ TEST_F(ScenePixels, CullingMasksHideLayersFromCamerasAndLights) {
     }
 }
 
-TEST_F(ScenePixels, MeshAndTextureEditsReachTheScreenWhenTheirVersionMoves) {
+TEST_F(RenderGlScene, MeshAndTextureEditsReachTheScreenWhenTheirVersionMoves) {
     Straight();
     MeshRenderer* wall = Wall(5, Color::White);
     MeshFilter* filter = wall->GetComponent<MeshFilter>();
@@ -134,7 +134,7 @@ TEST_F(ScenePixels, MeshAndTextureEditsReachTheScreenWhenTheirVersionMoves) {
     ExpectColor(Shoot(), kCentre, Color::Red);
 }
 
-TEST_F(ScenePixels, SubMeshesTakeTheirOwnMaterialsAndAModelMaterialReplacesThemAll) {
+TEST_F(RenderGlScene, SubMeshesTakeTheirOwnMaterialsAndAModelMaterialReplacesThemAll) {
     Straight();
     // Two quads side by side, one sub-mesh each, clockwise from the camera.
     auto mesh = std::make_shared<Mesh>();
@@ -165,13 +165,13 @@ TEST_F(ScenePixels, SubMeshesTakeTheirOwnMaterialsAndAModelMaterialReplacesThemA
     EXPECT_EQ(At(Shoot(), left), Color::Black) << "a disabled model hides its parts";
 }
 
-TEST_F(ScenePixels, TransparentMaterialsBlendWithWhatIsBehind) {
+TEST_F(RenderGlScene, TransparentMaterialsBlendWithWhatIsBehind) {
     Straight(Color::Blue);
     Wall(5, Color{1, 0, 0, 0.5f})->SharedMaterial()->SetShader(ShaderKind::TransparentUnlit);
     ExpectColor(Shoot(), kCentre, Color{0.5f, 0, 0.5f}, 0.01f);
 }
 
-TEST_F(ScenePixels, MirroredObjectsStillShowTheirFront) {
+TEST_F(RenderGlScene, MirroredObjectsStillShowTheirFront) {
     for (glm::vec3 scale : {glm::vec3(1, 1, 1), glm::vec3(-1, 1, 1), glm::vec3(1, -1, 1)}) {
         SCOPED_TRACE(scale.x + 10 * scale.y);
         World::Reset();
@@ -182,7 +182,7 @@ TEST_F(ScenePixels, MirroredObjectsStillShowTheirFront) {
     }
 }
 
-TEST_F(ScenePixels, EveryDrawnMeshIsOneDrawCall) {
+TEST_F(RenderGlScene, EveryDrawnMeshIsOneDrawCall) {
     Straight();
     MakeShape("Cube", {0, 0, 6}, Color::Red, ShaderKind::Unlit);
     Shoot();

@@ -34,14 +34,14 @@ Font& DefaultFace() {
     return *face;
 }
 
-TEST(Fonts, TheDefaultFaceHasEveryGlyphOfTheGreetings) {
+TEST(RenderGlFonts, TheDefaultFaceHasEveryGlyphOfTheGreetings) {
     const FontFile& file = RenderGl::DefaultFontFile();
     ASSERT_FALSE(file.Empty()) << "fontconfig found no font";
     EXPECT_TRUE(file.coversChinese) << file.family << " has no Chinese glyphs";
     for (char32_t c : DecodeUtf8("你好小狗Hello")) EXPECT_NE(DefaultFace().GlyphIndex(c), 0u) << uint32_t(c);
 }
 
-TEST(Fonts, Utf8DecodingReplacesEachMalformedByteAndKeepsTheRest) {
+TEST(RenderGlFonts, Utf8DecodingReplacesEachMalformedByteAndKeepsTheRest) {
     struct Case {
         std::string bytes;
         std::u32string want;
@@ -59,7 +59,7 @@ TEST(Fonts, Utf8DecodingReplacesEachMalformedByteAndKeepsTheRest) {
     for (const Case& c : cases) EXPECT_EQ(DecodeUtf8(c.bytes), c.want);
 }
 
-TEST(Fonts, LayoutBreaksLinesAtNewlinesAndTheBoxWidth) {
+TEST(RenderGlFonts, LayoutBreaksLinesAtNewlinesAndTheBoxWidth) {
     Font& f = DefaultFace();
     const float word = std::max(LayoutText(f, "Hello", 20, Rect{}, UiAlignment::UpperLeft, 1, false).size.x,
                                 LayoutText(f, "world", 20, Rect{}, UiAlignment::UpperLeft, 1, false).size.x);
@@ -90,7 +90,7 @@ TEST(Fonts, LayoutBreaksLinesAtNewlinesAndTheBoxWidth) {
     EXPECT_TRUE(LayoutText(f, "Hello", 0, Rect{0, 0, 100, 100}, UiAlignment::UpperLeft, 1, true).glyphs.empty());
 }
 
-TEST(Fonts, LayoutPlacesTheBlockByItsAlignment) {
+TEST(RenderGlFonts, LayoutPlacesTheBlockByItsAlignment) {
     Font& f = DefaultFace();
     const Rect box{100, 50, 200, 100};
     struct Case {
@@ -120,7 +120,7 @@ TEST(Fonts, LayoutPlacesTheBlockByItsAlignment) {
     }
 }
 
-TEST(Fonts, TextLaidOutAfterTheAtlasFilledUpPointsAtItsOwnGlyphs) {
+TEST(RenderGlFonts, TextLaidOutAfterTheAtlasFilledUpPointsAtItsOwnGlyphs) {
     Font& f = DefaultFace();
     // Nearly a full atlas of large distinct glyphs, then text whose glyphs do not fit.
     std::string filler;
@@ -147,7 +147,7 @@ TEST(Fonts, TextLaidOutAfterTheAtlasFilledUpPointsAtItsOwnGlyphs) {
 
 // ------------------------------------------------------------------ on screen
 
-class TextPixels : public RenderGlTest {
+class RenderGlText : public RenderGlTest {
 protected:
     void TearDown() override {
         RenderGlTest::TearDown();
@@ -170,7 +170,7 @@ protected:
     std::filesystem::path scratch_;
 };
 
-TEST_F(TextPixels, DifferentChineseStringsDrawDifferentInk) {
+TEST_F(RenderGlText, DifferentChineseStringsDrawDifferentInk) {
     const TextureData a = Draw("你好小狗");
     const TextureData b = Draw("小狗你好");  // the same glyphs in another order
     const Box box = BoxOf(kBox);
@@ -180,7 +180,7 @@ TEST_F(TextPixels, DifferentChineseStringsDrawDifferentInk) {
     EXPECT_EQ(DifferingPixels(a, Draw("你好小狗"), Whole(a)), 0) << "the same text draws the same";
 }
 
-TEST_F(TextPixels, FontAssetsLoadAndDamagedOnesFallBackToTheDefaultFace) {
+TEST_F(RenderGlText, FontAssetsLoadAndDamagedOnesFallBackToTheDefaultFace) {
     scratch_ = std::filesystem::temp_directory_path() / ("tw_render_gl_fonts_" + std::to_string(getpid()));
     std::filesystem::create_directories(scratch_ / "fonts");
     std::ofstream(scratch_ / "fonts" / "broken.ttf", std::ios::binary) << "OTTO but not really a font";

@@ -32,7 +32,7 @@ TW_REGISTER(GuiProbe) {}
 
 namespace {
 
-class UiPixels : public RenderGlTest {
+class RenderGlUi : public RenderGlTest {
 protected:
     void TearDown() override {
         RenderGlTest::TearDown();
@@ -70,7 +70,7 @@ void SetSetting(Image& image, const char* name, const Json& value) {
     ASSERT_TRUE(f->fromJson(&image, value, nullptr, err)) << err;
 }
 
-TEST_F(UiPixels, FilledImagesShowTheExpectedPartOfTheirRectangle) {
+TEST_F(RenderGlUi, FilledImagesShowTheExpectedPartOfTheirRectangle) {
     struct Case {
         FillMethod method;
         int origin;
@@ -130,7 +130,7 @@ std::string FrameSpritePng() {
     return Textures::EncodePng(t);
 }
 
-TEST_F(UiPixels, SlicedSpritesKeepTheirBordersWhereSimpleOnesStretch) {
+TEST_F(RenderGlUi, SlicedSpritesKeepTheirBordersWhereSimpleOnesStretch) {
     WriteAsset("textures/frame.png", FrameSpritePng());
     const Rect r{60, 70, 160, 40};
     const int row = kHeight - 1 - int(r.y + 20);
@@ -156,7 +156,7 @@ TEST_F(UiPixels, SlicedSpritesKeepTheirBordersWhereSimpleOnesStretch) {
     }
 }
 
-TEST_F(UiPixels, RawImagesShowTheTexturePartTheirUvRectNames) {
+TEST_F(RenderGlUi, RawImagesShowTheTexturePartTheirUvRectNames) {
     // Left half red, right half blue; wide enough that bilinear blending stays near the seams.
     TextureData t;
     t.width = 64, t.height = 2;
@@ -186,7 +186,7 @@ TEST_F(UiPixels, RawImagesShowTheTexturePartTheirUvRectNames) {
     }
 }
 
-TEST_F(UiPixels, DamagedOrMissingSpritesAreLoggedAndDrawnAsPlainColour) {
+TEST_F(RenderGlUi, DamagedOrMissingSpritesAreLoggedAndDrawnAsPlainColour) {
     static const char kTruncated[] = "\x89PNG\r\n\x1a\n then nothing useful";  // a PNG signature, no chunks
     WriteAsset("textures/broken.png", std::string(kTruncated, sizeof kTruncated - 1));
     for (const char* sprite : {"textures/broken.png", "textures/absent.png"}) {
@@ -201,7 +201,7 @@ TEST_F(UiPixels, DamagedOrMissingSpritesAreLoggedAndDrawnAsPlainColour) {
     }
 }
 
-TEST_F(UiPixels, CanvasGroupAlphaFadesAndRectMaskClipsTheSubtree) {
+TEST_F(RenderGlUi, CanvasGroupAlphaFadesAndRectMaskClipsTheSubtree) {
     GameObject* canvas = MakeCanvas();
     RectTransform* panel = MakeUiRect(canvas, {100, 50, 60, 60}, "Panel");
     CanvasGroup* group = panel->GetGameObject().AddComponent<CanvasGroup>();
@@ -221,7 +221,7 @@ TEST_F(UiPixels, CanvasGroupAlphaFadesAndRectMaskClipsTheSubtree) {
     EXPECT_NEAR(At(shot, outside).g, 0.5f, 1.5f / 255) << "a disabled mask clips nothing";
 }
 
-TEST_F(UiPixels, OutlineDrawsBehindTheGraphicAtItsDistance) {
+TEST_F(RenderGlUi, OutlineDrawsBehindTheGraphicAtItsDistance) {
     Image* image = WhiteImage({100, 50, 40, 40});
     const glm::ivec2 beside(98, kHeight - 70), centre(120, kHeight - 70);
     EXPECT_EQ(At(Shoot(), beside), Color::Black);
@@ -233,7 +233,7 @@ TEST_F(UiPixels, OutlineDrawsBehindTheGraphicAtItsDistance) {
     EXPECT_EQ(At(shot, centre), Color::White);
 }
 
-TEST_F(UiPixels, ImmediateGuiButtonsAndLabelsAreDrawnOnTop) {
+TEST_F(RenderGlUi, ImmediateGuiButtonsAndLabelsAreDrawnOnTop) {
     MakeCamera({0, 0, 0}, {0, 0, 1}, Color::Blue);
     GameObject::Create("Gui")->AddComponent<GuiProbe>();
     Shoot();  // OnGUI records its items in the first frame
@@ -245,7 +245,7 @@ TEST_F(UiPixels, ImmediateGuiButtonsAndLabelsAreDrawnOnTop) {
     EXPECT_GE(PixelsNear(shot, Color::White, {10, 60, 60, 24}, 40), 10) << "the label";
 }
 
-TEST_F(UiPixels, ModelsUnderUiRectanglesDrawInPixelsWithTheUiOnly) {
+TEST_F(RenderGlUi, ModelsUnderUiRectanglesDrawInPixelsWithTheUiOnly) {
     for (bool worldCamera : {false, true}) {
         SCOPED_TRACE(worldCamera ? "with a world camera" : "with no camera at all");
         World::Reset();
