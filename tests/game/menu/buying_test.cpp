@@ -6,9 +6,9 @@
 namespace tw::game::test {
 namespace {
 
-class Buying : public MenuStage {};
+class MenuBuying : public MenuStage {};
 
-TEST_F(Buying, PricesAreChargedOnlyForLockedItemsTheWalletCanPay) {
+TEST_F(MenuBuying, PricesAreChargedOnlyForLockedItemsTheWalletCanPay) {
     enum Expect { kBought, kGetCoins, kAccsChooser, kModePanel, kNothing };
     struct Case {
         const char* what;
@@ -60,7 +60,7 @@ TEST_F(Buying, PricesAreChargedOnlyForLockedItemsTheWalletCanPay) {
     }
 }
 
-TEST_F(Buying, ABoughtPetCanGoOnToItsAccessories) {
+TEST_F(MenuBuying, ABoughtPetCanGoOnToItsAccessories) {
     store.SetInt(Keys::InitialFreeCoinsGiven, 1);
     store.SetInt(Keys::Coins, 450);
     StartMenu();

@@ -8,9 +8,9 @@
 namespace tw::game::test {
 namespace {
 
-class Chooser : public MenuStage {};
+class MenuChooser : public MenuStage {};
 
-TEST_F(Chooser, FreshInstallStartsOnTheFirstPetWithTheGrantAndAMultiplayerName) {
+TEST_F(MenuChooser, FreshInstallStartsOnTheFirstPetWithTheGrantAndAMultiplayerName) {
     LogCapture log;
     StartMenu();
     EXPECT_EQ(StartUI::Instance.Get(), ui);
@@ -55,7 +55,7 @@ TEST_F(Chooser, FreshInstallStartsOnTheFirstPetWithTheGrantAndAMultiplayerName) 
     EXPECT_EQ(ui->MultiplayerName, name);
 }
 
-TEST_F(Chooser, LastSelectionIsRestoredAndUnknownNamesSelectTheFirstItem) {
+TEST_F(MenuChooser, LastSelectionIsRestoredAndUnknownNamesSelectTheFirstItem) {
     struct Case {
         const char* pet;
         const char* acc;
@@ -83,7 +83,7 @@ TEST_F(Chooser, LastSelectionIsRestoredAndUnknownNamesSelectTheFirstItem) {
     }
 }
 
-TEST_F(Chooser, PetCarouselWrapsBothWaysAndSlidesTheNewPetIn) {
+TEST_F(MenuChooser, PetCarouselWrapsBothWaysAndSlidesTheNewPetIn) {
     struct Case {
         int from;
         bool next;
@@ -120,7 +120,7 @@ TEST_F(Chooser, PetCarouselWrapsBothWaysAndSlidesTheNewPetIn) {
     }
 }
 
-TEST_F(Chooser, QuickStepsSettleEveryPetAndAFullTurnComesBack) {
+TEST_F(MenuChooser, QuickStepsSettleEveryPetAndAFullTurnComesBack) {
     StartMenu();
     for (int i = 0; i < 3; ++i) ui->PetSelectNext();  // faster than the slides
     EXPECT_EQ(ui->currentPetIndex, 0);
@@ -130,7 +130,7 @@ TEST_F(Chooser, QuickStepsSettleEveryPetAndAFullTurnComesBack) {
     EXPECT_NEAR(Pet(kWhiskers)->GetTransform().LocalPosition().x, -10.0f, 1e-4f);
 }
 
-TEST_F(Chooser, AccessoryCarouselWrapsAndItsTitlesFollowTheLanguage) {
+TEST_F(MenuChooser, AccessoryCarouselWrapsAndItsTitlesFollowTheLanguage) {
     StartMenu();
     ui->ShowAccessoriesPanel();
     EXPECT_TRUE(Shown(ui->AccChoosePanel));
@@ -156,7 +156,7 @@ TEST_F(Chooser, AccessoryCarouselWrapsAndItsTitlesFollowTheLanguage) {
     EXPECT_NEAR(Acc(kTopHat)->GetTransform().LocalPosition().x, -1000.0f, 1e-4f);
 }
 
-TEST_F(Chooser, TheShownPetWearsTheWornWearableNotTheOneInTheChooser) {
+TEST_F(MenuChooser, TheShownPetWearsTheWornWearableNotTheOneInTheChooser) {
     store.SetInt(Keys::FirstTimePlay, 1);
     store.SetInt(Keys::RunCurrentWearNum, kTopHat);
     StartMenu();
@@ -180,7 +180,7 @@ TEST_F(Chooser, TheShownPetWearsTheWornWearableNotTheOneInTheChooser) {
     EXPECT_EQ(hat->Parent(), Pet(kBuster)->FindChildByName("HatPoint"));
 }
 
-TEST_F(Chooser, LockOverlayAndPriceComeFromTheRecordOfWhatTheChooserShows) {
+TEST_F(MenuChooser, LockOverlayAndPriceComeFromTheRecordOfWhatTheChooserShows) {
     struct Case {
         const char* what;
         int pet, acc;
@@ -212,7 +212,7 @@ TEST_F(Chooser, LockOverlayAndPriceComeFromTheRecordOfWhatTheChooserShows) {
     }
 }
 
-TEST_F(Chooser, TabsNeedAnUnlockedItemAndRestyleTheirCaptions) {
+TEST_F(MenuChooser, TabsNeedAnUnlockedItemAndRestyleTheirCaptions) {
     StartMenu();
     ui->SwitchToPetPanel();  // a pet is shown already: nothing
     EXPECT_TRUE(ui->ChoosePetButtonOutline->Enabled());
@@ -243,7 +243,7 @@ TEST_F(Chooser, TabsNeedAnUnlockedItemAndRestyleTheirCaptions) {
     EXPECT_FALSE(Shown(ui->BuyButtonPetsAccs));
 }
 
-TEST_F(Chooser, QualityButtonsStoreTheChoiceAndGreyTheOtherCaption) {
+TEST_F(MenuChooser, QualityButtonsStoreTheChoiceAndGreyTheOtherCaption) {
     StartMenu();
     EXPECT_EQ(ui->HDQualityText->GetColor(), Color::White) << "high quality on a fresh install";
     EXPECT_EQ(ui->SDQualityText->GetColor(), Color::Grey);

@@ -7,7 +7,7 @@
 namespace tw::game::test {
 namespace {
 
-TEST(SpaceBeforeCapitals, EachMatchIsOneCharacterTestedOnTheOriginalText) {
+TEST(MenuSpaceBeforeCapitals, EachMatchIsOneCharacterTestedOnTheOriginalText) {
     struct Case {
         const char* in;
         const char* out;
@@ -34,9 +34,9 @@ TEST(SpaceBeforeCapitals, EachMatchIsOneCharacterTestedOnTheOriginalText) {
     for (const Case& c : cases) EXPECT_EQ(GameExtensions::SpaceBeforeCapitals(c.in), c.out) << "input: " << c.in;
 }
 
-class Extensions : public MenuStage {};
+class MenuExtensions : public MenuStage {};
 
-TEST_F(Extensions, FindChildByNameIsDepthFirstFromTheObjectItselfAndSeesInactiveChildren) {
+TEST_F(MenuExtensions, FindChildByNameIsDepthFirstFromTheObjectItselfAndSeesInactiveChildren) {
     GameObject* root = Obj("Point");
     GameObject* a = Obj("A", &root->GetTransform());
     GameObject* deep = Obj("Point", &a->GetTransform(), false);
@@ -55,7 +55,7 @@ TEST_F(Extensions, FindChildByNameIsDepthFirstFromTheObjectItselfAndSeesInactive
     EXPECT_NEAR(glm::angle(root->GetTransform().LocalRotation()), 0.0f, 1e-6f);
 }
 
-TEST_F(Extensions, WearItemsPutsEachKindOnItsPointWithItsRatioAndLeavesUntaggedItemsAlone) {
+TEST_F(MenuExtensions, WearItemsPutsEachKindOnItsPointWithItsRatioAndLeavesUntaggedItemsAlone) {
     GameObject* stage = Obj("Stage");
     GameObject* pet = MakePet(kPets[0], stage->GetTransform(), 0);
     auto* w = pet->FindChildByName("WearItems")->GetComponent<WearItems>();

@@ -11,9 +11,9 @@ namespace {
 
 using Mode = StartUI::GameTypeMode;
 
-class Launch : public MenuStage {};
+class MenuLaunch : public MenuStage {};
 
-TEST(LoadingPercent, IsComputedInFloat) {
+TEST(MenuLoadingPercent, IsComputedInFloat) {
     struct Case {
         float progress;
         int percent;
@@ -24,7 +24,7 @@ TEST(LoadingPercent, IsComputedInFloat) {
     EXPECT_EQ(int(double(0.9f) * 100.0), 89) << "the reason the float matters";
 }
 
-TEST_F(Launch, EveryPathHandsOverItsOwnWayOfTakingTheAccessory) {
+TEST_F(MenuLaunch, EveryPathHandsOverItsOwnWayOfTakingTheAccessory) {
     struct Case {
         const char* what;
         int pet;
@@ -89,7 +89,7 @@ TEST_F(Launch, EveryPathHandsOverItsOwnWayOfTakingTheAccessory) {
     }
 }
 
-TEST_F(Launch, TheChosenPlaceOutlivesTheMenuAndANewMenuClearsIt) {
+TEST_F(MenuLaunch, TheChosenPlaceOutlivesTheMenuAndANewMenuClearsIt) {
     StartMenu();
     LogCapture log;
     ui->StartMultiplayerGame();  // a sign that set no scene name starts nothing
@@ -111,7 +111,7 @@ TEST_F(Launch, TheChosenPlaceOutlivesTheMenuAndANewMenuClearsIt) {
     EXPECT_EQ(StartUI::LastLevelLoadName, "Beach");
 }
 
-TEST_F(Launch, TheLoadingLabelCountsUpInTheLanguageOfTheRunAndMarksPlaces) {
+TEST_F(MenuLaunch, TheLoadingLabelCountsUpInTheLanguageOfTheRunAndMarksPlaces) {
     struct Case {
         Language language;
         void (StartUI::*launch)();
@@ -147,7 +147,7 @@ TEST_F(Launch, TheLoadingLabelCountsUpInTheLanguageOfTheRunAndMarksPlaces) {
     }
 }
 
-TEST_F(Launch, SceneLaunchesAndStorePagesWithoutLoadingLabel) {
+TEST_F(MenuLaunch, SceneLaunchesAndStorePagesWithoutLoadingLabel) {
     struct Case {
         void (StartUI::*launch)();
         const char* scene;
@@ -171,7 +171,7 @@ TEST_F(Launch, SceneLaunchesAndStorePagesWithoutLoadingLabel) {
     EXPECT_EQ(Application::OpenedURLs(), std::vector<std::string>{"market://details?id=sibling.multiplayer"});
 }
 
-TEST_F(Launch, MapAndMultiplayerRoomControls) {
+TEST_F(MenuLaunch, MapAndMultiplayerRoomControls) {
     StartMenu();
     ui->ShowPlacePanel(false);
     EXPECT_EQ(StartUI::GameType, Mode::Multiplayer);
@@ -199,7 +199,7 @@ TEST_F(Launch, MapAndMultiplayerRoomControls) {
     EXPECT_TRUE(RunUntilScene("Playground"));
 }
 
-TEST_F(Launch, RatingRewardIsPaidOnceAndVideoRewardsOnlyForAWatchedVideo) {
+TEST_F(MenuLaunch, RatingRewardIsPaidOnceAndVideoRewardsOnlyForAWatchedVideo) {
     store.SetInt(Keys::InitialFreeCoinsGiven, 1);
     StartMenu();
     Application::SetNetworkReachable(false);
