@@ -104,10 +104,10 @@ public:
         items_ = DrawList::Gather(cam_);
         items_.erase(std::remove_if(items_.begin(), items_.end(), [](const DrawItem& it) { return UnderUi(it.object); }),
                      items_.end());
-        CullOutsideView();
-
         SetupLight();
+        // Before culling: things outside the view still cast shadows into it.
         if (light_.light && WantShadows()) DrawShadowMap();
+        CullOutsideView();
         BindViewport();
         Clear();
         DrawItems();

@@ -182,6 +182,20 @@ TEST_F(RenderGlScene, MirroredObjectsStillShowTheirFront) {
     }
 }
 
+TEST_F(RenderGlScene, CastersOutsideTheViewStillShadowIt) {
+    // Looking straight down at a 5 m wide patch of floor; a post stands to the left of it
+    // and a low sun throws its shadow into view.
+    Camera* cam = MakeCamera({0, 10, 0}, {0, 0, 0}, Color::Black);
+    cam->SetFieldOfView(30);
+    MakeSun(glm::normalize(glm::vec3(1, -0.4f, 0)))->SetShadows(LightShadows::Hard);
+    MakeShape("Plane", {0, 0, 0}, Color::White);
+    MakeShape("Cube", {-6, 1, 0}, Color::Red, ShaderKind::Lit, {1, 2, 1});
+    const TextureData shot = Shoot();
+    const glm::ivec2 shadowed = PixelOf(*cam, {-2, 0, 0}), open = PixelOf(*cam, {2, 0, 0});
+    ASSERT_GT(shadowed.x, 0);
+    EXPECT_LT(Brightness(shot, Around(shadowed)), 0.6f * Brightness(shot, Around(open)));
+}
+
 TEST_F(RenderGlScene, EveryDrawnMeshIsOneDrawCall) {
     Straight();
     MakeShape("Cube", {0, 0, 6}, Color::Red, ShaderKind::Unlit);
