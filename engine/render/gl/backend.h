@@ -58,6 +58,7 @@ struct Backend {
     std::unique_ptr<StreamBuffer> uiStream;      // 2D position, uv, colour
     std::unique_ptr<StreamBuffer> spriteStream;  // 3D position, uv, colour
     GLuint emptyVao = 0;                         // for draws without vertex data
+    GLuint clampSampler = 0;                     // bilinear, clamped: UI sprites never wrap at their edges
     GLuint atlas = 0;                            // glyph atlas texture
     uint64_t atlasVersion = 0;
     RenderTarget frame;    // what each frame is drawn into

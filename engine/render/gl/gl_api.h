@@ -89,7 +89,11 @@ using GetProcFn = void* (*)(const char* name);
     X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage, glRenderbufferStorage)                \
     X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer, glBlitFramebuffer)                            \
     X(PFNGLDRAWBUFFERSPROC, DrawBuffers, glDrawBuffers)                                        \
-    X(PFNGLREADBUFFERPROC, ReadBuffer, glReadBuffer)
+    X(PFNGLREADBUFFERPROC, ReadBuffer, glReadBuffer)                                           \
+    X(PFNGLGENSAMPLERSPROC, GenSamplers, glGenSamplers)                                        \
+    X(PFNGLDELETESAMPLERSPROC, DeleteSamplers, glDeleteSamplers)                               \
+    X(PFNGLBINDSAMPLERPROC, BindSampler, glBindSampler)                                        \
+    X(PFNGLSAMPLERPARAMETERIPROC, SamplerParameteri, glSamplerParameteri)
 
 #define TW_GL_DECLARE(type, name, glname) extern type name;
 TW_GL_FUNCTIONS(TW_GL_DECLARE)

@@ -115,6 +115,11 @@ bool Backend::Init(bool esContext, std::string& err) {
     uiStream = std::make_unique<StreamBuffer>(2, 2, 4);
     spriteStream = std::make_unique<StreamBuffer>(3, 2, 4);
     gl::GenVertexArrays(1, &emptyVao);
+    gl::GenSamplers(1, &clampSampler);
+    gl::SamplerParameteri(clampSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::SamplerParameteri(clampSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::SamplerParameteri(clampSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::SamplerParameteri(clampSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     return true;
 }
 
@@ -124,9 +129,10 @@ void Backend::Release() {
     shadowMap.Release();
     if (gl::Loaded()) {
         if (emptyVao) gl::DeleteVertexArrays(1, &emptyVao);
+        if (clampSampler) gl::DeleteSamplers(1, &clampSampler);
         if (atlas) gl::DeleteTextures(1, &atlas);
     }
-    emptyVao = atlas = 0;
+    emptyVao = atlas = clampSampler = 0;
 }
 
 GLuint Backend::AtlasTexture() {

@@ -51,6 +51,7 @@ public:
         SetClip(false, {});
         DrawGui();
         Flush();
+        gl::BindSampler(0, 0);
         gl::Disable(GL_SCISSOR_TEST);
         gl::Disable(GL_BLEND);
     }
@@ -74,16 +75,20 @@ private:
     void Flush() {
         if (vertices_.empty()) return;
         gl::BindTexture(GL_TEXTURE_2D, texture_);
+        gl::BindSampler(0, clamp_ ? b_.clampSampler : 0);
         b_.uiStream->Upload(vertices_.data(), vertices_.size() * sizeof(UiVertex));
         gl::DrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size()));
         b_.CountDraw(int(vertices_.size()));
         vertices_.clear();
     }
 
-    void UseTexture(GLuint t) {
-        if (t != texture_) {
+    // Sprites are clamped so their edges never pick up the opposite edge; raw images
+    // keep their texture's wrap mode (a scrolling uvRect relies on it).
+    void UseTexture(GLuint t, bool clamp = false) {
+        if (t != texture_ || clamp != clamp_) {
             Flush();
             texture_ = t;
+            clamp_ = clamp;
         }
     }
 
@@ -135,7 +140,7 @@ private:
     void DrawImage(const UiDrawItem& item, const Image& image) {
         const glm::vec4 color = ItemColor(item);
         TexturePtr tex;
-        UseTexture(TextureFor(image.Sprite(), tex));
+        UseTexture(TextureFor(image.Sprite(), tex), true);
         const glm::vec2 texSize = tex ? glm::vec2(tex->Width(), tex->Height()) : glm::vec2(0.0f);
         Rect r = item.screenRect;
         std::vector<UiVertex> v;
@@ -231,6 +236,7 @@ private:
     glm::vec2 screen_;
     std::vector<UiVertex> vertices_;
     GLuint texture_ = 0;
+    bool clamp_ = false;
     glm::ivec4 clip_{-1};
 };
 

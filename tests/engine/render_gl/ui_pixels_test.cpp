@@ -156,15 +156,29 @@ TEST_F(RenderGlUi, SlicedSpritesKeepTheirBordersWhereSimpleOnesStretch) {
     }
 }
 
-TEST_F(RenderGlUi, RawImagesShowTheTexturePartTheirUvRectNames) {
-    // Left half red, right half blue; wide enough that bilinear blending stays near the seams.
+// Left half red, right half blue; wide enough that bilinear blending stays near the seams.
+std::string HalvesPng() {
     TextureData t;
     t.width = 64, t.height = 2;
     for (int i = 0; i < 128; ++i) {
         const bool left = i % 64 < 32;
         t.pixels.insert(t.pixels.end(), {uint8_t(left ? 255 : 0), 0, uint8_t(left ? 0 : 255), 255});
     }
-    WriteAsset("textures/halves.png", Textures::EncodePng(t));
+    return Textures::EncodePng(t);
+}
+
+TEST_F(RenderGlUi, SpritesAreClampedAtTheirEdges) {
+    WriteAsset("textures/halves.png", HalvesPng());
+    Image* image = WhiteImage({100, 50, 80, 40});
+    image->SetSprite("textures/halves.png");
+    const TextureData shot = Shoot();
+    // A repeating texture would mix in a tenth of the far edge here.
+    EXPECT_EQ(At(shot, 100, kHeight - 70), Color::Red);
+    EXPECT_EQ(At(shot, 179, kHeight - 70), Color::Blue);
+}
+
+TEST_F(RenderGlUi, RawImagesShowTheTexturePartTheirUvRectNames) {
+    WriteAsset("textures/halves.png", HalvesPng());
     struct Case {
         glm::vec4 uvRect;
         Color left, right;
