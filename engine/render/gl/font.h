@@ -43,9 +43,11 @@ public:
     GlyphAtlas();
     // Reserves a w x h block (one texel of padding around it); false when the atlas is full.
     bool Allocate(int w, int h, int& x, int& y);
+    // Copies a w x h bitmap (rows `pitch` bytes apart) to (x, y).
     void Write(int x, int y, int w, int h, const uint8_t* rows, int pitch);
+    // Clears every texel and starts packing from the top again.
     void Wipe();
-    const std::vector<uint8_t>& Pixels() const { return pixels_; }
+    const std::vector<uint8_t>& Pixels() const { return pixels_; }  // kSize rows of kSize texels, top row first
     // Bumped on every write; the renderer re-uploads rows [DirtyMin, DirtyMax) when it moves.
     uint64_t Version() const { return version_; }
     uint64_t Generation() const { return generation_; }
@@ -89,8 +91,10 @@ public:
     };
     LineMetrics Metrics(int pixelSize) const;
     // The glyph of a code point at a pixel size, rasterised into the atlas on first use.
+    // The reference stays valid until the next GetGlyph of any face.
     const Glyph& GetGlyph(char32_t c, int pixelSize);
 
+    // The atlas every face rasterises into.
     static GlyphAtlas& Atlas();
 
 private:

@@ -35,8 +35,9 @@ public:
     ~MeshCache();
     // The uploaded copy of `m`, re-uploaded when its version changed; nullptr for an empty mesh.
     const GpuMesh* Get(const Mesh& m, int64_t frame);
+    // Frees the copies not drawn in the last kUnusedFramesKept frames.
     void FreeUnused(int64_t frame);
-    size_t Size() const { return meshes_.size(); }
+    size_t Size() const { return meshes_.size(); }  // copies held
 
 private:
     std::unordered_map<uint64_t, GpuMesh> meshes_;
@@ -49,6 +50,7 @@ public:
     GLuint Get(const Texture2D& t, int64_t frame);
     // A 1 x 1 white texture (untextured materials, plain UI rectangles).
     GLuint White();
+    // Frees the copies not drawn in the last kUnusedFramesKept frames.
     void FreeUnused(int64_t frame);
 
 private:

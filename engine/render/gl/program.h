@@ -22,8 +22,8 @@ public:
 
     // Compiles and links; false with the compiler's message (and `name`) in err.
     bool Build(const std::string& name, const char* vertexBody, const char* fragmentBody, bool es, std::string& err);
-    bool Valid() const { return id_ != 0; }
-    void Use() const;
+    bool Valid() const { return id_ != 0; }  // built and linked
+    void Use() const;                        // binds it for the Set calls and draws
 
     // Setters for the bound program; unknown names (optimised away) are skipped. Names
     // are string literals: locations are cached by the literal's address.
