@@ -32,8 +32,10 @@ public:
     Transform& GetTransform() const;
     const std::string& Name() const;
 
+    // Same as GetGameObject().GetComponent<T>(); defined in game_object.h, which a file
+    // calling it must include.
     template <class T>
-    T* GetComponent() const;  // same as GetGameObject().GetComponent<T>()
+    T* GetComponent() const;
 
     // True for game code and UI widgets; engine parts (colliders, renderers, audio
     // sources) answer false. "Enable every script of an object" uses this.
