@@ -578,8 +578,12 @@ void StartUI::UpdatePetCountLabel() { SetText(PetCountTitle, Format("({0}/{1})",
 
 void StartUI::UpdatePetStats() {
     Log::Info("UpdatePetStats");
+    // A fill still running for the pet shown before would overwrite the reset.
     for (const Ref<Image>* bar : {&HitProgressRadial, &JumpProgressRadial, &RunProgressRadial})
-        if (Image* i = bar->Get()) i->SetFillAmount(0.0f);
+        if (Image* i = bar->Get()) {
+            Tween::CancelAll(Ref<Object>(i));
+            i->SetFillAmount(0.0f);
+        }
     Invoke("SetPetStats", 0.25f);
 }
 

@@ -243,6 +243,23 @@ TEST_F(MenuChooser, TabsNeedAnUnlockedItemAndRestyleTheirCaptions) {
     EXPECT_FALSE(Shown(ui->BuyButtonPetsAccs));
 }
 
+TEST_F(MenuChooser, StatsBarsRestartFromZeroForEachPetAndFillToItsAbilities) {
+    StartMenu();
+    ui->PetSelectPrev();  // Whiskers: 80 / 130 / 110
+    Frames(25);           // halfway through the fill
+    float half = ui->HitProgressRadial->FillAmount();
+    EXPECT_GT(half, 0.0f);
+    EXPECT_LT(half, 0.8f);
+    ui->PetSelectNext();  // Sammy: the bars start again from 0
+    Frame();
+    EXPECT_EQ(ui->HitProgressRadial->FillAmount(), 0.0f) << "the earlier fill does not go on";
+    ui->PetSelectNext();  // Buster: 120 / 90 / 100
+    Frames(60);
+    EXPECT_NEAR(ui->HitProgressRadial->FillAmount(), 1.0f, 1e-4f) << "a fill is at most full";
+    EXPECT_NEAR(ui->JumpProgressRadial->FillAmount(), 0.9f, 1e-4f);
+    EXPECT_NEAR(ui->RunProgressRadial->FillAmount(), 1.0f, 1e-4f);
+}
+
 TEST_F(MenuChooser, QualityButtonsStoreTheChoiceAndGreyTheOtherCaption) {
     StartMenu();
     EXPECT_EQ(ui->HDQualityText->GetColor(), Color::White) << "high quality on a fresh install";

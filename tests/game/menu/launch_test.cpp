@@ -11,6 +11,18 @@ namespace {
 
 using Mode = StartUI::GameTypeMode;
 
+// The launch controls as table entries.
+void LoadChatScene(StartUI& u) { u.LoadChatScene(); }
+void LoadLoadingScene(StartUI& u) { u.LoadLoadingScene(); }
+void LoadPogrel(StartUI& u) { u.LoadPogrel(); }
+void LoadTarvik(StartUI& u) { u.LoadTarvik(); }
+void LoadTutorialLevel(StartUI& u) { u.LoadTutorialLevel(); }
+void QuickGameStart(StartUI& u) { u.QuickGameStart(); }
+void StartEasterLevel(StartUI& u) { u.StartEasterLevel(); }
+void StartHalloweenLevel(StartUI& u) { u.StartHalloweenLevel(); }
+void StartMultiplayerGame(StartUI& u) { u.StartMultiplayerGame(); }
+void StartSurvival(StartUI& u) { u.StartSurvival(); }
+
 class MenuLaunch : public MenuStage {};
 
 TEST(MenuLoadingPercent, IsComputedInFloat) {
@@ -31,7 +43,7 @@ TEST_F(MenuLaunch, EveryPathHandsOverItsOwnWayOfTakingTheAccessory) {
         int worn;     // "RunCurrentWearNum"
         bool tutorialShown;
         Mode before;  // game type left by an earlier launch
-        void (StartUI::*launch)();
+        void (*launch)(StartUI&);
         const char* scene;
         const char* accessory;  // Game.CurrentAccessory afterwards ("Earlier": untouched)
         Game::PetType type;
@@ -39,24 +51,24 @@ TEST_F(MenuLaunch, EveryPathHandsOverItsOwnWayOfTakingTheAccessory) {
         bool saved;
     };
     const Case cases[] = {
-        {"place: the worn wearable", kWhiskers, kCap, true, Mode::SinglePlayer, &StartUI::StartMultiplayerGame,
+        {"place: the worn wearable", kWhiskers, kCap, true, Mode::SinglePlayer, StartMultiplayerGame,
          "Farm", "BaseballCap", Game::PetType::Cat, Mode::SinglePlayer, true},
-        {"multiplayer place keeps its type", kBuster, kCap, true, Mode::Multiplayer, &StartUI::StartMultiplayerGame,
+        {"multiplayer place keeps its type", kBuster, kCap, true, Mode::Multiplayer, StartMultiplayerGame,
          "Farm", "BaseballCap", Game::PetType::NotCat, Mode::Multiplayer, true},
-        {"level list after a survival round", kBuster, kCap, true, Mode::Survival, &StartUI::StartMultiplayerGame,
+        {"level list after a survival round", kBuster, kCap, true, Mode::Survival, StartMultiplayerGame,
          "Farm", "BaseballCap", Game::PetType::NotCat, Mode::SinglePlayer, true},
         {"worn none keeps the earlier accessory", kWhiskers, kNone, true, Mode::SinglePlayer,
-         &StartUI::StartMultiplayerGame, "Farm", "Earlier", Game::PetType::Cat, Mode::SinglePlayer, true},
+         StartMultiplayerGame, "Farm", "Earlier", Game::PetType::Cat, Mode::SinglePlayer, true},
         {"worn number outside the list counts as none", kWhiskers, 99, true, Mode::SinglePlayer,
-         &StartUI::StartMultiplayerGame, "Farm", "Earlier", Game::PetType::Cat, Mode::SinglePlayer, true},
-        {"tutorial: the chooser's accessory", kBuster, kCap, false, Mode::Survival, &StartUI::LoadTutorialLevel,
+         StartMultiplayerGame, "Farm", "Earlier", Game::PetType::Cat, Mode::SinglePlayer, true},
+        {"tutorial: the chooser's accessory", kBuster, kCap, false, Mode::Survival, LoadTutorialLevel,
          "TutorialRoom", "TopHat", Game::PetType::NotCat, Mode::SinglePlayer, false},
         {"survival: the chooser's accessory, no pet type", kBuster, kCap, true, Mode::SinglePlayer,
-         &StartUI::StartSurvival, "Game", "TopHat", Game::PetType::Cat, Mode::Survival, false},
-        {"quick game: no accessory", kBuster, kCap, true, Mode::Survival, &StartUI::QuickGameStart, "Beach",
+         StartSurvival, "Game", "TopHat", Game::PetType::Cat, Mode::Survival, false},
+        {"quick game: no accessory", kBuster, kCap, true, Mode::Survival, QuickGameStart, "Beach",
          "Earlier", Game::PetType::NotCat, Mode::SinglePlayer, true},
         {"quick game on a fresh install goes to the tutorial", kBuster, kCap, false, Mode::Multiplayer,
-         &StartUI::QuickGameStart, "TutorialRoom", "TopHat", Game::PetType::NotCat, Mode::Multiplayer, false},
+         QuickGameStart, "TutorialRoom", "TopHat", Game::PetType::NotCat, Mode::Multiplayer, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -74,7 +86,7 @@ TEST_F(MenuLaunch, EveryPathHandsOverItsOwnWayOfTakingTheAccessory) {
         ui->currentAccIndex = kTopHat;
         ui->SetMultiplayerLevelLoadName("Farm");
         store.Save();
-        (ui->*c.launch)();
+        c.launch(*ui);
         EXPECT_EQ(Game::PetName, kPets[c.pet].name);
         EXPECT_EQ(store.GetString(Keys::PetName), kPets[c.pet].name);
         EXPECT_EQ(Game::CurrentAccessory, c.accessory);
@@ -114,17 +126,17 @@ TEST_F(MenuLaunch, TheChosenPlaceOutlivesTheMenuAndANewMenuClearsIt) {
 TEST_F(MenuLaunch, TheLoadingLabelCountsUpInTheLanguageOfTheRunAndMarksPlaces) {
     struct Case {
         Language language;
-        void (StartUI::*launch)();
+        void (*launch)(StartUI&);
         const char* scene;
         const char* last;
         bool gameStarted;
         bool labelShown;
     };
     const Case cases[] = {
-        {Language::English, &StartUI::LoadTutorialLevel, "TutorialRoom", "Loading 90%", true, false},
-        {Language::Chinese, &StartUI::LoadTarvik, "CatSwingMenu", "加载中 90%", false, true},
-        {Language::English, &StartUI::LoadPogrel, "DogJumpGame", "Loading 90%", false, true},
-        {Language::English, &StartUI::LoadLoadingScene, "Loading", "Loading 90%", true, false},
+        {Language::English, LoadTutorialLevel, "TutorialRoom", "Loading 90%", true, false},
+        {Language::Chinese, LoadTarvik, "CatSwingMenu", "加载中 90%", false, true},
+        {Language::English, LoadPogrel, "DogJumpGame", "Loading 90%", false, true},
+        {Language::English, LoadLoadingScene, "Loading", "Loading 90%", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -132,7 +144,7 @@ TEST_F(MenuLaunch, TheLoadingLabelCountsUpInTheLanguageOfTheRunAndMarksPlaces) {
         LanguageManager::mLanguage = c.language;
         StartMenu();
         Ref<Text> label = ui->LoadLevelText;
-        (ui->*c.launch)();
+        c.launch(*ui);
         EXPECT_EQ(StartUI::GameStarted, c.gameStarted);
         EXPECT_EQ(label->GetGameObject().ActiveSelf(), c.labelShown);
         std::vector<std::string> seen;
@@ -149,15 +161,15 @@ TEST_F(MenuLaunch, TheLoadingLabelCountsUpInTheLanguageOfTheRunAndMarksPlaces) {
 
 TEST_F(MenuLaunch, SceneLaunchesAndStorePagesWithoutLoadingLabel) {
     struct Case {
-        void (StartUI::*launch)();
+        void (*launch)(StartUI&);
         const char* scene;
     };
     const Case cases[] = {
-        {&StartUI::LoadChatScene, "Chat"}, {&StartUI::StartHalloweenLevel, "Menu"}, {&StartUI::StartEasterLevel, "mainGame"}};
+        {LoadChatScene, "Chat"}, {StartHalloweenLevel, "Menu"}, {StartEasterLevel, "mainGame"}};
     for (const Case& c : cases) {
         World::Reset();
         StartMenu();
-        (ui->*c.launch)();
+        c.launch(*ui);
         Frame();
         EXPECT_EQ(SceneManager::ActiveSceneName(), c.scene);
     }
