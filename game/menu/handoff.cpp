@@ -8,6 +8,9 @@ std::string Game::PetName;
 std::string Game::CurrentAccessory;
 Game::PetType Game::CurrentPetType = Game::PetType::Cat;
 
+#if !__has_include("game/level/game.h")
+// The level controller registers these and resets them when it is in the build.
+
 // The enum names first: the record's static field looks them up when it registers.
 TW_REGISTER_ENUM(Game::PetType, {{"Cat", 0}, {"NotCat", 1}});
 
@@ -29,5 +32,6 @@ const bool kReset = [] {
     return true;
 }();
 }  // namespace
+#endif
 
 }  // namespace tw::game

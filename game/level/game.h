@@ -1,0 +1,244 @@
+// The level controller of a place: Game creates and dresses the pet the menu handed
+// over, fills the five mission slots, keeps the score and the place's progress, checks
+// for a win and loads other scenes. Interactions, characters and modes reach it through
+// Game::Instance. The small place behaviours beside it (GameScene, SoundToggle,
+// LoadNextLevelButton, LevelJump, ChangeScene) live here too.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/routine.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/graphic.h"
+
+namespace tw::game {
+
+class AchievementHandler;
+
+// What the in-level panel offers the controller: five mission texts and five tick
+// marks. A panel implements it directly; a panel that does not is reached through its
+// registered fields "missions" (list of Text) and "Right" (list of objects) instead.
+class MissionSlots {
+public:
+    virtual ~MissionSlots() = default;
+    virtual void SetMissionText(int slot, const std::string& text) = 0;
+    virtual void SetMissionTick(int slot, bool shown) = 0;
+};
+
+// Name and group of a place's achievement handler, kept by the controller for the whole
+// visit so a handler whose object is destroyed still counts.
+struct HandlerRecord {
+    TW_RECORD_TYPE(HandlerRecord)
+    std::string name;   // achievement name without the catalogue prefix
+    std::string group;  // "" when ungrouped
+};
+
+// Scene settings (registered under these names): "LevelOrder", "SaveCurrentCatName",
+//   "CurrentSkinNum", "CatSkins" (materials), "SkinnedMeshRenderer" (Renderer),
+//   "GlassBreakAudioClip", "CeramicGlassClinkAudioClip", "ThudSounds", "TinAudioClip",
+//   "CoinCollectAudioClip" (clip paths), "TimerLabel", "ActionButton", "TutorialPanel",
+//   "Roof", "Pets", "PetPlayer", "LevelCompleteBar", "ScoreStarImage" (Image),
+//   "LevelUnlockedPanel", "MinLevelUnlock", "TimeTrialPanel", "TimeTrialCompletePanel",
+//   "TimeTrialScoreText" (Text), "ScoreTextPrefab", "ScoreTextParent", "TotalScoreText"
+//   (Text), "ExclamationLabel", "Joystick", "JumpButton", "HitButton", "MissionItemPrefab",
+//   "MissionScrollContent", "MissionCompletePopup", "DiamondParticlePrefab",
+//   "InitialCameraPause" (2), "DefaultPetName" ("Sammy"), "LoadLevelLabel" (Text),
+//   "HomeLabel", "NextLevelName", "itemInteractScoreAmt" (10), "achievementScoreAmt" (10),
+//   "levelOrder".
+// Inspectable state: "CoinsManager", "gameAudioSource", "LevelUnlockShown",
+//   "levelMaxScore", "levelCurrentScore", "currentProgress", "achievementHandlers",
+//   "handlerRecords", "CompletedMissionNames", "usedItemInteractionGroups", "MissionsNumber".
+// Statics: "Instance", "LevelDict", "LevelProgressSavePrefix", "CurrentPetType",
+//   "CurrentAccessory", "TotalScore", "TimeTrialScore", "PetName", "GooglePlayInited",
+//   "GameStarted", "TimeTrialMode".
+class Game : public Behaviour {
+    TW_TYPE(Game, Behaviour)
+public:
+    enum class PetType { Cat = 0, NotCat = 1 };
+
+    // ---- game-wide statics (they survive scene changes) ----------------------------
+    static Ref<Game> Instance;  // the controller of the current place
+    static std::map<std::string, std::string> LevelDict;  // display name -> scene name
+    static std::string LevelProgressSavePrefix;          // "level_progress_"
+    static PetType CurrentPetType;                       // Cat until a launch sets it
+    static std::string CurrentAccessory;                 // "" or "none": nothing worn
+    static int TotalScore;                               // score of the current visit
+    static int TimeTrialScore;
+    static std::string PetName;                          // object name of the pet to play
+    static bool GooglePlayInited;
+    static bool GameStarted;                             // true once a place has started
+    static bool TimeTrialMode;
+
+    // ---- settings ---------------------------------------------------------------------
+    std::vector<std::string> LevelOrder{"Supermarket", "Game", "Garden1", "Classroom", "Farm", "Playground"};
+    std::string SaveCurrentCatName = "CurrentCatSkinNum";
+    std::string CurrentSkinNum = "RunCurrentSkinNum";
+    std::vector<MaterialPtr> CatSkins;         // skin materials by skin number
+    Ref<Renderer> SkinnedMeshRenderer;         // the pet body that takes the skin
+    std::string GlassBreakAudioClip, CeramicGlassClinkAudioClip, TinAudioClip, CoinCollectAudioClip;
+    std::vector<std::string> ThudSounds;
+    Ref<GameObject> TimerLabel, ActionButton, TutorialPanel, Roof;
+    std::vector<Ref<GameObject>> Pets;         // every pet rig of the place
+    Ref<GameObject> PetPlayer;                 // the rig in use
+    Ref<Image> LevelCompleteBar, ScoreStarImage;
+    Ref<GameObject> LevelUnlockedPanel;
+    float MinLevelUnlock = 0.5f;
+    Ref<GameObject> TimeTrialPanel, TimeTrialCompletePanel;
+    Ref<Text> TimeTrialScoreText;
+    Ref<GameObject> ScoreTextPrefab, ScoreTextParent;
+    Ref<Text> TotalScoreText;
+    Ref<GameObject> ExclamationLabel;
+    Ref<GameObject> Joystick, JumpButton, HitButton;
+    Ref<GameObject> MissionItemPrefab, MissionScrollContent, MissionCompletePopup;
+    Ref<GameObject> DiamondParticlePrefab;
+    float InitialCameraPause = 2.0f;
+    std::string DefaultPetName = "Sammy";
+    Ref<Behaviour> CoinsManager;               // the place's wallet display, found at start
+    Ref<AudioSource> gameAudioSource;
+    bool LevelUnlockShown = false;
+    Ref<Text> LoadLevelLabel;
+    Ref<GameObject> HomeLabel;
+    int levelMaxScore = 0;
+    int levelCurrentScore = 0;
+    std::string NextLevelName;
+    float currentProgress = 0.0f;
+    std::vector<std::string> levelOrder{"Beach", "Supermarket", "House", "Garden", "School", "Farm", "Playground"};
+    int itemInteractScoreAmt = 10;
+    int achievementScoreAmt = 10;
+    std::vector<Ref<AchievementHandler>> achievementHandlers;  // in scene order: the handler index
+    std::vector<HandlerRecord> handlerRecords;                 // same order, kept for the visit
+    std::vector<std::string> CompletedMissionNames;            // pop-ups shown in this visit
+    std::vector<std::string> usedItemInteractionGroups;        // groups already counted
+    int MissionsNumber = 0;                                    // missions newly completed this visit
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    // ---- called by interactions, characters and modes ----------------------------------
+    // "+{0} {1}" pop-up rising under ScoreTextParent, then UpdateTotalScore.
+    void ShowScore(const std::string& itemName, int itemScore);
+    void UpdateTotalScore(int itemScore);
+    void PlayAudioClip(const std::string& clipPath);  // once, on this object's audio source
+    void PlayThudSound() {}
+    void PlayCoinCollectSound() {}
+    void ShowHideActionButton(bool show);
+    void ShowLoading(const std::string& text);
+    void LoadLevel(const std::string& levelName, bool showAd = false);
+    void LoadNextLevel();
+    void StopTime();
+    void ResumeNormalTime();
+    void HideLevelUnlockPanel();
+    void StartGameFromTutorial();
+    void DoInGameRating();
+    // Opens the time-trial information panel; a logged hook until the time trial exists.
+    void ShowTimeTrialInfo();
+
+    // ---- missions and progress ----------------------------------------------------------
+    // A scored object was used: any component with a registered string field
+    // "InteractionGroup" (the item score record); its group decides the points.
+    void CountItemInteraction(const Component* itemInteract);
+    // A handler fired; its group decides the points.
+    void CountAchievementInteraction(const AchievementHandler* achievement);
+    // Counting by group directly ("" = ungrouped): 10 points, or 10 once per group.
+    void CountGroup(const std::string& group, int points);
+    void CountBehaviourInteraction(const Component*) {}
+    // The catalogue reports a newly completed achievement (name without the prefix).
+    void ShowMissionCompletePopup(const std::string& achievementName);
+    // Re-evaluates the tick marks and mission flags from the achievements of this visit.
+    void Refresh();
+    // Fires every handler of the place, one every 0.25 s (a debugging aid).
+    Routine CheckAchivements();
+
+    // ---- helpers other parts and tests use -----------------------------------------------
+    // The handler indices of the five slots for a chosen place name.
+    static std::vector<int> SlotIndices(const std::string& chosenPlace);
+    // The chosen place's scene name from the menu; "" when the place was opened without it.
+    static std::string ChosenPlaceName();
+    // The display name of an achievement (name without prefix) in the current language;
+    // "" when it is no catalogue key.
+    static std::string MissionText(const std::string& achievementName);
+    // Next place of the unlock order after a scene, "" when there is none.
+    std::string NextUnlockPlace(const std::string& sceneName) const;
+    // The in-level panel's mission slots, or nullptr when it is not open.
+    MissionSlots* Slots();
+    static void ResetStatics();
+
+private:
+    void LoadPet();
+    void ApplySkin();
+    void FillMissions();
+    void ToggleSound();
+    void CheckShowTutorial();
+    void SetCameraQuality();
+    void CalculateLevelPoints();
+    void UpdateLevelProgress();
+    void CheckLevelUnlock();
+    void OpenWinPanel();
+    void ClearAchievements();  // 2 s after start (called by name)
+    bool Survival() const;
+    Routine SetupStartCamera();
+    Routine LoadGameLevelAsync(std::string levelName);
+
+    std::vector<std::string> reportedThisVisit_;  // achievement names reported since start
+    Ref<GameObject> cameraMarker_;
+    std::unique_ptr<MissionSlots> fieldSlots_;    // registry-backed slots of the open panel
+};
+
+// Opens the in-level panel "GamePanel" when created; one second after it starts, tells
+// the channel host "onReqOperate" 2.
+class GameScene : public Behaviour {
+    TW_TYPE(GameScene, Behaviour)
+public:
+    void Awake() override;
+    void Start() override;
+    void ReqOperate();
+};
+
+// A sound button: its icon shows what a press will do. Settings: "SoundOnSprite",
+// "SoundOffSprite" (sprite paths), "SoundIcon" (Image); state "SoundOn"; static
+// "SoundOnPref" (the key).
+class SoundToggle : public Behaviour {
+    TW_TYPE(SoundToggle, Behaviour)
+public:
+    static std::string SoundOnPref;
+    bool SoundOn = true;
+    std::string SoundOnSprite, SoundOffSprite;
+    Ref<Image> SoundIcon;
+    void Start() override;
+    void ChangeSound();  // the button's control
+    void Apply();
+};
+
+// A next-place button: Press (its control) calls Game::LoadNextLevel.
+class LoadNextLevelButton : public Behaviour {
+    TW_TYPE(LoadNextLevelButton, Behaviour)
+public:
+    void Press();
+};
+
+// A trigger volume that loads the scene "levelName" as soon as anything enters it.
+class LevelJump : public Behaviour {
+    TW_TYPE(LevelJump, Behaviour)
+public:
+    std::string levelName;
+    void OnTriggerEnter(Collider&) override;
+};
+
+// A scene door: when "CharController" collides with it, shows the loading label and
+// 0.25 s later loads "SceneName" ("Outside" also reports achievementGoOutside).
+class ChangeScene : public Behaviour {
+    TW_TYPE(ChangeScene, Behaviour)
+public:
+    std::string SceneName;
+    void OnCollisionEnter(Collision& c) override;
+    void LoadTargetScene();
+};
+
+}  // namespace tw::game
