@@ -1,0 +1,64 @@
+// The settings panel (music and sound switches, support mail, exit and logout) and its
+// two confirmations; the quit, logout and mail settings come from the channel.
+#pragma once
+#include <functional>
+
+#include "engine/ui/graphic.h"
+#include "engine/ui/widgets.h"
+#include "game/panels/ui_manager.h"
+
+namespace tw::game {
+
+// Settings: "closeBtn", "musicOpenBtn", "musicCloseBtn", "soundOpenBtn", "soundCloseBtn",
+// "exitBtn", "logoutBtn" (Button), "email" (Text). Inspectable state: "exitbool".
+// The *OpenBtn shows while that channel is on (pressing it switches it off).
+class SettingPanel : public BasePanel {
+    TW_TYPE(SettingPanel, BasePanel)
+public:
+    Ref<Button> closeBtn, musicOpenBtn, musicCloseBtn, soundOpenBtn, soundCloseBtn, exitBtn, logoutBtn;
+    Ref<Text> email;
+    bool exitbool = false;
+
+    void Init() override;
+    void ShowPanel() override;
+    void HidePanel(std::function<void()> callback) override;
+    // Shows the open/close pair of each switch for the stored volumes.
+    void ShowSwitches();
+    void MusicOff();
+    void MusicOn();
+    void SoundOff();
+    void SoundOn();
+    void OnExit();
+    void OnLogout();
+    void OnClose();
+};
+
+// Settings: "noBtn", "yesBtn" (Button). Shown only when the channel shows the game's own
+// exit; otherwise the channel's quit flow runs instead.
+class ExitPanel : public BasePanel {
+    TW_TYPE(ExitPanel, BasePanel)
+public:
+    Ref<Button> noBtn, yesBtn;
+    void Init() override;
+    void ShowPanel() override;
+    void HidePanel(std::function<void()> callback) override;
+    void OnYes();
+    void OnNo();
+
+private:
+    bool quiet_ = false;  // closed because the channel's own quit flow ran: no home cue
+};
+
+// Settings: "noBtn", "yesBtn" (Button).
+class LogoutPanel : public BasePanel {
+    TW_TYPE(LogoutPanel, BasePanel)
+public:
+    Ref<Button> noBtn, yesBtn;
+    void Init() override;
+    void ShowPanel() override;
+    void HidePanel(std::function<void()> callback) override;
+    void OnYes();
+    void OnNo();
+};
+
+}  // namespace tw::game
