@@ -6,6 +6,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/assets/scene_file.h"
+#include "engine/render/gl/render_gl.h"
 #include "engine/render/renderer.h"
 #include "game/menu/game_extensions.h"
 #include "game/menu/pet_screenshot_creator.h"
@@ -171,6 +172,31 @@ TEST_F(MenuPhotoIcons, TheToolSceneFileReadsAndPicturesEveryPair) {
     EXPECT_FALSE(log.ContainsAt(LogLevel::Warning, "WearItems"));
     EXPECT_TRUE(fs::exists(Icon("Sammy_BaseballCap.png")));
     EXPECT_TRUE(fs::exists(Icon("Sammy_GoldChain.png")));
+}
+
+TEST_F(MenuPhotoIcons, TheToolScenePicturesThePetInFrontOfTheCamera) {
+    std::string why;
+    auto gl = RenderGl::CreateOffscreen(&why);
+    if (!gl) GTEST_SKIP() << "no offscreen GL context: " << why;
+    Render::SetRenderer(std::move(gl));
+    auto text = Assets::ReadFile(*Assets::FindFile("scenes/PetScreenshots.json"));
+    std::vector<std::unique_ptr<GameObject>> roots;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(SceneFile::ReadScene(*text, "scenes/PetScreenshots.json", roots, errors));
+    for (auto& r : roots) World::Get().AddToActiveScene(std::move(r));
+    Frames(3);
+    const fs::path icon = Icon("Sammy_BaseballCap.png");
+    ASSERT_TRUE(fs::exists(icon));
+    std::ifstream in(icon, std::ios::binary);
+    TextureData t = Textures::Decode(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+                                     "icon");
+    ASSERT_EQ(glm::vec2(t.width, t.height), Render::ScreenSize());
+    // The corner shows the sky-blue background; the middle shows the seated pet.
+    Color32 corner = t.PixelAt(2, 2), middle = t.PixelAt(t.width / 2, t.height / 2);
+    EXPECT_NEAR(corner.r, 140, 3);
+    EXPECT_NEAR(corner.b, 242, 3);
+    EXPECT_FALSE(std::abs(int(middle.r) - int(corner.r)) < 10 && std::abs(int(middle.b) - int(corner.b)) < 10)
+        << "the middle of the icon is background: the pet is not in view";
 }
 
 }  // namespace
