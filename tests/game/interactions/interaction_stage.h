@@ -1,0 +1,124 @@
+// A small place built in code for the interaction tests: the pet "CharController"
+// (kinematic body, capsule, HandleObjectAction), the joystick and buttons it locks,
+// action volumes, and a fake level controller that records what the framework asks.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/joystick.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/ui/graphic.h"
+#include "game/interactions/handle_object_action.h"
+#include "game/interactions/interaction.h"
+#include "game/interactions/links.h"
+#include "game/panels/language.h"
+
+namespace tw::game::test {
+
+// An interaction kind for tests: counts its runs and can retag its object.
+class ProbeInteraction : public Interaction {
+    TW_TYPE(ProbeInteraction, Interaction)
+public:
+    int runs = 0;
+    std::string retagTo;  // non-empty: set this tag during HandleInteraction
+    bool chain = false;   // run the follow-on
+    int* sharedRuns = nullptr;  // also counted here (outlives the component)
+    void HandleInteraction() override {
+        ++runs;
+        if (sharedRuns) ++*sharedRuns;
+        if (!retagTo.empty()) GetGameObject().SetTag(retagTo);
+        if (chain) HandleFollowOnInteraction();
+    }
+};
+
+struct Score {
+    std::string name;
+    int points;
+};
+
+class InteractionStage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        World::Reset();
+        LanguageManager::mLanguage = Language::English;
+        LevelLink::ShowHideActionButton = [this](bool show) { button = show; };
+        LevelLink::ShowScore = [this](const std::string& n, int p) { scores.push_back({n, p}); };
+        LevelLink::CountItemInteraction = [this](ItemInteract& i) { counted.push_back(i.ItemName); };
+        LevelLink::PlayThudSound = [this] { ++thuds; };
+        LevelLink::ShowTimeTrialInfo = [this] { ++timeTrials; };
+    }
+    void TearDown() override { World::Reset(); }
+
+    static void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) World::Get().RunFrame(0.02);
+    }
+    static void Seconds(float s) { Step(int(s / 0.02f + 0.5f)); }
+
+    // The pet with its controls; placed far from every volume.
+    HandleObjectAction* MakePet() {
+        pet = GameObject::Create("CharController");
+        pet->SetTag("Player");
+        pet->GetTransform().SetPosition(kAway);
+        auto* rb = pet->AddComponent<Rigidbody>();
+        rb->SetKinematic(true);
+        rb->SetUseGravity(false);
+        pet->AddComponent<CapsuleCollider>();
+        GameObject* input = GameObject::Create("Input");
+        GameObject* stick = GameObject::Create("Move_Turn_Joystick", &input->GetTransform());
+        joystick = stick->AddComponent<OnScreenJoystick>();
+        jump = GameObject::Create("JumpButton", &input->GetTransform());
+        punch = GameObject::Create("PunchButton", &input->GetTransform());
+        action = pet->AddComponent<HandleObjectAction>();
+        action->JumpButton = jump;
+        return action;
+    }
+    // An object with a trigger volume of 2 m at pos.
+    static GameObject* Volume(const std::string& name, const std::string& tag, glm::vec3 pos) {
+        GameObject* g = GameObject::Create(name);
+        g->SetTag(tag);
+        g->GetTransform().SetPosition(pos);
+        auto* box = g->AddComponent<BoxCollider>();
+        box->SetSize(glm::vec3(2.0f));
+        box->SetTrigger(true);
+        return g;
+    }
+    static ItemInteract* Item(GameObject* g, const std::string& name, int points, const std::string& group = "") {
+        auto* i = g->AddComponent<ItemInteract>();
+        i->ItemName = name;
+        i->ItemName_CN = name + "_CN";
+        i->CollisionScore = points;
+        i->InteractionGroup = group;
+        return i;
+    }
+    void MovePetTo(glm::vec3 p) { pet->GetTransform().SetPosition(p); }
+    bool Locked() const { return !joystick->IsOn(); }
+    // A speech-bubble label named like the place's one, switched off.
+    static Text* TalkText() {
+        GameObject* g = GameObject::Create("GameTalkText");
+        auto* t = g->AddComponent<Text>();
+        g->SetActive(false);
+        return t;
+    }
+    static bool Shown(const Text* t) { return t->GetGameObject().ActiveInHierarchy() && t->Enabled(); }
+
+    static constexpr glm::vec3 kAway{50.0f, 0.0f, 50.0f};
+    GameObject* pet = nullptr;
+    HandleObjectAction* action = nullptr;
+    OnScreenJoystick* joystick = nullptr;
+    GameObject* jump = nullptr;
+    GameObject* punch = nullptr;
+    bool button = false;
+    std::vector<Score> scores;
+    std::vector<std::string> counted;
+    int thuds = 0;
+    int timeTrials = 0;
+    LogCapture log;
+};
+
+}  // namespace tw::game::test
