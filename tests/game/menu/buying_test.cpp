@@ -53,7 +53,8 @@ TEST_F(MenuBuying, PricesAreChargedOnlyForLockedItemsTheWalletCanPay) {
         std::vector<std::string> stored = SavedState::GetStringArray(Keys::ItemsPurchased);
         bool inList = std::find(stored.begin(), stored.end(), id) != stored.end();
         EXPECT_EQ(inList, c.owned || c.expect == kBought);
-        EXPECT_EQ(log.Contains("GetCoinsPanel"), c.expect == kGetCoins);
+        bool offered = UIManager::Exists() && UIManager::instance().GetPanel("GetCoinsPanel") != nullptr;
+        EXPECT_EQ(offered, c.expect == kGetCoins) << "too few coins open the get-coins panel";
         EXPECT_EQ(Shown(ui->AccChoosePanel), c.expect == kAccsChooser || c.acc >= 0);
         EXPECT_EQ(Shown(ui->SingleMultiPanel), c.expect == kModePanel);
         EXPECT_FALSE(store.HasUnsavedChanges() && c.expect == kBought) << "a purchase is saved at once";
