@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "game/control/pet_animation_driver.h"
 #include "game/interactions/interaction.h"
 #include "game/interactions/links.h"
 
@@ -46,9 +47,7 @@ struct TagRegistrar {
 
 float FloatOr(const Json& j, float fallback) { return j.is_number() ? j.get<float>() : fallback; }
 
-void ShowActionButton(bool show) {
-    if (LevelLink::ShowHideActionButton) LevelLink::ShowHideActionButton(show);
-}
+void ShowActionButton(bool show) { LevelLink::ActionButton(show); }
 
 void SetShown(const Ref<GameObject>& g, bool on) {
     if (GameObject* o = g.Get()) o->SetActive(on);
@@ -153,27 +152,8 @@ void HandleObjectAction::PlayPetAction(GameObject& target) {
     else if (tag == HitWithPawTag) action = PetAction::HitWithPaw;
     else if (tag == JumpAtTag) action = PetAction::JumpAt;
     else return;
-    if (PetLink::Act) {
-        PetLink::Act(action, &target, kActionJumpSpeed);
-        return;
-    }
-    if (!joystickEvent) {
-        Component* found = nullptr;
-        GetGameObject().VisitDepthFirst(true, [&](const GameObject& g) {
-            found = FindComponentByType(g, "PetAnimationDriver");
-            return found == nullptr;
-        });
-        joystickEvent = found;
-    }
-    Component* driver = joystickEvent.Get();
-    if (!driver) return;
-    const OpInfo* op = driver->Type().FindOp(PetActionName(action));
-    if (!op) return;
-    World::Guard(driver, PetActionName(action), [&] {
-        std::string err;
-        if (!op->call(driver, ObjectToJson(&target), nullptr, err))
-            Log::Error(std::string("HandleObjectAction: pet action ") + PetActionName(action) + ": " + err);
-    });
+    if (!PetLink::Play(GetGameObject(), action, target, kActionJumpSpeed))
+        Log::Info(std::string("HandleObjectAction: no pet animation driver for ") + PetActionName(action));
 }
 
 void HandleObjectAction::HandleAction() {
@@ -187,10 +167,11 @@ void HandleObjectAction::HandleAction() {
     if (Interaction* interaction = target->GetComponent<Interaction>()) interaction->HandleInteraction();
     // The tag is read after the interaction ran: one that retired its object gives no action.
     if (target->Tag() == TimeTrialObject) {
-        if (LevelLink::ShowTimeTrialInfo) LevelLink::ShowTimeTrialInfo();
+        LevelLink::TimeTrialInfo();
         Destroy(target);
         return;
     }
+    if (!joystickEvent) joystickEvent = GetGameObject().GetComponentInChildren<PetAnimationDriver>(true);
     PlayPetAction(*target);
     float lock = LockTimeFor(*target);
     if (lock < 0.0f) return;

@@ -135,10 +135,10 @@ void Interaction::ReturnCamera() {
 
 void ItemInteract::HandleInteractionScore() {
     if (Interacted) return;
-    if (LevelLink::ShowScore) LevelLink::ShowScore(PickText(ItemName_CN, ItemName), CollisionScore);
+    LevelLink::Score(PickText(ItemName_CN, ItemName), CollisionScore);
     Interacted = true;
     CallComponentOp(GetGameObject(), "AchievementHandler", "HandleAchivement");
-    if (LevelLink::CountItemInteraction) LevelLink::CountItemInteraction(*this);
+    LevelLink::Count(*this);
 }
 
 // ------------------------------------------------------------------ ColliderInteractionTrigger

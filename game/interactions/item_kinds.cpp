@@ -212,7 +212,7 @@ void ItemCollision::OnCollisionEnter(Collision& c) {
         !other->CompareTag(InteractionTags::DriveToObject) && !other->CompareTag(InteractionTags::CollideObject))
         return;
     if (!Collided) {
-        if (LevelLink::ShowScore) LevelLink::ShowScore(PickText(ItemName_CN, ItemName), CollisionScore);
+        LevelLink::Score(PickText(ItemName_CN, ItemName), CollisionScore);
         if (!rigidbody) rigidbody = GetComponent<Rigidbody>();
         if (Rigidbody* rb = rigidbody.Get()) {
             rb->SetKinematic(false);
@@ -220,7 +220,7 @@ void ItemCollision::OnCollisionEnter(Collision& c) {
         }
         CallComponentOp(GetGameObject(), "EmotionTrigger", "Emote");
         Collided = true;
-        if (!IsGlassCeramic && !IsTin && LevelLink::PlayThudSound) LevelLink::PlayThudSound();
+        if (!IsGlassCeramic && !IsTin) LevelLink::Thud();
     }
     CallComponentOp(GetGameObject(), "AchievementHandler", "HandleAchivement");
 }

@@ -2,6 +2,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "game/control/pet_animation_driver.h"
+#include "game/interactions/interaction.h"
+#include "game/level/game.h"
 
 namespace tw::game {
 
@@ -18,6 +21,52 @@ void LevelLink::Clear() {
     CountItemInteraction = nullptr;
     PlayThudSound = nullptr;
     ShowTimeTrialInfo = nullptr;
+}
+
+bool LevelLink::Present() { return ShowScore || Game::Instance; }
+
+void LevelLink::ActionButton(bool show) {
+    if (ShowHideActionButton) ShowHideActionButton(show);
+    else if (Game* g = Game::Instance.Get()) g->ShowHideActionButton(show);
+}
+
+void LevelLink::Score(const std::string& itemName, int itemScore) {
+    if (ShowScore) ShowScore(itemName, itemScore);
+    else if (Game* g = Game::Instance.Get()) g->ShowScore(itemName, itemScore);
+}
+
+void LevelLink::Count(ItemInteract& item) {
+    if (CountItemInteraction) CountItemInteraction(item);
+    else if (Game* g = Game::Instance.Get()) g->CountItemInteraction(&item);
+}
+
+void LevelLink::Thud() {
+    if (PlayThudSound) PlayThudSound();
+    else if (Game* g = Game::Instance.Get()) g->PlayThudSound();
+}
+
+void LevelLink::TimeTrialInfo() {
+    if (ShowTimeTrialInfo) ShowTimeTrialInfo();
+    else if (Game* g = Game::Instance.Get()) g->ShowTimeTrialInfo();
+}
+
+bool PetLink::Play(GameObject& pet, PetAction action, GameObject& target, float jumpSpeed) {
+    if (Act) {
+        Act(action, &target, jumpSpeed);
+        return true;
+    }
+    PetAnimationDriver* d = pet.GetComponentInChildren<PetAnimationDriver>(true);
+    if (!d) return false;
+    Ref<GameObject> t(&target);
+    switch (action) {
+        case PetAction::Scratch: d->Scratch(t); break;
+        case PetAction::EatDrink: d->EatDrink(t); break;
+        case PetAction::Sleep: d->Sleep(t); break;
+        case PetAction::SwitchOnObject: d->SwitchOnObject(t); break;
+        case PetAction::HitWithPaw: d->HitWithPaw(t); break;
+        case PetAction::JumpAt: d->JumpAt(t, jumpSpeed); break;
+    }
+    return true;
 }
 
 namespace {

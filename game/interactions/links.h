@@ -1,8 +1,9 @@
 // Where interactions reach the rest of the game: the level controller (score pop-ups,
 // the action button, mission counting), the pet's animation driver, and components
 // named by their registered type (achievement handlers, emotion triggers, the
-// achievement catalogue). Everything here is optional: an unset hook or a missing
-// component is skipped, so interactions run in scenes without a level controller.
+// achievement catalogue). Calls go to `Game::Instance` and the pet's
+// PetAnimationDriver unless a hook below replaces them (tests, tools). Everything is
+// optional: a missing receiver is skipped, so interactions run without a level.
 #pragma once
 #include <functional>
 #include <string>
@@ -13,8 +14,8 @@ namespace tw::game {
 
 class ItemInteract;
 
-// Hooks the level controller installs while it lives (and clears when it goes).
-// "The level controller exists" means Present() is true.
+// The level controller as the framework sees it. Each call goes to the hook when one
+// is set, else to `Game::Instance` when a level controller exists, else nowhere.
 struct LevelLink {
     static std::function<void(bool show)> ShowHideActionButton;
     // Rising "+{0} {1}" pop-up (points, then name); adds the points to the total score.
@@ -25,19 +26,26 @@ struct LevelLink {
     // Opens the time-trial panel.
     static std::function<void()> ShowTimeTrialInfo;
 
-    // True when the level controller installed its hooks (ShowScore is the marker).
-    static bool Present() { return static_cast<bool>(ShowScore); }
+    // Whether score calls reach anyone (a ShowScore hook or a live level controller).
+    static bool Present();
+    static void ActionButton(bool show);
+    static void Score(const std::string& itemName, int itemScore);
+    static void Count(ItemInteract& item);
+    static void Thud();
+    static void TimeTrialInfo();
+    // Removes every hook (World::Reset does it too).
     static void Clear();
 };
 
 // The pet actions the action button plays (see HandleObjectAction).
 enum class PetAction { Scratch, EatDrink, Sleep, SwitchOnObject, HitWithPaw, JumpAt };
 
-// Hook the pet's animation driver installs. Without it, the action is sent to the
-// first component registered as "PetAnimationDriver" at or below the pet, as the
-// registered operation of the same name with the target object as argument.
+// Replaces the pet's animation driver for the action button's pet actions; without
+// it they go to the first PetAnimationDriver at or below the pet.
 struct PetLink {
     static std::function<void(PetAction action, GameObject* target, float jumpSpeed)> Act;
+    // Plays `action` on `pet` (hook, else its driver); false when nobody received it.
+    static bool Play(GameObject& pet, PetAction action, GameObject& target, float jumpSpeed);
 };
 
 // Name of a pet action's operation ("Scratch", "EatDrink", ...).

@@ -3,7 +3,10 @@
 // tag, retiring, follow-on chains, direct trigger volumes and the shared sound.
 #include <string>
 
+#include "engine/anim/animator.h"
 #include "engine/audio/audio_clip.h"
+#include "game/control/pet_animation_driver.h"
+#include "game/level/game.h"
 #include "interaction_stage.h"
 
 namespace tw::game::test {
@@ -247,6 +250,35 @@ TEST_F(InteractionFramework, DirectTriggerVolumeRunsOnEveryEntryAndScoresOnce) {
     MovePetTo({5, 0, 0});
     Step(2);
     EXPECT_FALSE(signItem->Interacted);
+}
+
+TEST_F(InteractionFramework, WithoutHooksTheRealLevelControllerAndPetDriverAreReached) {
+    LevelLink::Clear();
+    MakePet();
+    GameObject* model = GameObject::Create("Sammy", &pet->GetTransform());
+    auto ctrl = std::make_shared<AnimatorController>();
+    for (const char* p : {"trigger_sleep", "trigger_scratch"})
+        ctrl->parameters.push_back({p, AnimatorParameterType::Trigger, 0});
+    ctrl->states.push_back(AnimatorState{});
+    ctrl->states.back().name = "Idle";
+    auto* anim = model->AddComponent<Animator>();
+    anim->SetController(ControllerPtr(ctrl));
+    pet->AddComponent<PetAnimationDriver>();
+    GameObject* buttonObject = GameObject::Create("ActionButton");
+    auto* level = pet->AddComponent<Game>();
+    level->ActionButton = buttonObject;
+    GameObject* bed = Volume("DogBed", "SleepObject", {0, 0, 0});
+    Item(bed, "Dog bed", 30, "bed");
+    Step();
+    ASSERT_EQ(Game::Instance.Get(), level);
+    int before = Game::TotalScore;
+    MovePetTo({0, 0, 0});
+    Step();
+    EXPECT_TRUE(buttonObject->ActiveSelf()) << "the controller's action button is shown";
+    action->HandleAction();
+    EXPECT_FALSE(buttonObject->ActiveSelf());
+    EXPECT_EQ(Game::TotalScore, before + 30);
+    EXPECT_TRUE(anim->GetBool("trigger_sleep")) << "the driver played the sleep action";
 }
 
 std::string Wav(int frames) {
