@@ -19,9 +19,10 @@ namespace {
 // Float sums of a step like 0.05 can end a hair below 1; that counts as full.
 float Settle(float v) { return v >= 1.0f - 1e-4f ? 1.0f : std::max(0.0f, v); }
 
+// A speed of 0 or less would never fill the bar: the fallback is used (logged when who is set).
 float CheckedSpeed(float speed, float fallback, const char* who) {
     if (speed > 0) return speed;
-    Log::Warning(Format("{0}: speed {1} would never fill the bar; using {2}", who, speed, fallback));
+    if (*who) Log::Warning(Format("{0}: speed {1} would never fill the bar; using {2}", who, speed, fallback));
     return fallback;
 }
 
@@ -100,9 +101,12 @@ void StartPanel::Init() {
 }
 
 Routine StartPanel::Fill() {
-    float step = CheckedSpeed(speed, 0.1f, "StartPanel");
+    bool warned = false;
     while (progress_ < 1.0f) {
         co_await WaitForSecondsRealtime(0.1);
+        // Read at every step: the setting may change while the bar fills.
+        float step = CheckedSpeed(speed, 0.1f, warned ? "" : "StartPanel");
+        warned = warned || speed <= 0;
         progress_ = std::min(1.0f, Settle(progress_ + step));
         ++steps;
         if (Slider* s = slider.Get()) s->SetValueWithoutNotify(progress_);
