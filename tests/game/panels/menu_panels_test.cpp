@@ -125,6 +125,24 @@ protected:
     UIManager& ui() { return UIManager::instance(); }
 };
 
+// ---------------------------------------------------------------- templates
+TEST_F(MenuPanels, EveryTemplateBuildsWithItsReferencesSet) {
+    LogCapture log;
+    for (const char* name : {"MainPanel", "LevelPanel", "UnlockPanel", "SettingPanel", "ExitPanel", "LogoutPanel",
+                             "GetCoinsPanel", "LoadPanel", "StartPanel"}) {
+        SCOPED_TRACE(name);
+        BasePanel* p = ui().ShowPanel(std::string(name));
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p->formTransForm.IsAlive());
+        // Every reference setting of the panel class is filled (the base's own rectangle is optional).
+        for (const FieldInfo* f : p->Type().AllFields()) {
+            if (f->kind != FieldInfo::Setting || f->isStatic || f->name == "rectTransform") continue;
+            if (f->toJson(p).is_null()) ADD_FAILURE() << name << "." << f->name << " is not set";
+        }
+    }
+    EXPECT_FALSE(log.ContainsAt(LogLevel::Error, "")) << "no template reports an error";
+}
+
 // ---------------------------------------------------------------- main panel
 TEST_F(MenuPanels, MainPanelFirstRunWritesTheDefaultsOnce) {
     MainPanel* p = ui().ShowPanel<MainPanel>();
