@@ -1,7 +1,7 @@
 // PetAnimationDriver on the rig: joystick moves and releases by joystick name, the
 // jump animation cycle, action triggers and facing, the jumps behind the switch-on and
 // jump-at actions, death, and a pet without an animator.
-#include "pet_rig.h"
+#include "rig_fixture.h"
 
 namespace tw::game::test {
 namespace {

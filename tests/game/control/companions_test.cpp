@@ -10,7 +10,7 @@
 #include "engine/input/pointer_event.h"
 #include "engine/ui/rect_transform.h"
 #include "game/control/control_companions.h"
-#include "pet_rig.h"
+#include "rig_fixture.h"
 
 namespace tw::game::test {
 namespace {

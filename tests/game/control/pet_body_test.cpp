@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/input/input.h"
-#include "pet_rig.h"
+#include "rig_fixture.h"
 
 namespace tw::game::test {
 namespace {

@@ -18,6 +18,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/control/pet_animation_driver.h"
 #include "game/control/pet_body_controller.h"
+#include "game/control/pet_rig.h"
 
 namespace tw::game::test {
 
@@ -26,18 +27,7 @@ namespace tw::game::test {
 inline ControllerPtr PetController() {
     AnimatorController c;
     c.name = "TestPet";
-    auto add = [&](const char* name, AnimatorParameterType type) {
-        AnimatorParameter p;
-        p.name = name;
-        p.type = type;
-        c.parameters.push_back(p);
-    };
-    add(PetAnim::MoveSpeed, AnimatorParameterType::Float);
-    add(PetAnim::Jumping, AnimatorParameterType::Bool);
-    add(PetAnim::Dead, AnimatorParameterType::Bool);
-    for (const char* t : {PetAnim::TriggerIdle, PetAnim::TriggerScratch, PetAnim::TriggerEat, PetAnim::TriggerSleep,
-                          PetAnim::TriggerPunch})
-        add(t, AnimatorParameterType::Trigger);
+    PetRig::DefineParameters(c);
     AnimatorState idle;
     idle.name = "Idle";
     idle.clip = std::make_shared<const AnimationClip>();
@@ -98,6 +88,7 @@ protected:
 
     float Feet() const { return pet->GetTransform().Position().y - 1.0f; }
 
+public:  // the rig's parts, open to the table lambdas of the tests
     GameObject* floor = nullptr;
     GameObject* pet = nullptr;
     GameObject* model = nullptr;
