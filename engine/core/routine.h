@@ -11,6 +11,14 @@
 // A wait shorter than a frame lasts one frame. Routines stop when their object is
 // deactivated or their behaviour destroyed, and do not restart on re-activation;
 // disabling the behaviour does not stop them.
+// g++ 12 destroys a temporary that lives across a suspension point twice (the
+// temporaries of a `co_await` operand). Temporaries that own something, such as a
+// lambda capturing a std::shared_ptr or a std::string by value, or a long std::string
+// argument, then free it twice. Give such an awaiter a name first:
+//     auto ready = WaitUntil([shared] { return shared->done; });
+//     co_await ready;
+// Waits on plain values (seconds, frames) and predicates capturing only pointers or
+// references are safe written inline.
 #pragma once
 #include <coroutine>
 #include <cstdint>

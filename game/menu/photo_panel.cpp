@@ -165,7 +165,9 @@ void PhotoPanel::TakePhoto() {
 Routine PhotoPanel::CaptureScreenshot() {
     auto image = std::make_shared<std::optional<TextureData>>();
     Render::RequestCapture([image](const TextureData& t) { *image = t; });
-    co_await WaitUntil([image] { return image->has_value(); });
+    // A named awaiter: the predicate owns a shared pointer (see routine.h on temporaries).
+    auto captured = WaitUntil([image] { return image->has_value(); });
+    co_await captured;
     if (PhotoFiles::SavePhoto(**image, VisitPhotoName())) {
         if (GameObject* l = SavedLabel()) {
             l->SetActive(true);

@@ -452,9 +452,16 @@ TEST_F(MenuPanels, OpeningScreenFillsInStepsThenLoadsTheMenuOnce) {
         ASSERT_NE(p, nullptr);
         p->speed = c.speed;  // before its first frame
         LogCapture log;
-        Frames(60, 0.05);
-        EXPECT_EQ(p->steps, c.steps);
-        EXPECT_FLOAT_EQ(p->Progress(), 1.0f);
+        // The panel goes once the menu has loaded: read it while it lives.
+        Ref<StartPanel> ref(p);
+        int steps = 0;
+        float progress = 0;
+        for (int i = 0; i < 60; ++i) {
+            if (ref) steps = ref->steps, progress = ref->Progress();
+            Frames(1, 0.05);
+        }
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_FLOAT_EQ(progress, 1.0f);
         EXPECT_EQ(SceneManager::ActiveSceneName(), "CatDogStart");
         if (c.speed <= 0) {
             EXPECT_TRUE(log.Contains("would never fill the bar"));
