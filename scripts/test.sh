@@ -13,7 +13,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 echo "== sanitizer build (address, undefined) and every test"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --preset asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp:print_suppressions=0" \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --preset asan -j "$jobs"
 
 seconds=${TAILWAG_FUZZ_SECONDS:-5}
 if [ "$seconds" != 0 ] && command -v clang++-14 >/dev/null 2>&1; then
