@@ -1,7 +1,6 @@
 #include "game/characters/emotions.h"
 
 #include "engine/core/log.h"
-#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "game/achievements/leaderboard_services.h"
 #include "game/level/game.h"
@@ -16,24 +15,6 @@ GameObject* ExclamationLabel() {
     return g ? g->ExclamationLabel.Get() : nullptr;
 }
 }  // namespace
-
-// ---------------------------------------------------------------- SplineAnimator
-TW_REGISTER(SplineAnimator) {
-    t.Field("OnSplineCompleted", &SplineAnimator::OnSplineCompleted);
-    t.Field("wrapMode", &SplineAnimator::wrapMode);
-    t.Field("speed", &SplineAnimator::speed);
-    t.Field("offSet", &SplineAnimator::offSet);
-    t.State("passedTime", &SplineAnimator::passedTime);
-}
-
-bool SplineAnimator::HasSubscribers() const {
-    return OnSplineCompleted.ListenerCount() > 0 || !OnSplineCompleted.Calls().empty();
-}
-
-void SplineAnimator::Update() {
-    passedTime += Time::DeltaTime() * speed;
-    if (passedTime >= 1.0f && HasSubscribers()) OnSplineCompleted.Invoke("SplineAnimator OnSplineCompleted on " + Name());
-}
 
 // ---------------------------------------------------------------- EmotionTrigger
 TW_REGISTER(EmotionTrigger) {
