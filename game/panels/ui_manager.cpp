@@ -5,6 +5,7 @@
 #include "engine/anim/animator.h"
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"
@@ -19,6 +20,8 @@ TW_REGISTER(BasePanel) {
     t.Field("rectTransform", &BasePanel::rectTransform);
     t.Field("formTransForm", &BasePanel::formTransForm);
     t.Field("IsPortrait", &BasePanel::IsPortrait);
+    t.Field("closeWithScene", &BasePanel::closeWithScene);
+    t.State("openedInScene", &BasePanel::openedInScene);
     t.Field("buttons", &BasePanel::buttons);
     t.State("hight", &BasePanel::hight);
     t.State("width", &BasePanel::width);
@@ -160,7 +163,26 @@ void UIManager::ResetStatics() {
     Slot() = nullptr;
 }
 
-UIManager::UIManager() = default;
+UIManager::UIManager() {
+    sceneHook_ = SceneManager::AddSceneLoadedHook([this](const Scene& s) { CloseSceneBoundPanels(s.Name()); });
+}
+
+UIManager::~UIManager() {
+    if (sceneHook_ >= 0) SceneManager::RemoveSceneLoadedHook(sceneHook_);
+}
+
+void UIManager::CloseSceneBoundPanels(const std::string& scene) {
+    for (auto it = panelDic.begin(); it != panelDic.end();) {
+        BasePanel* p = it->second.Get();
+        if (p && p->closeWithScene && p->openedInScene != scene) {
+            Log::Info("UIManager: " + it->first + " closes with its scene");
+            tw::Destroy(&p->GetGameObject());
+            it = panelDic.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
 
 void UIManager::EnsureCanvas() {
     if (canvasTrans.IsAlive()) return;
@@ -204,6 +226,9 @@ BasePanel* UIManager::ShowPanel(const std::string& typeName) {
 
 BasePanel* UIManager::ShowPanel(const TypeInfo& type) {
     const std::string& name = type.name;
+    // A place's panel left over from the scene before (a place loading the next one)
+    // is not this place's: it goes and a fresh one opens.
+    CloseSceneBoundPanels(SceneManager::ActiveSceneName());
     if (BasePanel* open = GetPanel(name)) return open;
     const GameObject* tmpl = Resources::LoadTemplate("UI/" + name);
     if (!tmpl) {
@@ -218,6 +243,7 @@ BasePanel* UIManager::ShowPanel(const TypeInfo& type) {
         return nullptr;
     }
     panelDic[name] = panel;
+    panel->openedInScene = SceneManager::ActiveSceneName();
     panel->ShowPanel();
     return panel;
 }

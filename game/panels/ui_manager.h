@@ -28,6 +28,10 @@ public:
     Ref<CanvasGroup> panelCanvasGroup;  // on the panel object
     int hight = 0;
     int width = 0;
+    // A panel of one place (the in-level panels): closed at once when another scene
+    // replaces the one it was opened in, since the canvas it lives on survives loads.
+    bool closeWithScene = false;
+    std::string openedInScene;  // set by the manager when it opens the panel
     std::function<void()> hideCellBack;
 
     void Awake() override;
@@ -72,8 +76,12 @@ public:
     BasePanel* GetPanel(const std::string& typeName);
     void HidePanel(const std::string& typeName);
 
+    ~UIManager();
+
 private:
     UIManager();
+    void CloseSceneBoundPanels(const std::string& scene);
+    int sceneHook_ = -1;
     void EnsureCanvas();
     bool Warn(const std::string& key, const std::string& text);
     std::vector<std::string> warned_;
