@@ -84,10 +84,14 @@ TEST_F(PlaceContent, EveryAccessoryButNoneHasItsTemplate) {
     for (const char* a : kAccessories) EXPECT_NE(Resources::LoadTemplate(std::string("Accessories/") + a), nullptr) << a;
 }
 
-TEST_F(PlaceContent, PendingPlacesLoad) {
+TEST_F(PlaceContent, PendingPlacesLoadWithThePlaceKit) {
     for (const char* place : kPending) {
         SCOPED_TRACE(place);
-        EXPECT_FALSE(Load(place).empty());
+        auto roots = Load(place);
+        ASSERT_FALSE(roots.empty());
+        GameObject* pet = FindIn(roots, "CharController");
+        ASSERT_NE(pet, nullptr) << "every place has the pet rig";
+        for (const char* p : kPets) EXPECT_NE(pet->FindChildByName(p), nullptr) << "a rig for " << p;
     }
 }
 
