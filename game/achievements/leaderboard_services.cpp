@@ -50,6 +50,7 @@ TW_REGISTER(AchievementsMenu) {
     t.Field("AchievementItemPrefab", &AchievementsMenu::AchievementItemPrefab);
     t.Field("AchievementsScrollContent", &AchievementsMenu::AchievementsScrollContent);
     t.Op("ShowAchievements", &AchievementsMenu::ShowAchievements);
+    t.Op("HideAchievements", &AchievementsMenu::HideAchievements);
 }
 
 namespace {
@@ -193,6 +194,10 @@ void ShowAchievementList(GameObject* panel, GameObject* content, const GameObjec
 
 void AchievementsMenu::ShowAchievements() {
     ShowAchievementList(AchievementsPanel.Get(), AchievementsScrollContent.Get(), AchievementItemPrefab.Get());
+}
+
+void AchievementsMenu::HideAchievements() {
+    if (GameObject* p = AchievementsPanel.Get()) p->SetActive(false);
 }
 
 }  // namespace tw::game

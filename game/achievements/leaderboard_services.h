@@ -111,6 +111,8 @@ class AchievementsMenu : public Behaviour {
 public:
     Ref<GameObject> AchievementsPanel, AchievementItemPrefab, AchievementsScrollContent;
     void ShowAchievements();
+    // Closes the list (its close button).
+    void HideAchievements();
 };
 
 }  // namespace tw::game
