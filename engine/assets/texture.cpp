@@ -32,11 +32,20 @@ SDL_Surface* WrapPixels(const TextureData& t) {
 
 // SDL has no growable memory stream; encoders write into a temporary buffer sized
 // for the worst case of an uncompressed image plus headers.
+// "Textures <what>: <why>" built by appending (g++ 12 warns falsely about operator+ here).
+void EncodeError(const char* what, const char* why) {
+    std::string line = "Textures ";
+    line += what;
+    line += ": ";
+    line += why;
+    Log::Error(line);
+}
+
 template <class Save>
 std::string Encode(const TextureData& t, const char* what, Save save) {
     SDL_Surface* s = WrapPixels(t);
     if (!s) {
-        Log::Error(std::string("Textures ") + what + ": the texture is empty or its pixel count is wrong");
+        EncodeError(what, "the texture is empty or its pixel count is wrong");
         return "";
     }
     std::string buffer(size_t(t.width) * size_t(t.height) * 4 * 2 + 65536, '\0');
@@ -50,7 +59,7 @@ std::string Encode(const TextureData& t, const char* what, Save save) {
     }
     if (rw) SDL_RWclose(rw);
     SDL_FreeSurface(s);
-    if (!ok) Log::Error(std::string("Textures ") + what + ": " + SDL_GetError());
+    if (!ok) EncodeError(what, SDL_GetError());
     return out;
 }
 

@@ -2,6 +2,7 @@
 // enabled switch, the lifecycle callbacks the frame loop calls, routines, delayed
 // calls by operation name and messages.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,8 @@ public:
     Transform& GetTransform() const;
     const std::string& Name() const;
 
-    // Same as GetGameObject().GetComponent<T>(); defined in game_object.h, which a file
-    // calling it must include.
+    // Same as GetGameObject().GetComponent<T>(): the first component of type T (base
+    // classes match) on this object, skipping removed ones; nullptr when there is none.
     template <class T>
     T* GetComponent() const;
 
@@ -138,6 +139,19 @@ private:
     friend class World;
     BehaviourState state_;
 };
+
+namespace detail {
+// The components of an object in order (defined with GameObject).
+const std::vector<std::unique_ptr<Component>>& ComponentsOf(const GameObject& g);
+}  // namespace detail
+
+template <class T>
+T* Component::GetComponent() const {
+    for (auto& c : detail::ComponentsOf(*gameObject_))
+        if (!c->IsPendingDestroy())
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
 
 template <class C>
 TypeBuilder<C>& TypeBuilder<C>::RoutineOp(const char* name, Routine (C::*fn)()) {

@@ -17,6 +17,10 @@ const TypeInfo& GameObject::StaticType() {
     return *t;
 }
 
+namespace detail {
+const std::vector<std::unique_ptr<Component>>& ComponentsOf(const GameObject& g) { return g.Components(); }
+}  // namespace detail
+
 GameObject::GameObject(std::string name) : name_(std::move(name)) {
     auto t = std::make_unique<Transform>();
     t->gameObject_ = this;

@@ -152,9 +152,5 @@ private:
     std::vector<std::unique_ptr<GameObject>> children_;
 };
 
-template <class T>
-T* Component::GetComponent() const {
-    return gameObject_->GetComponent<T>();
-}
 
 }  // namespace tw
