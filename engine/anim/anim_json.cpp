@@ -95,4 +95,10 @@ bool Reader::Array(const Json& obj, const char* key, const std::string& pointer,
     return true;
 }
 
+std::string StripSuffix(const std::string& path, const std::string& ext) {
+    if (path.size() > ext.size() && path.compare(path.size() - ext.size(), ext.size(), ext) == 0)
+        return path.substr(0, path.size() - ext.size());
+    return path;
+}
+
 }  // namespace tw::animjson

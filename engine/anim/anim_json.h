@@ -38,4 +38,7 @@ private:
     bool failed_ = false;
 };
 
+// path without the ending ext ("Pets/Walk.json" -> "Pets/Walk"); unchanged without it.
+std::string StripSuffix(const std::string& path, const std::string& ext);
+
 }  // namespace tw::animjson

@@ -256,12 +256,7 @@ const bool kResetRegistered = [] {
     return true;
 }();
 
-std::string Normalise(const std::string& path) {
-    const std::string ext = ".json";
-    if (path.size() > ext.size() && path.compare(path.size() - ext.size(), ext.size(), ext) == 0)
-        return path.substr(0, path.size() - ext.size());
-    return path;
-}
+std::string Normalise(const std::string& path) { return animjson::StripSuffix(path, ".json"); }
 
 }  // namespace
 

@@ -36,7 +36,7 @@ struct RoutineHandle {
     friend bool operator==(RoutineHandle a, RoutineHandle b) { return a.id == b.id; }
 };
 
-struct WaitSpec {
+struct WaitRequest {
     enum Kind { None, Seconds, RealSeconds, NextFrame, EndOfFrame, FixedStep, Until, Child };
     Kind kind = None;
     double seconds = 0;
@@ -47,7 +47,7 @@ struct WaitSpec {
 class Routine {
 public:
     struct promise_type {
-        WaitSpec wait;
+        WaitRequest wait;
         std::exception_ptr error;
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -88,27 +88,27 @@ private:
 };
 
 namespace detail {
-struct SpecAwaiter {
-    WaitSpec spec;
+struct WaitAwaiter {
+    WaitRequest request;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) { h.promise().wait = std::move(spec); }
+    void await_suspend(Routine::Handle h) { h.promise().wait = std::move(request); }
     void await_resume() const noexcept {}
 };
 }  // namespace detail
 
-inline detail::SpecAwaiter WaitForSeconds(double s) { return {{WaitSpec::Seconds, s, {}, {}}}; }
-inline detail::SpecAwaiter WaitForSecondsRealtime(double s) { return {{WaitSpec::RealSeconds, s, {}, {}}}; }
-inline detail::SpecAwaiter NextFrame() { return {{WaitSpec::NextFrame, 0, {}, {}}}; }
-inline detail::SpecAwaiter EndOfFrame() { return {{WaitSpec::EndOfFrame, 0, {}, {}}}; }
-inline detail::SpecAwaiter NextFixedStep() { return {{WaitSpec::FixedStep, 0, {}, {}}}; }
-inline detail::SpecAwaiter WaitUntil(std::function<bool()> f) { return {{WaitSpec::Until, 0, std::move(f), {}}}; }
-inline detail::SpecAwaiter WaitWhile(std::function<bool()> f) {
-    return {{WaitSpec::Until, 0, [f = std::move(f)] { return !f(); }, {}}};
+inline detail::WaitAwaiter WaitForSeconds(double s) { return {{WaitRequest::Seconds, s, {}, {}}}; }
+inline detail::WaitAwaiter WaitForSecondsRealtime(double s) { return {{WaitRequest::RealSeconds, s, {}, {}}}; }
+inline detail::WaitAwaiter NextFrame() { return {{WaitRequest::NextFrame, 0, {}, {}}}; }
+inline detail::WaitAwaiter EndOfFrame() { return {{WaitRequest::EndOfFrame, 0, {}, {}}}; }
+inline detail::WaitAwaiter NextFixedStep() { return {{WaitRequest::FixedStep, 0, {}, {}}}; }
+inline detail::WaitAwaiter WaitUntil(std::function<bool()> f) { return {{WaitRequest::Until, 0, std::move(f), {}}}; }
+inline detail::WaitAwaiter WaitWhile(std::function<bool()> f) {
+    return {{WaitRequest::Until, 0, [f = std::move(f)] { return !f(); }, {}}};
 }
 // Waits for anything with a const IsDone() (async operations, web requests) that
 // outlives the wait.
 template <class Op>
-detail::SpecAwaiter WaitFor(const Op& op) {
+detail::WaitAwaiter WaitFor(const Op& op) {
     return WaitUntil([&op] { return op.IsDone(); });
 }
 

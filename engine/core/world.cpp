@@ -25,7 +25,7 @@ struct RoutineRec {
     ObjectId owner;
     std::string name;
     Routine::Handle handle;
-    WaitSpec::Kind waitKind = WaitSpec::None;
+    WaitRequest::Kind waitKind = WaitRequest::None;
     double waitUntil = 0;  // scaled or real time, by kind
     int64_t waitFrame = 0;
     std::function<bool()> predicate;
@@ -529,14 +529,14 @@ void AfterResume(World::Impl& im, uint64_t id) {
         im.routines.erase(it);
         return;
     }
-    WaitSpec& w = p.wait;
+    WaitRequest& w = p.wait;
     r.waitKind = w.kind;
     r.waitFrame = gTime.frames;
     r.predicate = std::move(w.predicate);
     r.child = w.child.id;
-    if (w.kind == WaitSpec::Seconds) r.waitUntil = gTime.time + w.seconds;
-    if (w.kind == WaitSpec::RealSeconds) r.waitUntil = gTime.realtime + w.seconds;
-    w = WaitSpec{};
+    if (w.kind == WaitRequest::Seconds) r.waitUntil = gTime.time + w.seconds;
+    if (w.kind == WaitRequest::RealSeconds) r.waitUntil = gTime.realtime + w.seconds;
+    w = WaitRequest{};
 }
 
 void Resume(World::Impl& im, uint64_t id) {
@@ -552,36 +552,36 @@ void Resume(World::Impl& im, uint64_t id) {
     Behaviour* saved = im.currentOwner;
     im.currentOwner = owner;
     r.running = true;
-    r.waitKind = WaitSpec::None;
+    r.waitKind = WaitRequest::None;
     Routine::Handle h = r.handle;
     h.resume();
     im.currentOwner = saved;
     AfterResume(im, id);
 }
 
-bool Ready(const World::Impl& im, const RoutineRec& r, WaitSpec::Kind phase) {
+bool Ready(const World::Impl& im, const RoutineRec& r, WaitRequest::Kind phase) {
     if (r.dead || r.running) return false;
     switch (r.waitKind) {
-        case WaitSpec::Seconds:
-            return phase == WaitSpec::NextFrame && gTime.frames > r.waitFrame && gTime.time >= r.waitUntil;
-        case WaitSpec::RealSeconds:
-            return phase == WaitSpec::NextFrame && gTime.frames > r.waitFrame && gTime.realtime >= r.waitUntil;
-        case WaitSpec::NextFrame:
-        case WaitSpec::None:
-            return phase == WaitSpec::NextFrame && gTime.frames > r.waitFrame;
-        case WaitSpec::Until:
-            return phase == WaitSpec::NextFrame && gTime.frames > r.waitFrame && (!r.predicate || r.predicate());
-        case WaitSpec::Child:
-            return phase == WaitSpec::NextFrame && im.routines.find(r.child) == im.routines.end();
-        case WaitSpec::EndOfFrame:
-            return phase == WaitSpec::EndOfFrame;
-        case WaitSpec::FixedStep:
-            return phase == WaitSpec::FixedStep;
+        case WaitRequest::Seconds:
+            return phase == WaitRequest::NextFrame && gTime.frames > r.waitFrame && gTime.time >= r.waitUntil;
+        case WaitRequest::RealSeconds:
+            return phase == WaitRequest::NextFrame && gTime.frames > r.waitFrame && gTime.realtime >= r.waitUntil;
+        case WaitRequest::NextFrame:
+        case WaitRequest::None:
+            return phase == WaitRequest::NextFrame && gTime.frames > r.waitFrame;
+        case WaitRequest::Until:
+            return phase == WaitRequest::NextFrame && gTime.frames > r.waitFrame && (!r.predicate || r.predicate());
+        case WaitRequest::Child:
+            return phase == WaitRequest::NextFrame && im.routines.find(r.child) == im.routines.end();
+        case WaitRequest::EndOfFrame:
+            return phase == WaitRequest::EndOfFrame;
+        case WaitRequest::FixedStep:
+            return phase == WaitRequest::FixedStep;
     }
     return false;
 }
 
-void ResumeReady(World::Impl& im, WaitSpec::Kind phase) {
+void ResumeReady(World::Impl& im, WaitRequest::Kind phase) {
     std::vector<uint64_t> ids;
     ids.reserve(im.routines.size());
     for (auto& [id, r] : im.routines) ids.push_back(id);
@@ -619,7 +619,7 @@ bool Routine::await_suspend(Handle parent) {
     if (!owner) return false;
     RoutineHandle child = w.StartRoutine(*owner, std::move(*this), "");
     if (!w.IsRoutineRunning(child)) return false;
-    parent.promise().wait = WaitSpec{WaitSpec::Child, 0, {}, child};
+    parent.promise().wait = WaitRequest{WaitRequest::Child, 0, {}, child};
     return true;
 }
 
@@ -834,7 +834,7 @@ void World::RunFrame(double realSeconds) {
             Dispatch(*this, im.fixedList, "FixedUpdate", [](BehaviourState& s) { return s.noFixedUpdate; },
                      [](Behaviour& b) { b.FixedUpdate(); });
             RunHooks(im, Phase::FixedStep);
-            ResumeReady(im, WaitSpec::FixedStep);
+            ResumeReady(im, WaitRequest::FixedStep);
             gTime.inFixed = false;
         }
         if (steps == kMaxFixedStepsPerFrame) gTime.fixedAccumulator = std::min(gTime.fixedAccumulator, kFixedStep);
@@ -847,7 +847,7 @@ void World::RunFrame(double realSeconds) {
              [](Behaviour& b) { b.Update(); });
     RunDueInvokes(im);
     RunDelayedDestroys(*this, im);
-    ResumeReady(im, WaitSpec::NextFrame);
+    ResumeReady(im, WaitRequest::NextFrame);
     RunHooks(im, Phase::PostUpdate);
     RunHooks(im, Phase::UiEvents);
 
@@ -860,7 +860,7 @@ void World::RunFrame(double realSeconds) {
 
     // 7. render, end of frame
     RunHooks(im, Phase::Render);
-    ResumeReady(im, WaitSpec::EndOfFrame);
+    ResumeReady(im, WaitRequest::EndOfFrame);
     RunHooks(im, Phase::EndOfFrame);
 
     // 8. deferred work

@@ -125,7 +125,7 @@ std::string StripNamespace(const char* q) {
 }
 }  // namespace TypeRegistry
 
-Object* ResolveObjectSpec(const Json& j, ResolveContext* ctx, std::string& err) {
+Object* ResolveReference(const Json& j, ResolveContext* ctx, std::string& err) {
     err.clear();
     if (j.is_null()) return nullptr;
     if (j.is_object() && j.contains("$id")) {

@@ -40,15 +40,15 @@ using Json = nlohmann::json;
 class ResolveContext {
 public:
     virtual ~ResolveContext() = default;
-    // Object (GameObject or component) for a {"ref": ...} spec; nullptr with err set when missing.
-    virtual Object* Resolve(const Json& spec, std::string& err) = 0;
+    // Object (GameObject or component) for a {"ref": ...} reference; nullptr with err set when missing.
+    virtual Object* Resolve(const Json& reference, std::string& err) = 0;
 };
 
 // Remaps references inside a copied object tree: old id -> new id (or unchanged).
 using RemapFn = std::function<ObjectId(ObjectId)>;
 
-// Reads an object reference spec; shared by Ref<T> and raw-pointer argument traits.
-Object* ResolveObjectSpec(const Json& j, ResolveContext* ctx, std::string& err);
+// Reads an object reference; shared by Ref<T> and raw-pointer argument traits.
+Object* ResolveReference(const Json& j, ResolveContext* ctx, std::string& err);
 // Target of a reference as a GameObject / component of the wanted type (nullptr if it does not fit).
 Object* CoerceObject(Object* o, const TypeInfo& wanted);
 Json ObjectToJson(const Object* o);
@@ -321,7 +321,7 @@ struct FieldTraits<Ref<T>> {
             v.Reset();
             return true;
         }
-        Object* o = ResolveObjectSpec(j, ctx, e);
+        Object* o = ResolveReference(j, ctx, e);
         if (!o) return e.empty() ? (v.Reset(), true) : false;
         Object* c = CoerceObject(o, T::StaticType());
         if (!c) {

@@ -133,16 +133,16 @@ std::string NonFinite(T v) {
 
 // Parses "F2", "D", "n0" … into its letter and precision (D alone: 1, F and N alone:
 // 2); false when not of that shape.
-bool StandardSpec(std::string_view spec, char& letter, int& precision) {
-    if (spec.empty() || spec.size() > 3) return false;
-    letter = static_cast<char>(spec[0] & ~0x20);  // upper case
+bool StandardFormat(std::string_view format, char& letter, int& precision) {
+    if (format.empty() || format.size() > 3) return false;
+    letter = static_cast<char>(format[0] & ~0x20);  // upper case
     if (letter != 'D' && letter != 'F' && letter != 'N') return false;
-    if (spec.size() == 1) {
+    if (format.size() == 1) {
         precision = letter == 'D' ? 1 : 2;
         return true;
     }
     precision = 0;
-    for (char c : spec.substr(1)) {
+    for (char c : format.substr(1)) {
         if (c < '0' || c > '9') return false;
         precision = precision * 10 + (c - '0');
     }
@@ -150,10 +150,10 @@ bool StandardSpec(std::string_view spec, char& letter, int& precision) {
 }
 
 // Parses "0", "00", "0.00", "00.0" … into integer digits and decimals.
-bool ZeroSpec(std::string_view spec, int& minInt, int& decimals) {
-    size_t dot = spec.find('.');
-    std::string_view ip = spec.substr(0, dot);
-    std::string_view fp = dot == std::string_view::npos ? std::string_view() : spec.substr(dot + 1);
+bool ZeroPadFormat(std::string_view format, int& minInt, int& decimals) {
+    size_t dot = format.find('.');
+    std::string_view ip = format.substr(0, dot);
+    std::string_view fp = dot == std::string_view::npos ? std::string_view() : format.substr(dot + 1);
     if (ip.empty() || ip.find_first_not_of('0') != std::string_view::npos) return false;
     if (dot != std::string_view::npos && (fp.empty() || fp.find_first_not_of('0') != std::string_view::npos))
         return false;
@@ -181,10 +181,10 @@ void WarnOnce(std::string_view pattern, const std::string& problem) {
 
 }  // namespace
 
-bool FormatValue(const FormatArg& arg, std::string_view spec, std::string& out) {
+bool FormatValue(const FormatArg& arg, std::string_view format, std::string& out) {
     const auto& v = arg.value();
     if (const auto* s = std::get_if<std::string>(&v)) {
-        if (!spec.empty()) return false;
+        if (!format.empty()) return false;
         out = *s;
         return true;
     }
@@ -200,18 +200,18 @@ bool FormatValue(const FormatArg& arg, std::string_view spec, std::string& out) 
     Decimal d = isInteger                               ? FromInteger(std::get<int64_t>(v))
                 : std::holds_alternative<float>(v) ? FromFloating(std::get<float>(v))
                                                         : FromFloating(std::get<double>(v));
-    if (spec.empty()) {
+    if (format.empty()) {
         out = isInteger ? std::to_string(std::get<int64_t>(v)) : Shortest(d);
         return true;
     }
     int minInt = 0, decimals = 0;
-    if (ZeroSpec(spec, minInt, decimals)) {
+    if (ZeroPadFormat(format, minInt, decimals)) {
         out = Fixed(d, decimals, minInt, false);
         return true;
     }
     char letter = 0;
     int precision = 0;
-    if (!StandardSpec(spec, letter, precision)) return false;
+    if (!StandardFormat(format, letter, precision)) return false;
     switch (letter) {
         case 'D':
             if (!isInteger) return false;
@@ -270,7 +270,7 @@ std::string Format(std::string_view pattern, const std::vector<FormatArg>& args)
         i = close + 1;
         const size_t colon = inner.find(':');
         const std::string_view indexText = inner.substr(0, colon);
-        const std::string_view spec = colon == std::string_view::npos ? std::string_view() : inner.substr(colon + 1);
+        const std::string_view format = colon == std::string_view::npos ? std::string_view() : inner.substr(colon + 1);
         size_t index = 0;
         auto [ptr, ec] = std::from_chars(indexText.data(), indexText.data() + indexText.size(), index);
         if (indexText.empty() || ec != std::errc() || ptr != indexText.data() + indexText.size()) {
@@ -285,7 +285,7 @@ std::string Format(std::string_view pattern, const std::vector<FormatArg>& args)
             continue;
         }
         std::string value;
-        if (!FormatValue(args[index], spec, value)) {
+        if (!FormatValue(args[index], format, value)) {
             fault("bad specifier " + std::string(whole));
             out += whole;
             continue;

@@ -4,8 +4,8 @@
 //
 // Examples: "{0:D2}:{1:D2}:{2:D2}", "Loading {0:F1}%".
 //
-// Placeholders: "{N}" or "{N:SPEC}", N an argument index (may repeat, any order).
-// SPEC, letters case-insensitive:
+// Placeholders: "{N}" or "{N:FORMAT}", N an argument index (may repeat, any order).
+// FORMAT, letters case-insensitive:
 //   0, 00, 000 …      number rounded to an integer, at least that many digits (zero padded)
 //   0.0, 0.00, 00.0 … number with exactly that many decimals, at least as many integer digits
 //   D, D2, D3 …       integer argument only, zero padded to that many digits
@@ -13,10 +13,10 @@
 //   N, N0, N2 …       fixed decimals with thousands separators "1,234.5" (N alone: 2)
 // Rounding is half away from zero, done on the shortest decimal form of the value, so
 // 1.005 with F2 gives "1.01" and 2.5 with 0 gives "3". "{{" and "}}" are literal braces.
-// Without a SPEC, floats print in their shortest round-trip form (1.5, 2, 0.1f → "0.1"),
+// Without a FORMAT, floats print in their shortest round-trip form (1.5, 2, 0.1f → "0.1"),
 // switching to exponent form ("1E+20", "1E-07") only outside 1e-5 .. 1e15.
-// A placeholder whose index is beyond the arguments, a SPEC that is not one of the
-// above (or a numeric SPEC for a text argument), or a stray brace is left as written;
+// A placeholder whose index is beyond the arguments, a FORMAT that is not one of the
+// above (or a numeric FORMAT for a text argument), or a stray brace is left as written;
 // each distinct pattern with such a fault logs one warning "Format: …", and never throws.
 #pragma once
 #include <concepts>
@@ -56,8 +56,8 @@ std::string Format(std::string_view pattern, const Args&... args) {
     return Format(pattern, std::vector<FormatArg>{FormatArg(args)...});
 }
 
-// One argument as "{0}" or "{0:SPEC}" would print it; false for a bad SPEC.
-bool FormatValue(const FormatArg& arg, std::string_view spec, std::string& out);
+// One argument as "{0}" or "{0:FORMAT}" would print it; false for a bad FORMAT.
+bool FormatValue(const FormatArg& arg, std::string_view format, std::string& out);
 
 // Forgets which patterns already logged their warning (tests).
 void ResetFormatWarnings();

@@ -13,7 +13,7 @@ TW_REGISTER_RECORD(BoundCall) {
 
 bool FieldTraits<BoundArgument>::FromJson(const Json& j, BoundArgument& v, ResolveContext* ctx, std::string& e) {
     if (j.is_object() && (j.contains("ref") || j.contains("$id"))) {
-        Object* o = ResolveObjectSpec(j, ctx, e);
+        Object* o = ResolveReference(j, ctx, e);
         if (!o && !e.empty()) return false;
         v.value = o ? ObjectToJson(o) : Json(nullptr);
         return true;

@@ -95,7 +95,7 @@ private:
         Json list = f->toJson(p);
         if (!list.is_array() || slot < 0 || slot >= int(list.size())) return nullptr;
         std::string err;
-        return ResolveObjectSpec(list[size_t(slot)], nullptr, err);
+        return ResolveReference(list[size_t(slot)], nullptr, err);
     }
     Ref<BasePanel> panel_;
 };

@@ -299,6 +299,9 @@ private:
     void LoadAsync(const std::string& sceneName, bool miniGame);
     void OpenStorePage(const std::string& url, const char* what);
     void RefreshMainPanelCoins();
+    // Pays `price` coins for the item id and unlocks it (saved); too few coins open the
+    // coins offer instead. Nothing happens for a price of 0 or less.
+    void PayForItem(int price, const std::string& itemId);
 };
 
 }  // namespace tw::game

@@ -47,15 +47,7 @@ void StartUI::BuyPet(bool moveToAccsPanel) {
         return;
     }
     const PetInfo* info = CurrentPetInfo();
-    int price = info ? info->NumCoins : 0;
-    if (price <= 0) return;
-    if (IAPStoreManager::GetNumCoins() < price) {
-        OpenGetCoinsPanel();
-        return;
-    }
-    BrawnManager::instance().DelCoins(price);
-    IAPStoreManager::SaveUnlocked(IAPStoreManager::PetPrefix + pet->Name(), true);
-    RefreshMainPanelCoins();
+    PayForItem(info ? info->NumCoins : 0, IAPStoreManager::PetPrefix + pet->Name());
 }
 
 void StartUI::BuyAccessory() {
@@ -72,14 +64,17 @@ void StartUI::BuyAccessory() {
         return;
     }
     const AccessoryInfo* info = CurrentAccessoryInfo();
-    int price = info ? info->NumCoins : 0;
+    PayForItem(info ? info->NumCoins : 0, IAPStoreManager::AccsPrefix + acc->Name());
+}
+
+void StartUI::PayForItem(int price, const std::string& itemId) {
     if (price <= 0) return;
     if (IAPStoreManager::GetNumCoins() < price) {
         OpenGetCoinsPanel();
         return;
     }
     BrawnManager::instance().DelCoins(price);
-    IAPStoreManager::SaveUnlocked(IAPStoreManager::AccsPrefix + acc->Name(), true);
+    IAPStoreManager::SaveUnlocked(itemId, true);
     RefreshMainPanelCoins();
 }
 

@@ -1,7 +1,5 @@
 #include "game/panels/main_panel.h"
 
-#include "engine/core/scene.h"
-
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "game/panels/bk_music.h"
@@ -63,15 +61,6 @@ void MainPanel::OpenWithSound(const std::string& panel, void (*cue)(), bool soun
     if (sound) BKMusic::PlaySound("Sounds/Button");
     UIManager::instance().ShowPanel(panel);
     if (cue) cue();
-}
-
-void MainPanel::Update() {
-    if (openedIn_.empty()) openedIn_ = SceneManager::ActiveSceneName();
-    if (SceneManager::ActiveSceneName() != openedIn_) {
-        UIManager::instance().HidePanel<MainPanel>();
-        return;
-    }
-    GetBrawn();
 }
 
 void MainPanel::Init() {

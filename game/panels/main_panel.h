@@ -35,9 +35,9 @@ public:
     int timeSpanSeconds = 0;  // timeSpan in whole seconds, the registered state "timeSpan"
 
     void Init() override;
-    // Runs the stamina clock; closes the panel once another scene (a place) has replaced
-    // the one it was opened in, since the canvas it lives on survives scene loads.
-    void Update() override;
+    // Runs the stamina clock. (The template sets closeWithScene: a place replacing the
+    // menu closes the panel.)
+    void Update() override { GetBrawn(); }
     // Opening only activates the panel (no animation) and fires the home cue.
     void ShowPanel() override;
     // Deactivates at once, then the common closing (destroyed when the fade ends).
@@ -53,9 +53,6 @@ public:
     static std::string ClockText(TimeSpan elapsed);
     // Opens a panel by type name with the button sound and an optional cue.
     static void OpenWithSound(const std::string& panel, void (*cue)(), bool sound = true);
-
-private:
-    std::string openedIn_;
 };
 
 }  // namespace tw::game

@@ -28,25 +28,25 @@
 namespace tw::game::test {
 
 // Catalogue of the stage: index, object name, parent, price, abilities, Chinese name.
-struct PetSpec {
+struct PetRow {
     const char* name;
     const char* parent;
     int coins;
     int hit, jump, run;
     const char* chinese;
 };
-inline constexpr PetSpec kPets[] = {
+inline constexpr PetRow kPets[] = {
     {"Sammy", "Dogs", 0, 100, 100, 100, "萨米"},
     {"Buster", "Dogs", 500, 120, 90, 100, "巴斯特"},
     {"Whiskers", "Cats", 400, 80, 130, 110, "胡须"},
 };
-struct AccSpec {
+struct AccessoryRow {
     const char* name;
     const char* tag;
     int coins;
     const char* chinese;
 };
-inline constexpr AccSpec kAccs[] = {
+inline constexpr AccessoryRow kAccs[] = {
     {"none", "Untagged", 0, "无"},
     {"BaseballCap", "WearItemHat", 300, "棒球帽"},
     {"TopHat", "WearItemHat", 1000, "礼帽"},
@@ -104,8 +104,8 @@ protected:
     static Image* Bar(const std::string& name) { return Obj(name)->AddComponent<Image>(); }
 
     // A pet: Body/Head/{HatPoint, GlassesPoint, MoustachePoint} and Body/WearItems.
-    static GameObject* MakePet(const PetSpec& spec, Transform& parent, float x) {
-        GameObject* pet = Obj(spec.name, &parent);
+    static GameObject* MakePet(const PetRow& row, Transform& parent, float x) {
+        GameObject* pet = Obj(row.name, &parent);
         pet->GetTransform().SetLocalPosition({x, 0.7f, -8.806f});
         GameObject* body = Obj("Body", &pet->GetTransform());
         GameObject* head = Obj("Head", &body->GetTransform());
@@ -129,7 +129,7 @@ protected:
         ui = menu->AddComponent<StartUI>();
         uiRef = ui;
         float x = 20;
-        for (const PetSpec& p : kPets) {
+        for (const PetRow& p : kPets) {
             GameObject* pet = MakePet(p, std::string(p.parent) == "Cats" ? cats->GetTransform() : dogs->GetTransform(), x);
             x += 10;
             ui->Pets.push_back(pet);
@@ -141,7 +141,7 @@ protected:
             ui->PetIAPInfo.push_back(info);
         }
         GameObject* accs = Obj("AccessoryStage");
-        for (const AccSpec& a : kAccs) {
+        for (const AccessoryRow& a : kAccs) {
             GameObject* g = Obj(a.name, &accs->GetTransform());
             g->SetTag(a.tag);
             g->GetTransform().SetLocalPosition({5.0f, 2.0f, -3.0f});
