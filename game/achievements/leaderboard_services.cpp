@@ -8,7 +8,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/services/game_service.h"
 #include "engine/ui/graphic.h"
-#include "game/level/game.h"
+#include "game/state/place_controller.h"
 #include "game/state/saved_state.h"
 
 namespace tw::game {
@@ -118,7 +118,7 @@ void LeaderboardServices::ReportAchievement(const std::string& achievementName) 
     if (std::find(CompletedAchivements.begin(), CompletedAchivements.end(), key) != CompletedAchivements.end())
         return;
     CompletedAchivements.push_back(key);
-    if (Game* g = Game::Instance.Get()) g->ShowMissionCompletePopup(achievementName);
+    if (PlaceController* place = PlaceController::Current()) place->ShowMissionCompletePopup(achievementName);
 }
 
 void LeaderboardServices::UnlockAnimalHeadAchievement(const std::string& animalname) {
@@ -164,7 +164,7 @@ void AchievementHandler::HandleAchivement() {
         Log::Info(AchivementName);
         if (LeaderboardServices* s = LeaderboardServices::Instance.Get()) s->HandleAchievement(AchivementName);
     }
-    if (Game* g = Game::Instance.Get()) g->CountAchievementInteraction(this);
+    if (PlaceController* place = PlaceController::Current()) place->CountAchievementGroup(AchievementGroup);
 }
 
 void ShowAchievementList(GameObject* panel, GameObject* content, const GameObject* itemPrefab) {

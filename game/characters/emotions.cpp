@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/achievements/leaderboard_services.h"
-#include "game/level/game.h"
+#include "game/state/place_controller.h"
 
 namespace tw::game {
 
@@ -11,8 +11,8 @@ namespace {
 constexpr float kExclamationSeconds = 5.0f;
 
 GameObject* ExclamationLabel() {
-    Game* g = Game::Instance.Get();
-    return g ? g->ExclamationLabel.Get() : nullptr;
+    PlaceController* place = PlaceController::Current();
+    return place ? place->ExclamationLabelObject() : nullptr;
 }
 }  // namespace
 

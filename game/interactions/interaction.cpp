@@ -7,7 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "game/interactions/links.h"
-#include "game/panels/language.h"
+#include "game/services/language.h"
 
 namespace tw::game {
 

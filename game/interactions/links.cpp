@@ -4,7 +4,7 @@
 #include "engine/core/world.h"
 #include "game/control/pet_animation_driver.h"
 #include "game/interactions/interaction.h"
-#include "game/level/game.h"
+#include "game/state/place_controller.h"
 
 namespace tw::game {
 
@@ -23,31 +23,31 @@ void LevelLink::Clear() {
     ShowTimeTrialInfo = nullptr;
 }
 
-bool LevelLink::Present() { return ShowScore || Game::Instance; }
+bool LevelLink::Present() { return ShowScore || PlaceController::Current(); }
 
 void LevelLink::ActionButton(bool show) {
     if (ShowHideActionButton) ShowHideActionButton(show);
-    else if (Game* g = Game::Instance.Get()) g->ShowHideActionButton(show);
+    else if (PlaceController* place = PlaceController::Current()) place->ShowHideActionButton(show);
 }
 
 void LevelLink::Score(const std::string& itemName, int itemScore) {
     if (ShowScore) ShowScore(itemName, itemScore);
-    else if (Game* g = Game::Instance.Get()) g->ShowScore(itemName, itemScore);
+    else if (PlaceController* place = PlaceController::Current()) place->ShowScore(itemName, itemScore);
 }
 
 void LevelLink::Count(ItemInteract& item) {
     if (CountItemInteraction) CountItemInteraction(item);
-    else if (Game* g = Game::Instance.Get()) g->CountItemInteraction(&item);
+    else if (PlaceController* place = PlaceController::Current()) place->CountItemGroup(item.InteractionGroup);
 }
 
 void LevelLink::Thud() {
     if (PlayThudSound) PlayThudSound();
-    else if (Game* g = Game::Instance.Get()) g->PlayThudSound();
+    else if (PlaceController* place = PlaceController::Current()) place->PlayThudSound();
 }
 
 void LevelLink::TimeTrialInfo() {
     if (ShowTimeTrialInfo) ShowTimeTrialInfo();
-    else if (Game* g = Game::Instance.Get()) g->ShowTimeTrialInfo();
+    else if (PlaceController* place = PlaceController::Current()) place->ShowTimeTrialInfo();
 }
 
 bool PetLink::Play(GameObject& pet, PetAction action, GameObject& target, float jumpSpeed) {

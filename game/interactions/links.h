@@ -1,7 +1,7 @@
 // Where interactions reach the rest of the game: the level controller (score pop-ups,
 // the action button, mission counting), the pet's animation driver, and components
 // named by their registered type (achievement handlers, emotion triggers, the
-// achievement catalogue). Calls go to `Game::Instance` and the pet's
+// achievement catalogue). Calls go to the running place's PlaceController and the pet's
 // PetAnimationDriver unless a hook below replaces them (tests, tools). Everything is
 // optional: a missing receiver is skipped, so interactions run without a level.
 #pragma once

@@ -19,11 +19,12 @@
 #include "engine/services/format.h"
 #include "engine/tween/tween.h"
 #include "game/achievements/leaderboard_services.h"
-#include "game/menu/start_ui.h"
-#include "game/menu/wear_items.h"
-#include "game/panels/language.h"
-#include "game/panels/ui_manager.h"
+#include "game/control/wear_items.h"
+#include "game/interactions/interaction.h"
 #include "game/services/channel_bridge.h"
+#include "game/services/language.h"
+#include "game/state/panel_opener.h"
+#include "game/state/run_state.h"
 #include "game/state/saved_state.h"
 #include "game/state/wallet.h"
 
@@ -32,12 +33,15 @@ namespace tw::game {
 Ref<Game> Game::Instance;
 std::map<std::string, std::string> Game::LevelDict;
 std::string Game::LevelProgressSavePrefix = "level_progress_";
-int Game::TotalScore = 0;
-int Game::TimeTrialScore = 0;
-bool Game::GooglePlayInited = false;
-bool Game::GameStarted = false;
-bool Game::TimeTrialMode = false;
-// PetName, CurrentAccessory and CurrentPetType are defined with the menu's hand-off.
+// The hand-off from the menu and the visit's values live in the run's record.
+std::string& Game::PetName = gRunState.petName;
+std::string& Game::CurrentAccessory = gRunState.currentAccessory;
+Game::PetType& Game::CurrentPetType = gRunState.currentPetType;
+int& Game::TotalScore = gRunState.totalScore;
+int& Game::TimeTrialScore = gRunState.timeTrialScore;
+bool& Game::GooglePlayInited = gRunState.googlePlayInited;
+bool& Game::GameStarted = gRunState.gameStarted;
+bool& Game::TimeTrialMode = gRunState.timeTrialMode;
 
 namespace {
 constexpr int kMissionFlags = 20;
@@ -76,7 +80,7 @@ std::string StringField(const Component& c, const char* field) {
 // Mission slots reached through the open panel's registered fields "missions" and "Right".
 class FieldSlots : public MissionSlots {
 public:
-    explicit FieldSlots(BasePanel& panel) : panel_(&panel) {}
+    explicit FieldSlots(Component& panel) : panel_(&panel) {}
     void SetMissionText(int slot, const std::string& text) override {
         if (auto* t = dynamic_cast<Text*>(At("missions", slot))) t->SetText(text);
     }
@@ -88,7 +92,7 @@ public:
 
 private:
     Object* At(const char* field, int slot) {
-        BasePanel* p = panel_.Get();
+        Component* p = panel_.Get();
         if (!p) return nullptr;
         const FieldInfo* f = p->Type().FindField(field);
         if (!f || f->isStatic) return nullptr;
@@ -97,7 +101,7 @@ private:
         std::string err;
         return ResolveReference(list[size_t(slot)], nullptr, err);
     }
-    Ref<BasePanel> panel_;
+    Ref<Component> panel_;
 };
 }  // namespace
 
@@ -198,14 +202,6 @@ void Game::ResetStatics() {
     Instance.Reset();
     LevelDict = DefaultLevelDict();
     LevelProgressSavePrefix = "level_progress_";
-    TotalScore = 0;
-    TimeTrialScore = 0;
-    GooglePlayInited = false;
-    GameStarted = false;
-    TimeTrialMode = false;
-    PetName.clear();
-    CurrentAccessory.clear();
-    CurrentPetType = PetType::Cat;
 }
 
 // ---------------------------------------------------------------- creation
@@ -213,6 +209,7 @@ void Game::ResetStatics() {
 void Game::Awake() {
     Log::Info("Pet Name : " + PetName);
     Instance = Ref<Game>(this);
+    PlaceController::Register(*this, *this);
     Log::Info("Game Awake");
     // A visit starts with clean flags: a visit left without a win, restart or home
     // would otherwise leave flags at 1 that never count again.
@@ -229,6 +226,7 @@ void Game::Awake() {
 
 void Game::OnDestroy() {
     if (Instance.Get() == this) Instance.Reset();
+    PlaceController::Unregister(*this);
     if (GameObject* m = cameraMarker_.Get()) Destroy(m);
 }
 
@@ -391,7 +389,7 @@ Routine Game::SetupStartCamera() {
     if (GameObject* m = cameraMarker_.Get()) Destroy(m);
 }
 
-bool Game::Survival() const { return StartUI::GameType == StartUI::GameTypeMode::Survival; }
+bool Game::Survival() const { return gRunState.gameType == GameTypeMode::Survival; }
 
 // ---------------------------------------------------------------- scores and controls
 
@@ -479,9 +477,10 @@ void Game::StartGameFromTutorial() {
 }
 
 void Game::DoInGameRating() {
-    Log::Info("Rating url : " + StartUI::RateURL);
-    if (StartUI::RateURL.empty()) return;
-    Application::OpenURL(StartUI::RateURL);
+    const std::string& url = gRunState.rateURL;
+    Log::Info("Rating url : " + url);
+    if (url.empty()) return;
+    Application::OpenURL(url);
     Prefs::SetInt(Keys::RatedVersionChecked, 1);
     Prefs::Save();
 }
@@ -497,8 +496,8 @@ std::vector<int> Game::SlotIndices(const std::string& chosenPlace) {
 }
 
 std::string Game::ChosenPlaceName() {
-    if (StartUI* menu = StartUI::Instance.Get()) return menu->MultiplayerLevelLoadName;
-    return StartUI::LastLevelLoadName;  // "" when no menu launched this place
+    // The menu keeps this copy equal to its choice, and clears it when it starts.
+    return gRunState.lastLevelLoadName;  // "" when no menu launched this place
 }
 
 std::string Game::MissionText(const std::string& achievementName) {
@@ -511,8 +510,8 @@ std::string Game::MissionText(const std::string& achievementName) {
 }
 
 MissionSlots* Game::Slots() {
-    if (!UIManager::Exists()) return nullptr;
-    BasePanel* panel = UIManager::instance().GetPanel("GamePanel");
+    PanelOpener* panels = PanelOpener::Current();
+    Component* panel = panels ? panels->FindOpen("GamePanel") : nullptr;
     if (!panel) return nullptr;
     if (auto* direct = dynamic_cast<MissionSlots*>(panel)) return direct;
     fieldSlots_ = std::make_unique<FieldSlots>(*panel);
@@ -593,8 +592,7 @@ void Game::CalculateLevelPoints() {
             levelMaxScore += points;
         }
     };
-    if (const TypeInfo* item = TypeRegistry::Find("ItemInteract"))
-        for (Component* c : World::Get().FindAll(*item)) add(StringField(*c, "InteractionGroup"), itemInteractScoreAmt);
+    for (ItemInteract* item : World::Get().FindAll<ItemInteract>()) add(item->InteractionGroup, itemInteractScoreAmt);
     for (const HandlerRecord& h : handlerRecords) add(h.group, achievementScoreAmt);
 }
 
@@ -656,7 +654,7 @@ void Game::CheckLevelUnlock() {
 
 void Game::OpenWinPanel() {
     Log::Info("Game opens WinPanel");
-    UIManager::instance().ShowPanel("WinPanel");
+    if (PanelOpener* panels = PanelOpener::Current()) panels->Show("WinPanel");
 }
 
 void Game::ClearAchievements() {
@@ -674,7 +672,9 @@ Routine Game::CheckAchivements() {
 
 TW_REGISTER(GameScene) { t.Op("ReqOperate", &GameScene::ReqOperate); }
 
-void GameScene::Awake() { UIManager::instance().ShowPanel("GamePanel"); }
+void GameScene::Awake() {
+    if (PanelOpener* panels = PanelOpener::Current()) panels->Show("GamePanel");
+}
 void GameScene::Start() { Invoke("ReqOperate", 1.0f); }
 void GameScene::ReqOperate() { ClientIdeSystem::Control("onReqOperate", 2); }
 

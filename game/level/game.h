@@ -16,6 +16,8 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/graphic.h"
+#include "game/state/place_controller.h"
+#include "game/state/run_state.h"
 
 namespace tw::game {
 
@@ -57,23 +59,24 @@ struct HandlerRecord {
 // Statics: "Instance", "LevelDict", "LevelProgressSavePrefix", "CurrentPetType",
 //   "CurrentAccessory", "TotalScore", "TimeTrialScore", "PetName", "GooglePlayInited",
 //   "GameStarted", "TimeTrialMode".
-class Game : public Behaviour {
+class Game : public Behaviour, public PlaceController {
     TW_TYPE(Game, Behaviour)
 public:
-    enum class PetType { Cat = 0, NotCat = 1 };
+    using PetType = ::tw::game::PetType;
 
     // ---- game-wide statics (they survive scene changes) ----------------------------
     static Ref<Game> Instance;  // the controller of the current place
     static std::map<std::string, std::string> LevelDict;  // display name -> scene name
     static std::string LevelProgressSavePrefix;          // "level_progress_"
-    static PetType CurrentPetType;                       // Cat until a launch sets it
-    static std::string CurrentAccessory;                 // "" or "none": nothing worn
-    static int TotalScore;                               // score of the current visit
-    static int TimeTrialScore;
-    static std::string PetName;                          // object name of the pet to play
-    static bool GooglePlayInited;
-    static bool GameStarted;                             // true once a place has started
-    static bool TimeTrialMode;
+    // The hand-off and the visit, kept in the run's record (run_state.h).
+    static PetType& CurrentPetType;                      // Cat until a launch sets it
+    static std::string& CurrentAccessory;                // "" or "none": nothing worn
+    static int& TotalScore;                              // score of the current visit
+    static int& TimeTrialScore;
+    static std::string& PetName;                         // object name of the pet to play
+    static bool& GooglePlayInited;
+    static bool& GameStarted;                            // true once a place has started
+    static bool& TimeTrialMode;
 
     // ---- settings ---------------------------------------------------------------------
     std::vector<std::string> LevelOrder{"Supermarket", "Game", "Garden1", "Classroom", "Farm", "Playground"};
@@ -123,12 +126,12 @@ public:
 
     // ---- called by interactions, characters and modes ----------------------------------
     // "+{0} {1}" pop-up rising under ScoreTextParent, then UpdateTotalScore.
-    void ShowScore(const std::string& itemName, int itemScore);
+    void ShowScore(const std::string& itemName, int itemScore) override;
     void UpdateTotalScore(int itemScore);
     void PlayAudioClip(const std::string& clipPath);  // once, on this object's audio source
-    void PlayThudSound() {}
+    void PlayThudSound() override {}
     void PlayCoinCollectSound() {}
-    void ShowHideActionButton(bool show);
+    void ShowHideActionButton(bool show) override;
     void ShowLoading(const std::string& text);
     void LoadLevel(const std::string& levelName, bool showAd = false);
     void LoadNextLevel();
@@ -138,7 +141,7 @@ public:
     void StartGameFromTutorial();
     void DoInGameRating();
     // Opens the time-trial information panel; a logged hook until the time trial exists.
-    void ShowTimeTrialInfo();
+    void ShowTimeTrialInfo() override;
 
     // ---- missions and progress ----------------------------------------------------------
     // A scored object was used: any component with a registered string field
@@ -149,8 +152,12 @@ public:
     // Counting by group directly ("" = ungrouped): 10 points, or 10 once per group.
     void CountGroup(const std::string& group, int points);
     void CountBehaviourInteraction(const Component*) {}
+    // The same counting as the subsystems below the level reach it.
+    void CountItemGroup(const std::string& group) override { CountGroup(group, itemInteractScoreAmt); }
+    void CountAchievementGroup(const std::string& group) override { CountGroup(group, achievementScoreAmt); }
+    GameObject* ExclamationLabelObject() override { return ExclamationLabel.Get(); }
     // The catalogue reports a newly completed achievement (name without the prefix).
-    void ShowMissionCompletePopup(const std::string& achievementName);
+    void ShowMissionCompletePopup(const std::string& achievementName) override;
     // Re-evaluates the tick marks and mission flags from the achievements of this visit.
     void Refresh();
     // Fires every handler of the place, one every 0.25 s (a debugging aid).

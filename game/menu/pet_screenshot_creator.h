@@ -10,7 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
-#include "game/menu/wear_items.h"
+#include "game/control/wear_items.h"
 
 namespace tw::game {
 

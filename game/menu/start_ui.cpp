@@ -18,20 +18,20 @@
 #include "engine/tween/tween.h"
 #include "game/menu/game_extensions.h"
 #include "game/menu/start_ui_detail.h"
-#include "game/panels/language.h"
+#include "game/services/language.h"
 #include "game/services/channel_bridge.h"
 #include "game/state/saved_state.h"
 
 namespace tw::game {
 
 Ref<StartUI> StartUI::Instance;
-StartUI::GameTypeMode StartUI::GameType = StartUI::GameTypeMode::SinglePlayer;
-bool StartUI::GameStarted = false;
-bool StartUI::SkipStartPanel = false;
-std::string StartUI::RateURL;
+StartUI::GameTypeMode& StartUI::GameType = gRunState.gameType;
+bool& StartUI::GameStarted = gRunState.placeStarted;
+bool& StartUI::SkipStartPanel = gRunState.skipStartPanel;
+std::string& StartUI::RateURL = gRunState.rateURL;
 std::string StartUI::HDQualityPref = "HDQualityPref";
 int StartUI::MultiplayerVersion = 20;
-std::string StartUI::LastLevelLoadName;
+std::string& StartUI::LastLevelLoadName = gRunState.lastLevelLoadName;
 
 TW_REGISTER_RECORD(PetInfo) {
     t.Field("Pet", &PetInfo::Pet);
@@ -261,20 +261,10 @@ RatingPrompt& SharedRatingPrompt() {
     return *slot;
 }
 
-int LoadingPercent(float progress) {
-    float scaled = progress * 100.0f;  // float on purpose: 0.9f * 100 rounds to 90.0f
-    return static_cast<int>(scaled);
-}
-
 void StartUI::ResetStatics() {
     Instance.Reset();
-    GameType = GameTypeMode::SinglePlayer;
-    GameStarted = false;
-    SkipStartPanel = false;
-    RateURL.clear();
     HDQualityPref = "HDQualityPref";
     MultiplayerVersion = 20;
-    LastLevelLoadName.clear();
 }
 
 std::string StartUI::GetPetIAPItemId(const std::string& n) { return IAPStoreManager::PetPrefix + ToLowerInvariant(n); }

@@ -2,7 +2,7 @@
 // pet at a time on the stage with the accessory chooser, lock overlay and coin price,
 // the pet's ability bars, the wallet and the quality buttons; buys locked pets and
 // accessories with coins; and launches places, modes and mini-games, handing the pet,
-// its accessory and the mode over through game-wide static state (handoff.h).
+// its accessory and the mode over through the run's record (game/state/run_state.h).
 #pragma once
 #include <string>
 #include <vector>
@@ -14,8 +14,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/widgets.h"
 #include "game/menu/click_sound.h"
-#include "game/menu/handoff.h"
-#include "game/menu/wear_items.h"
+#include "game/level/game.h"
+#include "game/control/wear_items.h"
 #include "game/panels/ui_manager.h"
 #include "game/state/wallet.h"
 
@@ -47,10 +47,6 @@ struct AccessoryInfo {
 // The game's one rating prompt (the rating view shares it); its store address is
 // empty until configured.
 RatingPrompt& SharedRatingPrompt();
-
-// The percentage the loading label shows for an asynchronous load's progress: the
-// progress times 100 in 32-bit float, cut to a whole number (0.9 gives 90).
-int LoadingPercent(float progress);
 
 // Scene settings (registered under these names; references unless stated):
 //   choosers and stage: "PetChoosePanel", "PlaceChoosePanel", "AccChoosePanel",
@@ -96,25 +92,26 @@ int LoadingPercent(float progress);
 class StartUI : public Behaviour {
     TW_TYPE(StartUI, Behaviour)
 public:
-    enum class GameTypeMode { SinglePlayer = 0, Multiplayer = 1, Survival = 2 };
+    using GameTypeMode = ::tw::game::GameTypeMode;
 
     // ---- statics ---------------------------------------------------------------
     // The live menu; reads empty once the menu scene is gone.
     static Ref<StartUI> Instance;
     // The chosen mode; kept across scenes until a mode choice or survival changes it.
-    static GameTypeMode GameType;
+    // (This and the next four live in the run's record, run_state.h.)
+    static GameTypeMode& GameType;
     // True while a place (not a mini-game) is being loaded or played.
-    static bool GameStarted;
+    static bool& GameStarted;
     // When set, the menu reopens the pet chooser once at start and clears it.
-    static bool SkipStartPanel;
+    static bool& SkipStartPanel;
     // Store page address of the rating prompt, copied one second after start.
-    static std::string RateURL;
+    static std::string& RateURL;
     static std::string HDQualityPref;
     static int MultiplayerVersion;
     // The chosen place's scene name, written whenever MultiplayerLevelLoadName changes
     // through the menu and cleared when a menu starts; places, the level list and the
     // relaunch scene read it here after the menu scene is gone.
-    static std::string LastLevelLoadName;
+    static std::string& LastLevelLoadName;
 
     // ---- scene references and settings (see above) ------------------------------
     Ref<GameObject> PetChoosePanel, PlaceChoosePanel, AccChoosePanel;

@@ -7,9 +7,10 @@
 #include "engine/services/application.h"
 #include "engine/services/format.h"
 #include "engine/services/remote_settings.h"
-#include "game/menu/handoff.h"
+#include "game/level/game.h"
 #include "game/menu/start_ui.h"
 #include "game/menu/start_ui_detail.h"
+#include "game/panels/loading.h"
 #include "game/state/saved_state.h"
 
 namespace tw::game {

@@ -9,11 +9,16 @@
 #include "engine/math/random.h"
 #include "engine/services/format.h"
 #include "engine/services/web.h"
-#include "game/menu/start_ui.h"
-#include "game/panels/language.h"
 #include "game/services/channel_bridge.h"
+#include "game/services/language.h"
+#include "game/state/run_state.h"
 
 namespace tw::game {
+
+int LoadingPercent(float progress) {
+    float scaled = progress * 100.0f;  // float on purpose: 0.9f * 100 rounds to 90.0f
+    return static_cast<int>(scaled);
+}
 
 namespace {
 // Float sums of a step like 0.05 can end a hair below 1; that counts as full.
@@ -152,14 +157,14 @@ TW_REGISTER(LoadScene) {
 }
 
 std::string LoadScene::Target() {
-    return StartUI::LastLevelLoadName.empty() ? std::string(kMenuSceneName) : StartUI::LastLevelLoadName;
+    return gRunState.lastLevelLoadName.empty() ? std::string(kMenuSceneName) : gRunState.lastLevelLoadName;
 }
 
 void LoadScene::Relaunch() {
-    if (StartUI::LastLevelLoadName.empty())
+    if (gRunState.lastLevelLoadName.empty())
         Log::Info(std::string("LoadScene: no place was chosen; going to the menu scene ") + kMenuSceneName);
     else
-        Log::Info("LoadScene: relaunching " + StartUI::LastLevelLoadName);
+        Log::Info("LoadScene: relaunching " + gRunState.lastLevelLoadName);
     SceneManager::LoadScene(Target());
 }
 

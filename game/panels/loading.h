@@ -17,6 +17,10 @@ namespace tw::game {
 // The menu scene every loading screen leads back to.
 inline constexpr const char* kMenuSceneName = "CatDogStart";
 
+// The percentage the loading label shows for an asynchronous load's progress: the
+// progress times 100 in 32-bit float, cut to a whole number (0.9 gives 90).
+int LoadingPercent(float progress);
+
 // Settings: "slider" (Slider), "bgImg" (Image), "sprites" (background paths), "speed"
 // (progress per 0.1 s step, default 0.05).
 class LoadPanel : public BasePanel {

@@ -10,6 +10,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/services/channel_bridge.h"
+#include "game/state/panel_opener.h"
 
 namespace tw::game {
 
@@ -312,7 +313,18 @@ void okButtonSetActive::ShowButton() {
 }
 
 namespace {
+// The panel front end offered to the level controller and the modes below it.
+class ManagerOpener : public PanelOpener {
+public:
+    void Show(const std::string& typeName) override { UIManager::instance().ShowPanel(typeName); }
+    Component* FindOpen(const std::string& typeName) override {
+        return UIManager::Exists() ? UIManager::instance().GetPanel(typeName) : nullptr;
+    }
+};
+
 const bool kReset = [] {
+    static ManagerOpener opener;
+    PanelOpener::Set(&opener);
     World::AddResetHandler([] { UIManager::ResetStatics(); });
     return true;
 }();

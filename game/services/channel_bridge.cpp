@@ -4,7 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/services/channel_host.h"
 #include "engine/services/json.h"
-#include "game/panels/language.h"
+#include "game/services/language.h"
 
 namespace tw::game {
 

@@ -6,7 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/services/desktop_host.h"
 #include "engine/ui/immediate.h"
-#include "game/panels/language.h"
+#include "game/services/language.h"
 
 namespace tw::game {
 

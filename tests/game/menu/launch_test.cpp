@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/services/channel_host.h"
+#include "game/panels/loading.h"
 #include "game/services/channel_bridge.h"
 #include "menu_stage.h"
 

@@ -18,10 +18,10 @@
 #include "engine/services/localisation.h"
 #include "engine/services/remote_settings.h"
 #include "engine/ui/graphic.h"
-#include "game/menu/handoff.h"
+#include "game/level/game.h"
 #include "game/menu/start_ui.h"
-#include "game/menu/wear_items.h"
-#include "game/panels/language.h"
+#include "game/control/wear_items.h"
+#include "game/services/language.h"
 #include "game/state/saved_state.h"
 #include "game/state/wallet.h"
 

@@ -1,4 +1,4 @@
-#include "game/panels/language.h"
+#include "game/services/language.h"
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"

@@ -1,4 +1,4 @@
-#include "game/menu/wear_items.h"
+#include "game/control/wear_items.h"
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"

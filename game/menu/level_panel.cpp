@@ -1,4 +1,4 @@
-#include "game/panels/level_panel.h"
+#include "game/menu/level_panel.h"
 
 #include <utility>
 

@@ -1,0 +1,40 @@
+// What the subsystems below the level controller (achievements, interactions,
+// characters) ask of the place being played: score pop-ups, the action button,
+// mission counting and the mission pop-up. The level controller implements it and
+// registers itself for as long as it lives; with no place running Current() is
+// nullptr and callers skip the call, so those subsystems also run without a level.
+#pragma once
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+
+namespace tw::game {
+
+class PlaceController {
+public:
+    virtual ~PlaceController() = default;
+
+    // Rising "+{0} {1}" pop-up (points, then name); adds the points to the visit's score.
+    virtual void ShowScore(const std::string& itemName, int itemScore) = 0;
+    virtual void ShowHideActionButton(bool show) = 0;
+    // A scored object of `group` ("" = ungrouped) was used: the item points.
+    virtual void CountItemGroup(const std::string& group) = 0;
+    // An achievement handler of `group` fired: the achievement points.
+    virtual void CountAchievementGroup(const std::string& group) = 0;
+    // The catalogue reports a newly completed achievement (name without the prefix).
+    virtual void ShowMissionCompletePopup(const std::string& achievementName) = 0;
+    virtual void PlayThudSound() = 0;
+    virtual void ShowTimeTrialInfo() = 0;
+    // The place's "!" label that reacting characters show, or nullptr.
+    virtual GameObject* ExclamationLabelObject() = 0;
+
+    // The controller of the running place, or nullptr.
+    static PlaceController* Current();
+    // `self` is the component that implements `controller`; it stays current until it is
+    // destroyed or another registers.
+    static void Register(Component& self, PlaceController& controller);
+    static void Unregister(const PlaceController& controller);
+};
+
+}  // namespace tw::game
