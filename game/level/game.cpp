@@ -573,12 +573,9 @@ void Game::ShowMissionCompletePopup(const std::string& achievementName) {
             if (Text* t = label->GetComponent<Text>()) t->SetText(text);
     }
     CompletedMissionNames.push_back(achievementName);
-    if (MissionsNumber > 2 && !Survival()) {
-        OpenWinPanel();
-        Invoke("StopTime", 3.0f);
-        const std::string next = NextUnlockPlace(SceneName());
-        if (!next.empty()) IAPStoreManager::SaveUnlocked(IAPStoreManager::PlacePrefix + ToLowerInvariant(next), false);
-    }
+    // The pop-up can complete the third mission before the handler's points are counted;
+    // the flags stay as they are on this path.
+    if (MissionsNumber > 2 && !Survival()) Win(false);
 }
 
 void Game::CalculateLevelPoints() {
@@ -643,12 +640,16 @@ std::string Game::NextUnlockPlace(const std::string& sceneName) const {
 }
 
 void Game::CheckLevelUnlock() {
-    if (Survival()) return;
-    const std::string next = NextUnlockPlace(SceneName());
-    if (MissionsNumber < 3) return;
+    if (Survival() || MissionsNumber < 3) return;
+    Win(true);
+}
+
+void Game::Win(bool resetMissionFlags) {
     OpenWinPanel();
-    ResetMissionFlags();
+    if (resetMissionFlags) ResetMissionFlags();
     Invoke("StopTime", 3.0f);
+    // Unlocked in the list only; the next save of the store keeps it.
+    const std::string next = NextUnlockPlace(SceneName());
     if (!next.empty()) IAPStoreManager::SaveUnlocked(IAPStoreManager::PlacePrefix + ToLowerInvariant(next), false);
 }
 

@@ -187,6 +187,9 @@ private:
     void CalculateLevelPoints();
     void UpdateLevelProgress();
     void CheckLevelUnlock();
+    // The win: the win panel, time stopped 3 s later, the next place of the unlock order
+    // unlocked; the check path also clears the mission flags, the pop-up path does not.
+    void Win(bool resetMissionFlags);
     void OpenWinPanel();
     void ClearAchievements();  // 2 s after start (called by name)
     bool Survival() const;

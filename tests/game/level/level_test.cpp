@@ -238,6 +238,22 @@ TEST_F(LevelMissionTest, ThreeMissionsWinTheHouseAndUnlockTheGarden) {
     EXPECT_FLOAT_EQ(Time::TimeScale(), 0.0f);
 }
 
+TEST_F(LevelMissionTest, ThreeMissionPopupsAloneWinAndKeepTheFlags) {
+    LoadPlace("Game");
+    Run(2.1);
+    LogCapture log;
+    // The catalogue reports the achievements without the handlers' points being counted.
+    for (int h : {0, 14, 3}) services->HandleAchievement(kHouseHandlers[h]);
+    EXPECT_EQ(game->MissionsNumber, 3);
+    EXPECT_EQ(game->levelCurrentScore, 0);
+    EXPECT_TRUE(log.Contains("Game opens WinPanel"));
+    for (int i : {0, 14, 3}) EXPECT_EQ(Flag(i), 1) << "the pop-up path keeps flag " << i;
+    EXPECT_TRUE(IAPStoreManager::CheckUnlocked("place_garden"));
+    EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);
+    Run(3.1);
+    EXPECT_FLOAT_EQ(Time::TimeScale(), 0.0f);
+}
+
 TEST_F(LevelMissionTest, NextPlaceOfTheUnlockOrder) {
     LoadPlace("Game");
     struct Case {
