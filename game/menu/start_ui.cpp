@@ -286,16 +286,40 @@ void StartUI::OnDestroy() {
 }
 
 void StartUI::Start() {
-    // 1. First-run defaults.
     SavedState::WriteFirstRunDefaults();
-    // 2.
+    // The menu always runs at normal speed with its place and map choosers closed.
     Time::SetTimeScale(1.0f);
     CustomMultiplayerRoomName.clear();
     SetShown(PlaceChoosePanel, false);
     SetShown(MapItems, false);
-    // 3.
     Log::Info(Format("App ver :D {0}", Application::Version()));
-    // 4. Restore the last selection.
+    RestoreLastSelection();
+    LoadMultiplayerName();
+    ShowPetPanel();
+    IAPStoreManagerInstance = GetComponent<IAPStoreManager>();
+    Scene* scene = GetGameObject().GetScene();
+    Analytics::CustomEvent("level", {{"name", scene ? scene->Name() : SceneManager::ActiveSceneName()}});
+    UpdateQualityButtons();
+    Invoke("SetRateURL", 1.0f);
+    GiveStartingGrant();
+    UpdateCoinsUI();
+    Log::Info("SkipStartPanel : " + Bool(SkipStartPanel));
+    if (SkipStartPanel) {
+        ShowPetPanel();
+        SkipStartPanel = false;
+    }
+    // Nothing chosen yet: the first pet is the item the buy button offers.
+    if (currentItemId.empty()) {
+        if (GameObject* first = Pets.empty() ? nullptr : Pets.front().Get()) {
+            currentItemId = GetPetIAPItemId(first->Name());
+            currentItemName = first->Name();
+        }
+    }
+    UpdatePetStats();
+    Invoke("ShowCrossPromoAd", 2.0f);
+}
+
+void StartUI::RestoreLastSelection() {
     std::string petName = Prefs::GetString(Keys::PetName, "");
     std::string accName = Prefs::GetString(Keys::CurrentAccessory, "");
     if (!petName.empty()) {
@@ -318,43 +342,15 @@ void StartUI::Start() {
     if (currentAccIndex == -1) currentAccIndex = 0;
     if (currentPetIndex < 0 || currentPetIndex >= int(Pets.size())) currentPetIndex = 0;
     if (currentAccIndex < 0 || currentAccIndex >= int(Accessories.size())) currentAccIndex = 0;
-    // 5. The multiplayer name.
+}
+
+void StartUI::LoadMultiplayerName() {
     MultiplayerName = Prefs::GetString(Keys::MultiplayerName, "");
     if (MultiplayerName.empty()) {
         MultiplayerName = Format("Player_{0}", Random::Range(1111, 9999));
         Prefs::SetString(Keys::MultiplayerName, MultiplayerName);
     }
     if (InputField* in = MultiplayerNameInput.Get()) in->SetTextWithoutNotify(MultiplayerName);
-    // 6.
-    ShowPetPanel();
-    // 7.
-    IAPStoreManagerInstance = GetComponent<IAPStoreManager>();
-    Scene* scene = GetGameObject().GetScene();
-    Analytics::CustomEvent("level", {{"name", scene ? scene->Name() : SceneManager::ActiveSceneName()}});
-    // 8.
-    UpdateQualityButtons();
-    // 9.
-    Invoke("SetRateURL", 1.0f);
-    // 10.
-    GiveStartingGrant();
-    UpdateCoinsUI();
-    // 11.
-    Log::Info("SkipStartPanel : " + Bool(SkipStartPanel));
-    if (SkipStartPanel) {
-        ShowPetPanel();
-        SkipStartPanel = false;
-    }
-    // 12.
-    if (currentItemId.empty()) {
-        if (GameObject* first = Pets.empty() ? nullptr : Pets.front().Get()) {
-            currentItemId = GetPetIAPItemId(first->Name());
-            currentItemName = first->Name();
-        }
-    }
-    // 13.
-    UpdatePetStats();
-    // 14.
-    Invoke("ShowCrossPromoAd", 2.0f);
 }
 
 void StartUI::SetRateURL() { RateURL = SharedRatingPrompt().StoreAddress(); }
@@ -518,20 +514,13 @@ int StartUI::Step(const std::vector<Ref<GameObject>>& items, int index, int dir,
 void StartUI::PetSelectNext() {
     Log::Info("ShowADOnStart");
     Log::Info("PetSelectNext");
-    currentPetIndex = Step(Pets, currentPetIndex, +1, -10.0f, 0.5f, PetNameText.Get(), PetNameTitle, PetsName_CN);
-    if (GameObject* pet = CurrentPet()) {
-        currentItemId = GetPetIAPItemId(pet->Name());
-        currentItemName = pet->Name();
-    }
-    CheckShowIAP();
-    FindWearPoints();
-    ShowAccessory();
-    UpdatePetCountLabel();
-    UpdatePetStats();
+    StepPet(+1);
 }
 
-void StartUI::PetSelectPrev() {
-    currentPetIndex = Step(Pets, currentPetIndex, -1, -10.0f, 0.5f, PetNameText.Get(), PetNameTitle, PetsName_CN);
+void StartUI::PetSelectPrev() { StepPet(-1); }
+
+void StartUI::StepPet(int direction) {
+    currentPetIndex = Step(Pets, currentPetIndex, direction, -10.0f, 0.5f, PetNameText.Get(), PetNameTitle, PetsName_CN);
     if (GameObject* pet = CurrentPet()) {
         currentItemId = GetPetIAPItemId(pet->Name());
         currentItemName = pet->Name();

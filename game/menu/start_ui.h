@@ -272,6 +272,10 @@ public:
     static void ResetStatics();
 
 private:
+    // The pet and accessory chosen last ("PetName", "CurrentAccessory"), else the first.
+    void RestoreLastSelection();
+    // The stored multiplayer name, or a new "Player_NNNN" stored at once.
+    void LoadMultiplayerName();
     GameObject* CurrentPet() const;
     GameObject* CurrentAccessory() const;
     GameObject* AccessoryAt(int index) const;
@@ -283,10 +287,12 @@ private:
     std::string PetDisplayName() const;        // Chinese name or object name
     std::string AccessoryDisplayName() const;  // Chinese name or object name
     void ShowBuyPanel(bool placesButton, const std::string& itemName);
+    // The pet carousel one step on (+1) or back (-1), with the stage and labels following.
+    void StepPet(int direction);
     // One carousel step over `items` (dir +1 next, -1 previous); returns the new index.
     int Step(const std::vector<Ref<GameObject>>& items, int index, int dir, float moveToX, float moveTime,
              Text* title, const std::string& format, const std::vector<std::string>& chineseNames);
-    // Step 2 of a place launch: the accessory at `index` becomes the hand-off unless it is "none".
+    // At a place launch, the accessory at `index` becomes the hand-off unless it is "none".
     void HandOffAccessory(int index, bool analytics);
     void HandOffPet(bool analytics);
     void HandOffPetType();

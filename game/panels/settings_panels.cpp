@@ -126,18 +126,21 @@ void SettingPanel::OnClose() {
     UIManager::instance().HidePanel<SettingPanel>();
 }
 
-// ---------------------------------------------------------------- ExitPanel
-TW_REGISTER(ExitPanel) {
-    t.Field("noBtn", &ExitPanel::noBtn);
-    t.Field("yesBtn", &ExitPanel::yesBtn);
-    t.Op("OnYes", &ExitPanel::OnYes);
-    t.Op("OnNo", &ExitPanel::OnNo);
+// ---------------------------------------------------------------- YesNoPanel
+TW_REGISTER(YesNoPanel) {
+    t.Field("noBtn", &YesNoPanel::noBtn);
+    t.Field("yesBtn", &YesNoPanel::yesBtn);
+    t.Op("OnYes", &YesNoPanel::OnYes);
+    t.Op("OnNo", &YesNoPanel::OnNo);
 }
 
-void ExitPanel::Init() {
-    Wire(yesBtn, this, &ExitPanel::OnYes);
-    Wire(noBtn, this, &ExitPanel::OnNo);
+void YesNoPanel::Init() {
+    Wire(yesBtn, this, &YesNoPanel::OnYes);
+    Wire(noBtn, this, &YesNoPanel::OnNo);
 }
+
+// ---------------------------------------------------------------- ExitPanel
+TW_REGISTER(ExitPanel) {}
 
 void ExitPanel::ShowPanel() {
     // Hidden until the channel says whether the game shows its own exit.
@@ -174,17 +177,7 @@ void ExitPanel::OnNo() {
 }
 
 // ---------------------------------------------------------------- LogoutPanel
-TW_REGISTER(LogoutPanel) {
-    t.Field("noBtn", &LogoutPanel::noBtn);
-    t.Field("yesBtn", &LogoutPanel::yesBtn);
-    t.Op("OnYes", &LogoutPanel::OnYes);
-    t.Op("OnNo", &LogoutPanel::OnNo);
-}
-
-void LogoutPanel::Init() {
-    Wire(yesBtn, this, &LogoutPanel::OnYes);
-    Wire(noBtn, this, &LogoutPanel::OnNo);
-}
+TW_REGISTER(LogoutPanel) {}
 
 void LogoutPanel::ShowPanel() {
     BasePanel::ShowPanel();

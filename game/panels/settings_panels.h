@@ -33,32 +33,38 @@ public:
     void OnClose();
 };
 
-// Settings: "noBtn", "yesBtn" (Button). Shown only when the channel shows the game's own
-// exit; otherwise the channel's quit flow runs instead.
-class ExitPanel : public BasePanel {
-    TW_TYPE(ExitPanel, BasePanel)
+// A question with two answers. Settings: "noBtn", "yesBtn" (Button), wired to the
+// operations "OnYes" and "OnNo" at start.
+class YesNoPanel : public BasePanel {
+    TW_TYPE(YesNoPanel, BasePanel)
 public:
     Ref<Button> noBtn, yesBtn;
     void Init() override;
+    virtual void OnYes() {}
+    virtual void OnNo() {}
+};
+
+// Shown only when the channel shows the game's own exit; otherwise the channel's quit
+// flow runs instead.
+class ExitPanel : public YesNoPanel {
+    TW_TYPE(ExitPanel, YesNoPanel)
+public:
     void ShowPanel() override;
     void HidePanel(std::function<void()> callback) override;
-    void OnYes();
-    void OnNo();
+    void OnYes() override;
+    void OnNo() override;
 
 private:
     bool quiet_ = false;  // closed because the channel's own quit flow ran: no home cue
 };
 
-// Settings: "noBtn", "yesBtn" (Button).
-class LogoutPanel : public BasePanel {
-    TW_TYPE(LogoutPanel, BasePanel)
+class LogoutPanel : public YesNoPanel {
+    TW_TYPE(LogoutPanel, YesNoPanel)
 public:
-    Ref<Button> noBtn, yesBtn;
-    void Init() override;
     void ShowPanel() override;
     void HidePanel(std::function<void()> callback) override;
-    void OnYes();
-    void OnNo();
+    void OnYes() override;
+    void OnNo() override;
 };
 
 }  // namespace tw::game

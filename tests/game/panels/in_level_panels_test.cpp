@@ -31,6 +31,7 @@
 #include "game/services/host_protocols.h"
 #include "game/state/saved_state.h"
 #include "game/state/wallet.h"
+#include "panel_stage.h"
 
 namespace tw::game {
 namespace {
@@ -46,29 +47,14 @@ const char* const kHandlers[] = {
     "achievementAnnoyTheDog",
 };
 
-class InLevelPanels : public ::testing::Test {
+class InLevelPanels : public PanelStage {
 protected:
-    ScriptedChannelHost* host = nullptr;
-    std::vector<int> hooks;
     std::map<std::string, int> built;  // scene name -> times built
     bool withLevel = false;            // "Game" carries the level controller and handlers
 
     void SetUp() override {
         built.clear();
-        World::Reset();
-        ChannelBridge::Reset();
-        Application::Reset();
-        Prefs::Bind(nullptr);
-        Prefs::Store().DeleteAll();
-        AssetsOptions o;
-        o.builtInFolder = Assets::DefaultBuiltInFolder("");
-        Assets::Init(o);
-        auto h = std::make_unique<ScriptedChannelHost>(ScriptedProtocol());
-        host = h.get();
-        ChannelBridge::SetHost(std::move(h));
-        hooks.push_back(World::Get().AddHook(Phase::Input, [] { ChannelBridge::Poll(); }, -10));
-        Time::SetTimeScale(1);
-        LanguageManager::mLanguage = Language::English;
+        PanelStage::SetUp();
         SceneManager::SetExtraSceneCheck([](const std::string& n) {
             return std::set<std::string>{"Game", "CatDogStart", "LoadScene", "Loading"}.count(n) > 0;
         });
@@ -79,14 +65,6 @@ protected:
             return true;
         });
         GameObject::Create("receiver")->AddComponent<ClientIdeMessage>();
-    }
-    void TearDown() override {
-        for (int h : hooks) World::Get().RemoveHook(h);
-        World::Reset();
-        ChannelBridge::Reset();
-        SceneManager::SetBuilder(nullptr);
-        SceneManager::SetExtraSceneCheck(nullptr);
-        Time::SetTimeScale(1);
     }
 
     void Build(const std::string& name, std::vector<std::unique_ptr<GameObject>>& roots) {
@@ -112,7 +90,7 @@ protected:
         pet->AddComponent<Game>();
         roots.push_back(std::move(pet));
     }
-    void Frames(int n, double dt = 0.02) {
+    void Frames(int n, double dt = 0.02) {  // physics-step frames here
         for (int i = 0; i < n; ++i) World::Get().RunFrame(dt);
     }
     // Opens the place "Game" as the active scene.

@@ -34,35 +34,21 @@
 #include "game/services/host_protocols.h"
 #include "game/state/saved_state.h"
 #include "game/state/wallet.h"
+#include "panel_stage.h"
 #include "tests/engine/services/test_http_server.h"
 
 namespace tw::game {
 namespace {
 
-class MenuPanels : public ::testing::Test {
+class MenuPanels : public PanelStage {
 protected:
-    ScriptedChannelHost* host = nullptr;
-    std::vector<int> hooks;
     std::set<std::string> scenes{"CatDogStart", "Game", "Garden1", "Classroom", "Farm", "Playground", "Beach",
                                  "Supermarket", "TutorialRoom", "Loading", "LoadScene", "PackScene"};
     StartUI* menu = nullptr;
 
     void SetUp() override {
-        World::Reset();
-        ChannelBridge::Reset();
-        Application::Reset();
-        Prefs::Bind(nullptr);
-        Prefs::Store().DeleteAll();
-        AssetsOptions o;
-        o.builtInFolder = Assets::DefaultBuiltInFolder("");
-        Assets::Init(o);
-        auto h = std::make_unique<ScriptedChannelHost>(ScriptedProtocol());
-        host = h.get();
-        ChannelBridge::SetHost(std::move(h));
-        hooks.push_back(World::Get().AddHook(Phase::Input, [] { ChannelBridge::Poll(); }, -10));
+        PanelStage::SetUp();
         hooks.push_back(World::Get().AddHook(Phase::Input, [] { WebClient::Poll(); }, -9));
-        Time::SetTimeScale(1);
-        LanguageManager::mLanguage = Language::English;
         DateTime::SetNowOverride(DateTime{2030, 5, 1, 12, 0, 0});
         SceneManager::SetAsyncLoadFrames(10);
         SceneManager::SetExtraSceneCheck([this](const std::string& n) { return scenes.count(n) > 0; });
@@ -77,17 +63,8 @@ protected:
         GameObject::Create("receiver")->AddComponent<ClientIdeMessage>();
     }
     void TearDown() override {
-        for (int h : hooks) World::Get().RemoveHook(h);
-        World::Reset();
-        ChannelBridge::Reset();
-        SceneManager::SetBuilder(nullptr);
-        SceneManager::SetExtraSceneCheck(nullptr);
+        PanelStage::TearDown();
         DateTime::SetNowOverride(std::nullopt);
-        LanguageManager::mLanguage = Language::English;
-        Time::SetTimeScale(1);
-    }
-    void Frames(int n, double dt = 1.0 / 60) {
-        for (int i = 0; i < n; ++i) World::Get().RunFrame(dt);
     }
     // Runs frames until pred holds (the loopback server answers on its own thread).
     bool FramesUntil(const std::function<bool()>& pred, int maxFrames = 3000) {

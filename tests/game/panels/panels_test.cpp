@@ -20,39 +20,12 @@
 #include "game/services/channel_bridge.h"
 #include "game/services/host_protocols.h"
 #include "game/state/wallet.h"
+#include "panel_stage.h"
 
 namespace tw::game {
 namespace {
 
-class Panels : public ::testing::Test {
-protected:
-    ScriptedChannelHost* host = nullptr;
-    int pollHook = -1;
-    void SetUp() override {
-        World::Reset();
-        ChannelBridge::Reset();
-        Application::Reset();
-        Prefs::Bind(nullptr);
-        Prefs::Store().DeleteAll();
-        AssetsOptions o;
-        o.builtInFolder = Assets::DefaultBuiltInFolder("");
-        Assets::Init(o);
-        auto h = std::make_unique<ScriptedChannelHost>(ScriptedProtocol());
-        host = h.get();
-        ChannelBridge::SetHost(std::move(h));
-        pollHook = World::Get().AddHook(Phase::Input, [] { ChannelBridge::Poll(); }, -10);
-        Time::SetTimeScale(1);
-    }
-    void TearDown() override {
-        World::Get().RemoveHook(pollHook);
-        World::Reset();
-        ChannelBridge::Reset();
-        Time::SetTimeScale(1);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) World::Get().RunFrame(1.0 / 60);
-    }
-};
+using Panels = PanelStage;
 
 TEST_F(Panels, APanelIsCreatedOnceAndGoesAfterItsClosingAnimationEvenWhenPaused) {
     auto& ui = UIManager::instance();
