@@ -20,6 +20,7 @@
 #include "engine/tween/tween.h"
 #include "game/achievements/leaderboard_services.h"
 #include "game/control/wear_items.h"
+#include "game/interactions/bounce.h"
 #include "game/interactions/interaction.h"
 #include "game/services/channel_bridge.h"
 #include "game/services/language.h"
@@ -617,7 +618,8 @@ void Game::UpdateLevelProgress() {
         const float x = std::clamp(float(levelCurrentScore) / float(levelMaxScore), 0.0f, 1.0f);
         if (Image* bar = LevelCompleteBar.Get()) bar->SetFillAmount(x);
         Log::Info(Format("LevelCompleteBar.value {0}", x));
-        if (Image* star = ScoreStarImage.Get()) star->GetGameObject().SendMessage("DoBounce");
+        if (Image* star = ScoreStarImage.Get())
+            if (Bounce* bounce = star->GetGameObject().GetComponent<Bounce>()) bounce->DoBounce();
         if (x > currentProgress) {
             const std::string key = LevelProgressSavePrefix + SceneName();
             Log::Info(Format("Saving progress {0} : {1}", key, x));
