@@ -7,7 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "game/interactions/links.h"
-#include "game/services/language.h"
+#include "game/state/language_choice.h"
 
 namespace tw::game {
 
@@ -37,7 +37,7 @@ TW_REGISTER(ColliderInteractionTrigger) { t.Field("GiveScore", &ColliderInteract
 
 TW_REGISTER(SimpleInteraction) {}
 
-bool ChineseText() { return LanguageManager::mLanguage == Language::Chinese; }
+bool ChineseText() { return ChineseLanguage(); }
 
 const std::string& PickText(const std::string& chinese, const std::string& english) {
     return ChineseText() ? chinese : english;

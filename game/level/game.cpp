@@ -23,7 +23,7 @@
 #include "game/interactions/bounce.h"
 #include "game/interactions/interaction.h"
 #include "game/services/channel_bridge.h"
-#include "game/services/language.h"
+#include "game/state/language_choice.h"
 #include "game/state/panel_opener.h"
 #include "game/state/run_state.h"
 #include "game/state/saved_state.h"
@@ -503,7 +503,7 @@ std::string Game::ChosenPlaceName() {
 
 std::string Game::MissionText(const std::string& achievementName) {
     const std::string key = AchievementCatalogue::Prefix + achievementName;
-    const bool chinese = LanguageManager::mLanguage == Language::Chinese;
+    const bool chinese = ChineseLanguage();
     if (LeaderboardServices* s = LeaderboardServices::Instance.Get())
         return chinese ? s->ChineseName(key) : s->EnglishName(key);
     const AchievementEntry* e = AchievementCatalogue::Find(key);
@@ -558,7 +558,7 @@ void Game::ShowMissionCompletePopup(const std::string& achievementName) {
             Log::Warning("achievementId " + id + " missing from AchievementsNameMap");
         } else {
             auto cn = services->AchievementsNameMap_CN.find(id);
-            text = LanguageManager::mLanguage == Language::Chinese && cn != services->AchievementsNameMap_CN.end()
+            text = ChineseLanguage() && cn != services->AchievementsNameMap_CN.end()
                        ? cn->second
                        : en->second;
         }

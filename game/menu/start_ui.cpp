@@ -18,7 +18,7 @@
 #include "engine/tween/tween.h"
 #include "game/menu/game_extensions.h"
 #include "game/menu/start_ui_detail.h"
-#include "game/services/language.h"
+#include "game/panels/language.h"
 #include "game/services/channel_bridge.h"
 #include "game/state/saved_state.h"
 
@@ -278,11 +278,13 @@ void StartUI::Awake() {
     if (Instance.IsAlive() && Instance.Get() != this)
         Log::Warning("StartUI: a second menu replaces " + Instance->GetGameObject().Name() + " as Instance");
     Instance = this;
+    MenuLauncher::Register(*this, *this);
     LastLevelLoadName.clear();
 }
 
 void StartUI::OnDestroy() {
     if (Instance.Get() == this) Instance.Reset();
+    MenuLauncher::Unregister(*this);
 }
 
 void StartUI::Start() {

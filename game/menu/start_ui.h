@@ -14,6 +14,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/widgets.h"
 #include "game/menu/click_sound.h"
+#include "game/panels/menu_launcher.h"
 #include "game/level/game.h"
 #include "game/control/wear_items.h"
 #include "game/panels/ui_manager.h"
@@ -89,7 +90,7 @@ RatingPrompt& SharedRatingPrompt();
 //   "photoFilename"
 // Statics: "Instance", "GameType", "GameStarted", "SkipStartPanel", "RateURL",
 //   "HDQualityPref", "MultiplayerVersion", "LastLevelLoadName".
-class StartUI : public Behaviour {
+class StartUI : public Behaviour, public MenuLauncher {
     TW_TYPE(StartUI, Behaviour)
 public:
     using GameTypeMode = ::tw::game::GameTypeMode;
@@ -241,6 +242,12 @@ public:
     void LoadLevelFromMap(const std::string& levelLoadName);
     void LoadLevelClearUI(const std::string& sceneName);
     void StartMultiplayerGame();
+
+    // ---- the menu as the level list and the map signs reach it ---------------------
+    const std::string& ChosenPlace() const override { return MultiplayerLevelLoadName; }
+    void ChoosePlace(const std::string& sceneName) override { SetMultiplayerLevelLoadName(sceneName); }
+    void LaunchChosenPlace() override { StartMultiplayerGame(); }
+    void ShowMultiplayerStart() override;
     void JoinCustomMultiplayerGame();
     void CreateCustomMultiplayerRoom();
     void QuickGameStart();

@@ -3,7 +3,7 @@
 #include "engine/services/format.h"
 #include "game/menu/start_ui.h"
 #include "game/menu/start_ui_detail.h"
-#include "game/services/language.h"
+#include "game/panels/language.h"
 
 namespace tw::game {
 

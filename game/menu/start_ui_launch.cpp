@@ -72,6 +72,11 @@ void StartUI::ShowPlacePanel(bool singlePlayer) {
     if (GameObject* pet = CurrentPet()) pet->SetActive(false);
 }
 
+void StartUI::ShowMultiplayerStart() {
+    if (GameObject* g = MapItems.Get()) g->SetActive(false);
+    if (GameObject* g = MultiplayerStartPanel.Get()) g->SetActive(true);
+}
+
 void StartUI::SetMultiplayerLevelLoadName(const std::string& sceneName) {
     MultiplayerLevelLoadName = sceneName;
     LastLevelLoadName = sceneName;

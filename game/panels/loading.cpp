@@ -10,7 +10,7 @@
 #include "engine/services/format.h"
 #include "engine/services/web.h"
 #include "game/services/channel_bridge.h"
-#include "game/services/language.h"
+#include "game/panels/language.h"
 #include "game/state/run_state.h"
 
 namespace tw::game {

@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "game/panels/bk_music.h"
-#include "game/services/language.h"
+#include "game/panels/language.h"
 #include "game/panels/panel_wiring.h"
 #include "game/services/channel_bridge.h"
 

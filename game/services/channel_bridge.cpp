@@ -4,7 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/services/channel_host.h"
 #include "engine/services/json.h"
-#include "game/services/language.h"
+#include "game/state/language_choice.h"
 
 namespace tw::game {
 
@@ -311,7 +311,7 @@ void AdAlert(const std::string& chinese, const std::string& english) {
     ClientIdeSystem::Control(ClientIde::Alert, AdFanYi(chinese, english));
 }
 const std::string& AdFanYi(const std::string& chinese, const std::string& english) {
-    return LanguageManager::Pick(chinese, english);
+    return PickLanguage(chinese, english);
 }
 void AdQuitFrom(std::function<void()> action, Ref<Object> owner) {
     ClientIdeSystem::ControlChannel(ClientIde::ChannelInfo, [action](const ChannelObj& c) {

@@ -6,7 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/services/desktop_host.h"
 #include "engine/ui/immediate.h"
-#include "game/services/language.h"
+#include "game/state/language_choice.h"
 
 namespace tw::game {
 
@@ -68,9 +68,9 @@ void DesktopHostPrompt::OnGUI() {
     if (!questions_.empty()) {
         const float cx = w / 2;
         Gui::Label({cx - 200, 200, 400, 40},
-                   LanguageManager::Pick("观看视频获得奖励?", "Watch a video for the reward?"));
-        if (Gui::Button({cx - 190, 250, 180, 50}, LanguageManager::Pick("观看", "Watch"))) Answer(true);
-        else if (Gui::Button({cx + 10, 250, 180, 50}, LanguageManager::Pick("跳过", "Skip"))) Answer(false);
+                   PickLanguage("观看视频获得奖励?", "Watch a video for the reward?"));
+        if (Gui::Button({cx - 190, 250, 180, 50}, PickLanguage("观看", "Watch"))) Answer(true);
+        else if (Gui::Button({cx + 10, 250, 180, 50}, PickLanguage("跳过", "Skip"))) Answer(false);
     }
     if (noticeLeft_ > 0 && !notice_.empty()) Gui::Label({w / 2 - 250, 80, 500, 40}, notice_);
 }

@@ -6,12 +6,12 @@
 #pragma once
 #include <string>
 
-#include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "game/state/seam.h"
 
 namespace tw::game {
 
-class PlaceController {
+class PlaceController : public Seam<PlaceController> {
 public:
     virtual ~PlaceController() = default;
 
@@ -28,13 +28,6 @@ public:
     virtual void ShowTimeTrialInfo() = 0;
     // The place's "!" label that reacting characters show, or nullptr.
     virtual GameObject* ExclamationLabelObject() = 0;
-
-    // The controller of the running place, or nullptr.
-    static PlaceController* Current();
-    // `self` is the component that implements `controller`; it stays current until it is
-    // destroyed or another registers.
-    static void Register(Component& self, PlaceController& controller);
-    static void Unregister(const PlaceController& controller);
 };
 
 }  // namespace tw::game

@@ -17,7 +17,7 @@
 #include "game/interactions/handle_object_action.h"
 #include "game/interactions/interaction.h"
 #include "game/interactions/links.h"
-#include "game/services/language.h"
+#include "game/panels/language.h"
 
 namespace tw::game::test {
 

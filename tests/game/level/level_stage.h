@@ -19,7 +19,7 @@
 #include "game/achievements/leaderboard_services.h"
 #include "game/level/game.h"
 #include "game/menu/start_ui.h"
-#include "game/services/language.h"
+#include "game/panels/language.h"
 #include "game/panels/ui_manager.h"
 #include "game/state/saved_state.h"
 #include "game/state/wallet.h"

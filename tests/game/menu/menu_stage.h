@@ -21,7 +21,7 @@
 #include "game/level/game.h"
 #include "game/menu/start_ui.h"
 #include "game/control/wear_items.h"
-#include "game/services/language.h"
+#include "game/panels/language.h"
 #include "game/state/saved_state.h"
 #include "game/state/wallet.h"
 

@@ -24,7 +24,7 @@
 #include "game/level/game.h"
 #include "game/panels/common_panels.h"
 #include "game/panels/in_level_panels.h"
-#include "game/services/language.h"
+#include "game/panels/language.h"
 #include "game/panels/loading.h"
 #include "game/panels/ui_manager.h"
 #include "game/services/channel_bridge.h"

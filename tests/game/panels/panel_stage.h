@@ -14,7 +14,7 @@
 #include "engine/services/application.h"
 #include "game/services/channel_bridge.h"
 #include "game/services/host_protocols.h"
-#include "game/services/language.h"
+#include "game/panels/language.h"
 
 namespace tw::game {
 

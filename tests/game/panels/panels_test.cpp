@@ -15,7 +15,7 @@
 #include "engine/ui/graphic.h"
 #include "game/panels/bk_music.h"
 #include "game/panels/common_panels.h"
-#include "game/services/language.h"
+#include "game/panels/language.h"
 #include "game/panels/ui_manager.h"
 #include "game/services/channel_bridge.h"
 #include "game/services/host_protocols.h"

@@ -7,7 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/services/application.h"
 #include "engine/services/channel_host.h"
-#include "game/services/language.h"
+#include "game/panels/language.h"
 #include "game/services/channel_bridge.h"
 
 namespace tw::game {

@@ -1,4 +1,4 @@
-#include "game/services/language.h"
+#include "game/panels/language.h"
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -9,7 +9,15 @@ namespace tw::game {
 
 TW_REGISTER_ENUM(Language, {{"English", 0}, {"Chinese", 1}});
 
-Language LanguageManager::mLanguage = LanguageManager::FromSystem();
+Language& LanguageManager::mLanguage = gLanguage;
+
+namespace {
+// The device's language until a language manager wakes.
+const bool kInitialLanguage = [] {
+    gLanguage = LanguageManager::FromSystem();
+    return true;
+}();
+}  // namespace
 bool LanguageManager::isLoad = false;
 const std::string LanguageTextComponent::TextArr[6] = {"对", "不", "加载", "戏", "附件", "范围"};
 const std::string LanguageTextComponent::TextArr2[6] = {"确定", "取消", "加载中", "开始", "配件", "开始射击"};
@@ -50,7 +58,7 @@ void LanguageManager::SetLanguage(Language l) {
 }
 
 const std::string& LanguageManager::Pick(const std::string& chinese, const std::string& english) {
-    return mLanguage == Language::Chinese ? chinese : english;
+    return PickLanguage(chinese, english);
 }
 
 void LanguageManager::ResetStatics() {

@@ -1,16 +1,17 @@
-#include "game/menu/level_panel.h"
+#include "game/panels/level_panel.h"
 
 #include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "game/menu/start_ui.h"
 #include "game/panels/bk_music.h"
 #include "game/panels/common_panels.h"
 #include "game/panels/loading.h"
 #include "game/panels/main_panel.h"
+#include "game/panels/menu_launcher.h"
 #include "game/panels/panel_wiring.h"
 #include "game/services/channel_bridge.h"
+#include "game/state/run_state.h"
 #include "game/state/wallet.h"
 
 namespace tw::game {
@@ -58,12 +59,12 @@ void SetLevelButton(GameObject* g, bool unlocked) {
 }
 
 void LaunchChosenPlace() {
-    StartUI* menu = StartUI::Instance.Get();
+    MenuLauncher* menu = MenuLauncher::Current();
     if (!menu) {
         Log::Warning("LevelPanel: the menu is gone; nothing to launch");
         return;
     }
-    menu->StartMultiplayerGame();
+    menu->LaunchChosenPlace();
 }
 }  // namespace
 
@@ -110,8 +111,8 @@ void LevelPanel::PageNext() {
 
 void LevelPanel::GetClickLevelID(std::string levelName) {
     std::string scene = PlaceSceneFor(levelName);
-    StartUI* menu = StartUI::Instance.Get();
-    std::string earlier = menu ? menu->MultiplayerLevelLoadName : StartUI::LastLevelLoadName;
+    MenuLauncher* menu = MenuLauncher::Current();
+    std::string earlier = menu ? menu->ChosenPlace() : gRunState.lastLevelLoadName;
     // Nothing to launch: spending stamina and closing the menu would strand the player.
     if (scene.empty() && earlier.empty()) {
         Log::Warning("LevelPanel GetClickLevelID: " + levelName + " is no place and none was chosen before");
@@ -127,7 +128,7 @@ void LevelPanel::GetClickLevelID(std::string levelName) {
         return;
     }
     b.SetBrawns(b.Brawns() - 1);
-    if (!scene.empty()) menu->SetMultiplayerLevelLoadName(scene);
+    if (!scene.empty()) menu->ChoosePlace(scene);
     Time::SetTimeScale(1);
     UIManager& ui = UIManager::instance();
     ui.HidePanel<MainPanel>();
@@ -189,23 +190,22 @@ void UnlockPanel::OnUnlock() {
 TW_REGISTER(MapItemClick) { t.Op("StartLevel", &MapItemClick::StartLevel); }
 
 void MapItemClick::StartLevel(std::string levelName) {
-    StartUI* menu = StartUI::Instance.Get();
+    MenuLauncher* menu = MenuLauncher::Current();
     if (!menu) {
         Log::Warning("MapItemClick StartLevel: no menu for " + levelName);
         return;
     }
     std::string scene = PlaceSceneFor(levelName);
-    if (!scene.empty()) menu->SetMultiplayerLevelLoadName(scene);
-    if (menu->MultiplayerLevelLoadName.empty()) {
+    if (!scene.empty()) menu->ChoosePlace(scene);
+    if (menu->ChosenPlace().empty()) {
         Log::Info("MapItemClick StartLevel: " + levelName + " chooses no place");
         return;
     }
-    if (StartUI::GameType == StartUI::GameTypeMode::SinglePlayer || menu->MultiplayerLevelLoadName == "TutorialRoom") {
-        menu->StartMultiplayerGame();
+    if (gRunState.gameType == GameTypeMode::SinglePlayer || menu->ChosenPlace() == "TutorialRoom") {
+        menu->LaunchChosenPlace();
         return;
     }
-    if (GameObject* g = menu->MapItems.Get()) g->SetActive(false);
-    if (GameObject* g = menu->MultiplayerStartPanel.Get()) g->SetActive(true);
+    menu->ShowMultiplayerStart();
 }
 
 }  // namespace tw::game

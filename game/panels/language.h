@@ -5,15 +5,14 @@
 
 #include "engine/core/component.h"
 #include "engine/ui/graphic.h"
+#include "game/state/language_choice.h"
 
 namespace tw::game {
-
-enum class Language { English = 0, Chinese = 1 };
 
 class LanguageManager : public Behaviour {
     TW_TYPE(LanguageManager, Behaviour)
 public:
-    static Language mLanguage;  // the current language, for the whole run
+    static Language& mLanguage;  // the current language, for the whole run (gLanguage)
     static bool isLoad;         // a manager already exists
     Language initLanguage = Language::Chinese;  // kept for scene data; not read
 
