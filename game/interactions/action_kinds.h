@@ -75,8 +75,7 @@ inline constexpr auto kActionKinds = [] {
         ActionKind{&H::MoveAwayTag, "MoveAwayTag", "MoveAwayObject"},
         ActionKind{&H::GiveItemTag, "GiveItemTag", "GiveItemObject"},
         ActionKind{&H::DriveToTag, "DriveToTag", InteractionTags::DriveToObject},
-        ActionKind{&H::ClimbObjectTag, "ClimbObjectTag", "ClimbObject", {},
-                   LockByInteraction(H::kClimbTimeDefault)},
+        ActionKind{&H::ClimbObjectTag, "ClimbObjectTag", "ClimbObject", {}, LockByInteraction(H::kClimbTimeDefault)},
         ActionKind{&H::PopupObjectTag, "PopupObjectTag", "PopupObject"},
         // A press opens the time-trial panel and removes the object (HandleAction).
         ActionKind{&H::TimeTrialObject, "TimeTrialObject", "TimeTrialObject"},

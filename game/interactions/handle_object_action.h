@@ -27,8 +27,8 @@ class HandleObjectAction : public Behaviour {
 public:
     // Their values come from the action kinds (set at start and on every World::Reset).
     static inline std::string HitTag, ScratchTag, EatDrinkTag, SleepTag, SwitchOnTag, HitWithPawTag, JumpAtTag,
-        RideOnTag, DriveOnTag, MoveAwayTag, GiveItemTag, DriveToTag, ClimbObjectTag, PopupObjectTag,
-        TimeTrialObject, WaitTimeTagObject, BuildObjectTagObject;
+        RideOnTag, DriveOnTag, MoveAwayTag, GiveItemTag, DriveToTag, ClimbObjectTag, PopupObjectTag, TimeTrialObject,
+        WaitTimeTagObject, BuildObjectTagObject;
     // Whether `tag` is the tag of an action kind.
     static bool IsActionTag(std::string_view tag);
 
