@@ -16,17 +16,20 @@
 #include "engine/render/text_mesh.h"
 #include "game/characters/spline_animator.h"
 #include "game/interactions/interaction.h"
+#include "game/interactions/links.h"
 
 namespace tw::game {
 
 // On an object that causes reactions. Scene setting: "CharactersToEmote" (objects).
-// Operation "Emote" (interactions and breakables reach it by that name).
-class EmotionTrigger : public Behaviour {
+// Operation "Emote" (messages and scene events name it). Interactions reach it as the
+// object's EmoteReceiver (Behaviour stays the first base: the registry reaches
+// components through their start).
+class EmotionTrigger : public Behaviour, public EmoteReceiver {
     TW_TYPE(EmotionTrigger, Behaviour)
 public:
     std::vector<Ref<GameObject>> CharactersToEmote;
     // Calls Emote on every listed character's EmotionHandler, in order; others are skipped.
-    void Emote();
+    void Emote() override;
 };
 
 // A reacting character. A reaction: the sound at once, after EmotionTriggerDelay the

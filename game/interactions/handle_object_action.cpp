@@ -4,38 +4,15 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "game/control/pet_animation_driver.h"
+#include "game/interactions/action_kinds.h"
 #include "game/interactions/interaction.h"
 #include "game/interactions/links.h"
 
 namespace tw::game {
 
-std::string HandleObjectAction::HitTag, HandleObjectAction::ScratchTag, HandleObjectAction::EatDrinkTag,
-    HandleObjectAction::SleepTag, HandleObjectAction::SwitchOnTag, HandleObjectAction::HitWithPawTag,
-    HandleObjectAction::JumpAtTag, HandleObjectAction::RideOnTag, HandleObjectAction::DriveOnTag,
-    HandleObjectAction::MoveAwayTag, HandleObjectAction::GiveItemTag, HandleObjectAction::DriveToTag,
-    HandleObjectAction::ClimbObjectTag, HandleObjectAction::PopupObjectTag, HandleObjectAction::TimeTrialObject,
-    HandleObjectAction::WaitTimeTagObject, HandleObjectAction::BuildObjectTagObject;
-
 namespace {
 void SetActionTags() {
-    using H = HandleObjectAction;
-    H::HitTag = "HitObject";
-    H::ScratchTag = "ScratchObject";
-    H::EatDrinkTag = "EatDrinkObject";
-    H::SleepTag = "SleepObject";
-    H::SwitchOnTag = "SwitchOnObject";
-    H::HitWithPawTag = "HitWithPawObject";
-    H::JumpAtTag = "JumpAtObject";
-    H::RideOnTag = "RideObject";
-    H::DriveOnTag = "DriveObject";
-    H::MoveAwayTag = "MoveAwayObject";
-    H::GiveItemTag = "GiveItemObject";
-    H::DriveToTag = "DriveToObject";
-    H::ClimbObjectTag = "ClimbObject";
-    H::PopupObjectTag = "PopupObject";
-    H::TimeTrialObject = "TimeTrialObject";
-    H::WaitTimeTagObject = "WaitTimeObject";
-    H::BuildObjectTagObject = "BuildObject";
+    for (const ActionKind& k : kActionKinds) *k.tag = k.value;
 }
 
 struct TagRegistrar {
@@ -44,8 +21,6 @@ struct TagRegistrar {
         World::AddResetHandler(SetActionTags);
     }
 } gTagRegistrar;
-
-float FloatOr(const Json& j, float fallback) { return j.is_number() ? j.get<float>() : fallback; }
 
 void ShowActionButton(bool show) { LevelLink::ActionButton(show); }
 
@@ -56,34 +31,12 @@ void SetShown(const Ref<GameObject>& g, bool on) {
 
 TW_REGISTER(HandleObjectAction) {
     using H = HandleObjectAction;
-    t.Static("HitTag", &H::HitTag);
-    t.Static("ScratchTag", &H::ScratchTag);
-    t.Static("EatDrinkTag", &H::EatDrinkTag);
-    t.Static("SleepTag", &H::SleepTag);
-    t.Static("SwitchOnTag", &H::SwitchOnTag);
-    t.Static("HitWithPawTag", &H::HitWithPawTag);
-    t.Static("JumpAtTag", &H::JumpAtTag);
-    t.Static("RideOnTag", &H::RideOnTag);
-    t.Static("DriveOnTag", &H::DriveOnTag);
-    t.Static("MoveAwayTag", &H::MoveAwayTag);
-    t.Static("GiveItemTag", &H::GiveItemTag);
-    t.Static("DriveToTag", &H::DriveToTag);
-    t.Static("ClimbObjectTag", &H::ClimbObjectTag);
-    t.Static("PopupObjectTag", &H::PopupObjectTag);
-    t.Static("TimeTrialObject", &H::TimeTrialObject);
-    t.Static("WaitTimeTagObject", &H::WaitTimeTagObject);
-    t.Static("BuildObjectTagObject", &H::BuildObjectTagObject);
+    for (const ActionKind& k : kActionKinds) t.Static(k.staticName, k.tag);
     t.Field("JoyStick", &H::JoyStick);
     t.Field("JumpButton", &H::JumpButton);
     t.Field("HitButton", &H::HitButton);
-    t.Field("NumSecsDelayScratch", &H::NumSecsDelayScratch);
-    t.Field("NumSecsDelayEat", &H::NumSecsDelayEat);
-    t.Field("NumSecSleep", &H::NumSecSleep);
-    t.Field("NumSecSwitchOn", &H::NumSecSwitchOn);
-    t.Field("NumSecHit", &H::NumSecHit);
-    t.Field("NumSecJump", &H::NumSecJump);
-    t.Field("NumSecWaitTimeDetault", &H::NumSecWaitTimeDetault);
-    t.Field("NumSecBuildTimeDefault", &H::NumSecBuildTimeDefault);
+    for (const ActionKind& k : kActionKinds)
+        if (k.lock.source == ActionLock::FromSetting) t.Field(k.lock.settingName, k.lock.setting);
     t.State("CurrentActionObject", &H::CurrentActionObject);
     t.State("joystickEvent", &H::joystickEvent);
     t.State("_screenJoystick", &H::_screenJoystick);
@@ -93,14 +46,13 @@ TW_REGISTER(HandleObjectAction) {
     t.Op("ReturnControls", &H::ReturnControls);
 }
 
-bool HandleObjectAction::IsActionTag(std::string_view tag) {
-    for (const std::string* t : {&HitTag, &ScratchTag, &EatDrinkTag, &SleepTag, &SwitchOnTag, &HitWithPawTag,
-                                 &JumpAtTag, &RideOnTag, &DriveOnTag, &MoveAwayTag, &GiveItemTag, &DriveToTag,
-                                 &ClimbObjectTag, &PopupObjectTag, &TimeTrialObject, &WaitTimeTagObject,
-                                 &BuildObjectTagObject})
-        if (!t->empty() && *t == tag) return true;
-    return false;
+const ActionKind* FindActionKind(std::string_view tag) {
+    for (const ActionKind& k : kActionKinds)
+        if (!k.tag->empty() && *k.tag == tag) return &k;
+    return nullptr;
 }
+
+bool HandleObjectAction::IsActionTag(std::string_view tag) { return FindActionKind(tag) != nullptr; }
 
 void HandleObjectAction::Start() {
     if (!JoyStick) JoyStick = FindObjectAnywhere("Move_Turn_Joystick");
@@ -124,36 +76,29 @@ void HandleObjectAction::OnTriggerExit(Collider& other) {
 
 float HandleObjectAction::LockTimeFor(GameObject& target) const {
     const std::string& tag = target.Tag();
-    if (tag == ScratchTag) return NumSecsDelayScratch;
-    if (tag == EatDrinkTag) return NumSecsDelayEat;
-    if (tag == SleepTag) return NumSecSleep;
-    if (tag == SwitchOnTag) return NumSecSwitchOn;
-    if (tag == HitWithPawTag) return NumSecHit;
-    if (tag == JumpAtTag) return NumSecJump;
-    if (tag == WaitTimeTagObject) return NumSecWaitTimeDetault;
-    if (tag == BuildObjectTagObject) return NumSecBuildTimeDefault;
-    if (tag == RideOnTag) {
-        // The path-following ride wins when both ride kinds are present.
-        Json path = ReadComponentField(target, "PathSplineInteraction", "InteractTime");
-        if (path.is_number()) return path.get<float>();
-        return FloatOr(ReadComponentField(target, "RideObjectInteraction", "InteractTime"), kRideTimeDefault);
+    const ActionKind* kind = FindActionKind(tag);
+    if (!kind) return -1.0f;
+    const ActionLock& lock = kind->lock;
+    switch (lock.source) {
+        case ActionLock::None: return -1.0f;
+        case ActionLock::FromSetting: return this->*lock.setting;
+        case ActionLock::FromInteraction: {
+            std::optional<ActionButtonLock> chosen;
+            for (const Interaction* i : target.GetComponents<Interaction>()) {
+                std::optional<ActionButtonLock> offer = i->ActionButtonLockFor(tag);
+                if (offer && (!chosen || offer->precedence > chosen->precedence)) chosen = offer;
+            }
+            return chosen ? chosen->seconds : lock.fallback;
+        }
     }
-    if (tag == ClimbObjectTag) return FloatOr(ReadComponentField(target, "ClimbObjectInteraction", "Speed"), kClimbTimeDefault);
     return -1.0f;
 }
 
 void HandleObjectAction::PlayPetAction(GameObject& target) {
-    const std::string& tag = target.Tag();
-    PetAction action;
-    if (tag == ScratchTag) action = PetAction::Scratch;
-    else if (tag == EatDrinkTag) action = PetAction::EatDrink;
-    else if (tag == SleepTag) action = PetAction::Sleep;
-    else if (tag == SwitchOnTag) action = PetAction::SwitchOnObject;
-    else if (tag == HitWithPawTag) action = PetAction::HitWithPaw;
-    else if (tag == JumpAtTag) action = PetAction::JumpAt;
-    else return;
-    if (!PetLink::Play(GetGameObject(), action, target, kActionJumpSpeed))
-        Log::Info(std::string("HandleObjectAction: no pet animation driver for ") + PetActionName(action));
+    const ActionKind* kind = FindActionKind(target.Tag());
+    if (!kind || !kind->pet.play) return;
+    if (!PetLink::Play(GetGameObject(), kind->pet, target, kActionJumpSpeed))
+        Log::Info(std::string("HandleObjectAction: no pet animation driver for ") + kind->pet.name);
 }
 
 void HandleObjectAction::HandleAction() {

@@ -14,21 +14,22 @@
 namespace tw::game {
 
 // Scene settings: "JoyStick" (default: the object "Move_Turn_Joystick"), "JumpButton",
-// "HitButton" (default: the object "PunchButton"), and the lock times in seconds
-// "NumSecsDelayScratch", "NumSecsDelayEat", "NumSecSleep", "NumSecSwitchOn",
-// "NumSecHit", "NumSecJump" (4 each), "NumSecWaitTimeDetault" (10),
-// "NumSecBuildTimeDefault" (15).
+// "HitButton" (default: the object "PunchButton"), and the lock times in seconds that
+// the action kinds read (action_kinds.h): "NumSecsDelayScratch", "NumSecsDelayEat",
+// "NumSecSleep", "NumSecSwitchOn", "NumSecHit", "NumSecJump" (4 each),
+// "NumSecWaitTimeDetault" (10), "NumSecBuildTimeDefault" (15).
 // State: "CurrentActionObject", "hidingAction" (controls locked), "joystickEvent",
 // "_screenJoystick". Operations: "HandleAction" (bound to the action button),
 // "LockControls", "ReturnControls" (its delayed steps).
-// Statics: the seventeen action tags ("HitTag" ... "BuildObjectTagObject").
+// Statics: the action tags, one per action kind ("HitTag" ... "BuildObjectTagObject").
 class HandleObjectAction : public Behaviour {
     TW_TYPE(HandleObjectAction, Behaviour)
 public:
-    static std::string HitTag, ScratchTag, EatDrinkTag, SleepTag, SwitchOnTag, HitWithPawTag, JumpAtTag, RideOnTag,
-        DriveOnTag, MoveAwayTag, GiveItemTag, DriveToTag, ClimbObjectTag, PopupObjectTag, TimeTrialObject,
+    // Their values come from the action kinds (set at start and on every World::Reset).
+    static inline std::string HitTag, ScratchTag, EatDrinkTag, SleepTag, SwitchOnTag, HitWithPawTag, JumpAtTag,
+        RideOnTag, DriveOnTag, MoveAwayTag, GiveItemTag, DriveToTag, ClimbObjectTag, PopupObjectTag, TimeTrialObject,
         WaitTimeTagObject, BuildObjectTagObject;
-    // Whether `tag` is one of the seventeen action tags.
+    // Whether `tag` is the tag of an action kind.
     static bool IsActionTag(std::string_view tag);
 
     // Seconds from the press to the lock; the controls return after the action's time.

@@ -62,6 +62,8 @@ Text* FindTalkText() {
 
 // ------------------------------------------------------------------ Interaction
 
+std::optional<ActionButtonLock> Interaction::ActionButtonLockFor(std::string_view) const { return std::nullopt; }
+
 void Interaction::StartAudio() {
     if (InteractionAudio.empty()) return;
     AudioSource* source = GetGameObject().GetComponent<AudioSource>();
@@ -137,7 +139,7 @@ void ItemInteract::HandleInteractionScore() {
     if (Interacted) return;
     LevelLink::Score(PickText(ItemName_CN, ItemName), CollisionScore);
     Interacted = true;
-    CallComponentOp(GetGameObject(), "AchievementHandler", "HandleAchivement");
+    FireAchievementOn(GetGameObject());
     LevelLink::Count(*this);
 }
 

@@ -3,7 +3,9 @@
 // the once-only score record of an object, the direct trigger volume, and the plain
 // sound-only kind. The action button lives in handle_object_action.h.
 #pragma once
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
@@ -41,6 +43,15 @@ void HideBubble(Text* label);
 // The place's bubble label "GameTalkText" (inactive objects included), or nullptr.
 Text* FindTalkText();
 
+// How long a press of the action button at an interaction's object keeps the pet's
+// controls locked, when the interaction decides it (a ride lasts as long as the ride).
+struct ActionButtonLock {
+    float seconds = 0.0f;
+    // Among several interactions of one object that lock, the highest precedence wins
+    // (the first in component order on a tie): a path-following ride over a plain one.
+    int precedence = 0;
+};
+
 // Base of every interaction kind.
 //
 // Scene settings: "InteractionAudio" (clip path; empty = silent), "LoopAudio" (false),
@@ -58,6 +69,11 @@ public:
 
     // Runs the kind's effect.
     virtual void HandleInteraction() = 0;
+
+    // The control lock this interaction imposes when the action button is pressed at
+    // its object, which carries the action tag `tag`; none (the default) leaves the
+    // lock to the action kind (see action_kinds.h).
+    virtual std::optional<ActionButtonLock> ActionButtonLockFor(std::string_view tag) const;
 
     // Plays InteractionAudio on this object's audio source (added when missing); a
     // second start while it sounds does not restart it.

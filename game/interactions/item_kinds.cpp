@@ -218,11 +218,11 @@ void ItemCollision::OnCollisionEnter(Collision& c) {
             rb->SetKinematic(false);
             rb->AddForce(glm::vec3(0.0f, UpForce, 0.0f), ForceMode::Impulse);
         }
-        CallComponentOp(GetGameObject(), "EmotionTrigger", "Emote");
+        EmoteOn(GetGameObject());
         Collided = true;
         if (!IsGlassCeramic && !IsTin) LevelLink::Thud();
     }
-    CallComponentOp(GetGameObject(), "AchievementHandler", "HandleAchivement");
+    FireAchievementOn(GetGameObject());
 }
 
 }  // namespace tw::game

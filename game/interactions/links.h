@@ -1,9 +1,9 @@
 // Where interactions reach the rest of the game: the level controller (score pop-ups,
-// the action button, mission counting), the pet's animation driver, and components
-// named by their registered type (achievement handlers, emotion triggers, the
-// achievement catalogue). Calls go to the running place's PlaceController and the pet's
-// PetAnimationDriver unless a hook below replaces them (tests, tools). Everything is
-// optional: a missing receiver is skipped, so interactions run without a level.
+// the action button, mission counting), the pet's animation driver, the object's
+// achievement handler and the characters' emotion trigger. Calls go to the running
+// place's PlaceController and the pet's PetAnimationDriver unless a hook below replaces
+// them (tests, tools). Everything is optional: a missing receiver is skipped, so
+// interactions run without a level.
 #pragma once
 #include <functional>
 #include <string>
@@ -37,30 +37,37 @@ struct LevelLink {
     static void Clear();
 };
 
-// The pet actions the action button plays (see HandleObjectAction).
-enum class PetAction { Scratch, EatDrink, Sleep, SwitchOnObject, HitWithPaw, JumpAt };
+class PetAnimationDriver;
+
+// A pet action the action button plays (see action_kinds.h): the name of the
+// PetAnimationDriver operation it is and the call of that operation.
+struct PetAction {
+    const char* name = nullptr;  // "Scratch", "EatDrink", ...; nullptr: no pet action
+    void (*play)(PetAnimationDriver& driver, Ref<GameObject> target, float jumpSpeed) = nullptr;
+};
 
 // Replaces the pet's animation driver for the action button's pet actions; without
 // it they go to the first PetAnimationDriver at or below the pet.
 struct PetLink {
-    static std::function<void(PetAction action, GameObject* target, float jumpSpeed)> Act;
+    static std::function<void(const PetAction& action, GameObject* target, float jumpSpeed)> Act;
     // Plays `action` on `pet` (hook, else its driver); false when nobody received it.
-    static bool Play(GameObject& pet, PetAction action, GameObject& target, float jumpSpeed);
+    static bool Play(GameObject& pet, const PetAction& action, GameObject& target, float jumpSpeed);
 };
 
-// Name of a pet action's operation ("Scratch", "EatDrink", ...).
-const char* PetActionName(PetAction a);
+// What reacts when an object is knocked or used: the characters' emotion trigger
+// implements it, and interactions find it among the object's components.
+class EmoteReceiver {
+public:
+    virtual void Emote() = 0;
 
-// Calls the registered operation `op` on the first live component of `g` whose
-// registered type is (or derives from) `typeName`. Returns whether one was found.
-bool CallComponentOp(GameObject& g, const std::string& typeName, const std::string& op, const Json& arg = nullptr);
-// The first live component of `g` registered as `typeName`, or nullptr.
-Component* FindComponentByType(const GameObject& g, const std::string& typeName);
-// A registered field of that component as JSON (null when either is missing).
-Json ReadComponentField(const GameObject& g, const std::string& typeName, const std::string& field);
-// Calls `op` of the registered type `typeName`: a static operation directly, else on
-// the first live component of that type in the loaded scenes. Returns whether it ran.
-bool CallTypeOp(const std::string& typeName, const std::string& op, const Json& arg = nullptr);
+protected:
+    ~EmoteReceiver() = default;
+};
+
+// Sets off the first live EmoteReceiver among g's components; false when it has none.
+bool EmoteOn(GameObject& g);
+// Fires the first live AchievementHandler of g; false when it has none.
+bool FireAchievementOn(GameObject& g);
 
 // First object named `name` in the loaded scenes, inactive ones included.
 GameObject* FindObjectAnywhere(const std::string& name);

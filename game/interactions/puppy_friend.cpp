@@ -4,9 +4,10 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "game/achievements/leaderboard_services.h"
 #include "game/interactions/interaction.h"
-#include "game/interactions/links.h"
 
 namespace tw::game {
 
@@ -40,7 +41,9 @@ void PuppyFriend::OnTriggerEnter(Collider& other) {
         s->SetPlayOnAwake(true);
         s->Play();
     }
-    if (!CallTypeOp("LeaderboardServices", "HandleAchievement", kAchievement))
+    if (LeaderboardServices* catalogue = World::Get().FindFirst<LeaderboardServices>())
+        World::Guard(catalogue, "HandleAchievement", [catalogue] { catalogue->HandleAchievement(kAchievement); });
+    else
         Log::Info(std::string("PuppyFriend: no achievement catalogue for ") + kAchievement);
 }
 

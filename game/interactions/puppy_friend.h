@@ -8,7 +8,7 @@ namespace tw::game {
 
 // No settings. Uses the puppy's animation state machine (bool "IsSleeping", trigger
 // "trigger_sleep") and audio source. Reports "achievementAnnoyTheDog" to the
-// achievement catalogue ("LeaderboardServices.HandleAchievement") on every entry.
+// achievement catalogue (the first LeaderboardServices in the loaded scenes) on every entry.
 class PuppyFriend : public Behaviour {
     TW_TYPE(PuppyFriend, Behaviour)
 public:

@@ -88,6 +88,15 @@ protected:
         box->SetTrigger(true);
         return g;
     }
+    // The pet next to an object `name` with the action tag `tag`, after the physics step
+    // that brings the object in reach.
+    GameObject* PetNextTo(const std::string& name, const std::string& tag) {
+        MakePet();
+        GameObject* g = Volume(name, tag, {0, 0, 0});
+        MovePetTo({0, 0, 0});
+        Step();
+        return g;
+    }
     static ItemInteract* Item(GameObject* g, const std::string& name, int points, const std::string& group = "") {
         auto* i = g->AddComponent<ItemInteract>();
         i->ItemName = name;

@@ -1,18 +1,37 @@
 // The item, speech and knock-over kinds, pushing, the puppy and the bounce, each on a
 // small scene built in code; plus their settings read from scene JSON bytes.
 #include <memory>
+#include <stdexcept>
 
 #include "engine/anim/animator.h"
 #include "engine/assets/scene_file.h"
 #include "engine/audio/audio_source.h"
+#include "engine/prefs/prefs.h"
 #include "engine/render/text_mesh.h"
+#include "game/achievements/leaderboard_services.h"
 #include "game/interactions/bounce.h"
 #include "game/interactions/item_kinds.h"
 #include "game/interactions/puppy_friend.h"
 #include "game/interactions/push_interaction.h"
+#include "game/state/saved_state.h"
 #include "interaction_stage.h"
 
 namespace tw::game::test {
+
+// A reacting component for tests: counts how often it was set off; can fail.
+class EmoteProbe : public Behaviour, public EmoteReceiver {
+    TW_TYPE(EmoteProbe, Behaviour)
+public:
+    int emotes = 0;
+    bool fail = false;
+    void Emote() override {
+        ++emotes;
+        if (fail) throw std::runtime_error("no face to pull");
+    }
+};
+
+TW_REGISTER(EmoteProbe) {}
+
 namespace {
 
 using InteractionKinds = InteractionStage;
@@ -295,6 +314,57 @@ INSTANTIATE_TEST_SUITE_P(InteractionKnocks, InteractionKnockFilter,
                                            KnockCase{"GlassHasNoThud", "CharController", "Player", true, 1, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The pet knocking `vase` `times` times.
+void Knock(GameObject* vase, int times) {
+    GameObject* pet = GameObject::Find("CharController");
+    if (!pet) pet = GameObject::Create("CharController");
+    Collision hit;
+    hit.gameObject = pet;
+    for (int i = 0; i < times; ++i) vase->GetComponent<ItemCollision>()->OnCollisionEnter(hit);
+}
+
+TEST_F(InteractionKinds, AKnockSetsOffTheFirstEmoteReceiverOnceAndTheAchievementHandlerEveryTime) {
+    Prefs::DeleteAll();
+    auto* catalogue = GameObject::Create("Catalogue")->AddComponent<LeaderboardServices>();
+    GameObject* vase = Knockable("Vase");
+    auto* gone = vase->AddComponent<EmoteProbe>();
+    auto* first = vase->AddComponent<EmoteProbe>();
+    auto* second = vase->AddComponent<EmoteProbe>();
+    auto* handler = vase->AddComponent<AchievementHandler>();
+    handler->AchivementName = "achievementKnockOver10Vases";
+    Step();
+    Destroy(gone);
+    Knock(vase, 3);
+    EXPECT_EQ(gone->emotes, 0) << "a removed receiver is passed over";
+    EXPECT_EQ(first->emotes, 1) << "the first knock only";
+    EXPECT_EQ(second->emotes, 0) << "the first live receiver only";
+    EXPECT_EQ(catalogue->AchivementCount["achievementKnockOver10Vases"], 3) << "every knock fires the handler";
+    Step();
+
+    // A score record fires the handler with its first score only.
+    GameObject* tv = Volume("Tv", "HitObject", {0, 0, 0});
+    ItemInteract* item = Item(tv, "TV", 5);
+    tv->AddComponent<AchievementHandler>()->AchivementName = "achievementBreakTheTv";
+    item->HandleInteractionScore();
+    item->HandleInteractionScore();
+    EXPECT_TRUE(SavedState::GetBool("zelmo_achievementBreakTheTv"));
+    EXPECT_EQ(log.Count("HandleAchivement"), 4);
+    Prefs::DeleteAll();
+}
+
+TEST_F(InteractionKinds, AFailingEmoteReceiverIsLoggedAndTheKnockGoesOn) {
+    GameObject* vase = Knockable("Vase");
+    vase->AddComponent<EmoteProbe>()->fail = true;
+    vase->AddComponent<AchievementHandler>();
+    Step();
+    Knock(vase, 1);
+    EXPECT_TRUE(log.ContainsAt(LogLevel::Error, "no face to pull"));
+    EXPECT_TRUE(vase->GetComponent<ItemCollision>()->Collided);
+    EXPECT_EQ(scores.size(), 1u);
+    EXPECT_EQ(thuds, 1);
+    EXPECT_EQ(log.Count("HandleAchivement"), 1) << "the handler still fires";
+}
+
 TEST_F(InteractionKinds, PushAddsTheLocalForceEnablesFreezesAndRetires) {
     GameObject* tv = GameObject::Create("TV");
     tv->SetTag("HitObject");
@@ -359,7 +429,7 @@ TEST_F(InteractionKinds, PuppyWakesWatchesBarksAndSleepsAgain) {
     EXPECT_TRUE(bark->PlayOnAwake());
     glm::vec3 f = puppy->GetTransform().Forward();
     EXPECT_NEAR(f.x, 1.0f, 1e-3f) << "faces the pet at its own height";
-    EXPECT_TRUE(log.Contains("achievementAnnoyTheDog")) << "reported, or logged without a catalogue";
+    EXPECT_TRUE(log.Contains("PuppyFriend: no achievement catalogue for achievementAnnoyTheDog"));
     MovePetTo({0, 0, 2});
     Step();
     f = puppy->GetTransform().Forward();
@@ -369,6 +439,15 @@ TEST_F(InteractionKinds, PuppyWakesWatchesBarksAndSleepsAgain) {
     EXPECT_TRUE(anim->GetBool("IsSleeping"));
     EXPECT_TRUE(anim->GetBool("trigger_sleep"));
     EXPECT_FALSE(bark->PlayOnAwake());
+
+    // With a catalogue in the place the puppy's achievement is stored.
+    Prefs::DeleteAll();
+    GameObject::Create("Catalogue")->AddComponent<LeaderboardServices>();
+    Step();
+    MovePetTo({2, 0, 0});
+    Step();
+    EXPECT_TRUE(SavedState::GetBool("zelmo_achievementAnnoyTheDog"));
+    Prefs::DeleteAll();
 }
 
 TEST_F(InteractionKinds, BounceScalesUpAndBackToOne) {
