@@ -92,6 +92,8 @@ const ActionKind* FindActionKind(std::string_view tag);
 namespace action_kinds_detail {
 constexpr bool Same(const char* a, const char* b) { return std::string_view(a) == std::string_view(b); }
 
+// Every kind names its static and tag; a pet action has a name and a call; a setting
+// lock names its setting; an interaction lock has a positive fallback.
 constexpr bool RowsAreWhole() {
     for (const ActionKind& k : kActionKinds) {
         if (!k.tag || !k.staticName || !k.value || std::string_view(k.value).empty()) return false;
@@ -103,6 +105,7 @@ constexpr bool RowsAreWhole() {
     return true;
 }
 
+// Kinds differ in static, registered name and tag, and no two read one lock setting.
 constexpr bool Distinct() {
     for (std::size_t i = 0; i < kActionKinds.size(); ++i)
         for (std::size_t j = i + 1; j < kActionKinds.size(); ++j) {
@@ -117,10 +120,6 @@ constexpr bool Distinct() {
 }
 }  // namespace action_kinds_detail
 
-static_assert(action_kinds_detail::RowsAreWhole(),
-              "every action kind names its static and tag; a pet action has a name and a call; a setting "
-              "lock names its setting; an interaction lock has a positive fallback");
-static_assert(action_kinds_detail::Distinct(),
-              "action kinds differ in static, registered name and tag, and no two read one lock setting");
-
+// Both are checked by the table's tests rather than by static_assert: under the address
+// sanitizer the statics' and functions' addresses are no constant expressions.
 }  // namespace tw::game

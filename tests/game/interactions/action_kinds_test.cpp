@@ -35,6 +35,11 @@ namespace {
 
 const TypeInfo& ActionType() { return *TypeRegistry::Find("HandleObjectAction"); }
 
+TEST(ActionKinds, RowsAreWholeAndDistinct) {
+    EXPECT_TRUE(action_kinds_detail::RowsAreWhole());
+    EXPECT_TRUE(action_kinds_detail::Distinct());
+}
+
 TEST(ActionKindTable, EveryTagIsRegisteredUnderItsStaticsNameWithItsValue) {
     World::Reset();
     size_t statics = 0;
