@@ -51,7 +51,7 @@ glm::vec2 LayoutGroup::InnerSize() const {
 
 glm::vec2 LayoutGroup::BlockOrigin(glm::vec2 block) const {
     glm::vec2 free = InnerSize() - block;
-    glm::vec2 f = AlignmentFraction(childAlignment_);
+    glm::vec2 f = AnchorFraction(childAlignment_);
     return {padding_.left + free.x * f.x, padding_.top + free.y * (1.0f - f.y)};
 }
 
@@ -66,7 +66,7 @@ void VerticalLayoutGroup::ApplyLayout() {
         block.y += sizes.back().y;
     }
     glm::vec2 origin = BlockOrigin(block);
-    float alignX = AlignmentFraction(childAlignment_).x;
+    float alignX = AnchorFraction(childAlignment_).x;
     float y = origin.y;
     for (size_t i = 0; i < children.size(); ++i) {
         Place(*children[i], {origin.x + (block.x - sizes[i].x) * alignX, y}, sizes[i]);
@@ -85,7 +85,7 @@ void HorizontalLayoutGroup::ApplyLayout() {
         block.y = std::max(block.y, sizes.back().y);
     }
     glm::vec2 origin = BlockOrigin(block);
-    float downY = 1.0f - AlignmentFraction(childAlignment_).y;
+    float downY = 1.0f - AnchorFraction(childAlignment_).y;
     float x = origin.x;
     for (size_t i = 0; i < children.size(); ++i) {
         Place(*children[i], {x, origin.y + (block.y - sizes[i].y) * downY}, sizes[i]);

@@ -24,15 +24,15 @@ struct Padding {
 };
 
 // Settings shared by every group: padding ({left, right, top, bottom}), childAlignment
-// (UiAlignment, default UpperLeft: where the block of children sits in the free space).
+// (TextAnchor, default UpperLeft: where the block of children sits in the free space).
 class LayoutGroup : public Behaviour {
     TW_TYPE(LayoutGroup, Behaviour)
 
 public:
     Padding GetPadding() const { return padding_; }
     void SetPadding(Padding p) { padding_ = p; }
-    UiAlignment ChildAlignment() const { return childAlignment_; }
-    void SetChildAlignment(UiAlignment a) { childAlignment_ = a; }
+    TextAnchor ChildAlignment() const { return childAlignment_; }
+    void SetChildAlignment(TextAnchor a) { childAlignment_ = a; }
     // Positions the children now (the layout pass calls it).
     virtual void ApplyLayout() {}
 
@@ -48,7 +48,7 @@ protected:
     glm::vec2 InnerSize() const;  // the group's size minus the padding
 
     Padding padding_;
-    UiAlignment childAlignment_ = UiAlignment::UpperLeft;
+    TextAnchor childAlignment_ = TextAnchor::UpperLeft;
 };
 
 // Stacks the children top to bottom at their own sizes, `spacing` units apart; each

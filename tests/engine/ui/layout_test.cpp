@@ -21,15 +21,15 @@ protected:
 
 TEST_F(LayoutTest, VerticalStacksTopDownWithPaddingSpacingAndAlignment) {
     struct Case {
-        UiAlignment align;
+        TextAnchor align;
         float wantX[2];  // left edges of the two children
         float wantTop;   // top edge of the first child
     };
     const Case cases[] = {
-        {UiAlignment::UpperLeft, {110, 110}, 480},
-        {UiAlignment::UpperCenter, {220, 195}, 480},
-        {UiAlignment::LowerRight, {330, 280}, 100 + 20 + 30 + 5 + 60},
-        {UiAlignment::MiddleCenter, {220, 195}, 300 + (30 + 5 + 60) / 2.0f},  // centred on the padded area
+        {TextAnchor::UpperLeft, {110, 110}, 480},
+        {TextAnchor::UpperCenter, {220, 195}, 480},
+        {TextAnchor::LowerRight, {330, 280}, 100 + 20 + 30 + 5 + 60},
+        {TextAnchor::MiddleCenter, {220, 195}, 300 + (30 + 5 + 60) / 2.0f},  // centred on the padded area
     };
     for (const auto& c : cases) {
         SetUp();
@@ -51,7 +51,7 @@ TEST_F(LayoutTest, VerticalStacksTopDownWithPaddingSpacingAndAlignment) {
 TEST_F(LayoutTest, HorizontalLinesUpLeftToRightAndSkipsInactiveChildren) {
     auto* group = panel->GetGameObject().AddComponent<HorizontalLayoutGroup>();
     group->SetSpacing(10);
-    group->SetChildAlignment(UiAlignment::MiddleLeft);
+    group->SetChildAlignment(TextAnchor::MiddleLeft);
     RectTransform* a = Child("A", {50, 40});
     RectTransform* hidden = Child("Hidden", {500, 500});
     hidden->GetGameObject().SetActive(false);
@@ -80,7 +80,7 @@ TEST_F(LayoutTest, GridFillsRowsAndSetsCellSize) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(cells[size_t(i)]->ScreenRect(), want[i]) << "cell " << i;
 
     grid->SetConstraintCount(2);
-    grid->SetChildAlignment(UiAlignment::UpperCenter);
+    grid->SetChildAlignment(TextAnchor::UpperCenter);
     Frame();
     EXPECT_EQ(cells[2]->ScreenRect(), (Rect{165, 390, 80, 50})) << "two columns, the 170-wide block centred in 290";
 }
@@ -89,7 +89,7 @@ TEST_F(LayoutTest, NestedGroupsLayOutOuterFirstAndRunBeforeHitTesting) {
     auto* grid = panel->GetGameObject().AddComponent<GridLayoutGroup>();
     grid->SetCellSize({140, 140});
     RectTransform* cell = Child("Cell", {10, 10});
-    cell->GetGameObject().AddComponent<VerticalLayoutGroup>()->SetChildAlignment(UiAlignment::LowerRight);
+    cell->GetGameObject().AddComponent<VerticalLayoutGroup>()->SetChildAlignment(TextAnchor::LowerRight);
     RectTransform* icon = MakeRect(&cell->GetGameObject(), "Icon", {0, 0}, {20, 20});
     icon->GetGameObject().AddComponent<Image>();
     Probe<PointerProbe>(&icon->GetGameObject(), "icon");
