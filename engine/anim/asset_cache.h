@@ -1,7 +1,7 @@
 // The cache behind the animation module's shared assets (clips, controllers): one
 // entry per path, the path taken without its file ending, emptied by World::Reset.
-// Also the one way those assets are read from their file, so every kind reports a
-// missing, unreadable or damaged file in the same words. Internal to engine/anim.
+// It also reads those assets from their files, so every kind reports a missing,
+// unreadable or damaged file in the same words. Internal to engine/anim.
 #pragma once
 #include <map>
 #include <memory>
@@ -16,6 +16,15 @@
 
 namespace tw::animjson {
 
+// What the log says of one asset kind when its file does not serve. Each line reads
+// "<kind> '<path>': ..." and ends with the matching tail.
+struct AssetWords {
+    const char* kind;        // "Animation clip"
+    const char* missing;     // after "no file <rel> along the asset path"
+    const char* unreadable;  // after "cannot read <file>"
+    const char* damaged;     // after "damaged"
+};
+
 template <class T>
 class AssetCache {
 public:
@@ -23,7 +32,7 @@ public:
 
     // `ending`: the file ending a path may carry (".json"); keys are paths without it.
     // Registers the cache's reset with World::Reset.
-    explicit AssetCache(std::string ending) : ending_(std::move(ending)) {
+    AssetCache(std::string ending, AssetWords words) : ending_(std::move(ending)), words_(words) {
         World::AddResetHandler([this] { Clear(); });
     }
 
@@ -43,38 +52,31 @@ public:
     }
     void Clear() { items_.clear(); }
 
-private:
-    std::string ending_;
-    std::map<std::string, Ptr> items_;
-};
-
-// What the log says of one asset kind when its file does not serve. Each line reads
-// "<kind> '<path>': ..." and ends with the matching tail.
-struct AssetWords {
-    const char* kind;        // "Animation clip"
-    const char* missing;     // after "no file <rel> along the asset path"
-    const char* unreadable;  // after "cannot read <file>"
-    const char* damaged;     // after "damaged"
-};
-
-// Finds `rel` along the asset path, reads it and parses it into `out` with
-// parse(text, fileName, out, errors). Every failure is logged (one line per parse
-// error, then a summary) and leaves `out` as the parser or the caller left it.
-template <class T, class Parse>
-void ReadAsset(const std::string& path, const std::string& rel, const AssetWords& words, T& out, Parse parse) {
-    const std::string who = std::string(words.kind) + " '" + path + "': ";
-    auto file = Assets::FindFile(rel);
-    if (!file) {
-        Log::Error(who + "no file " + rel + " along the asset path" + words.missing);
-    } else if (auto bytes = Assets::ReadFile(*file); !bytes) {
-        Log::Error(who + "cannot read " + Assets::DisplayName(*file) + words.unreadable);
-    } else {
-        std::vector<std::string> errors;
-        if (!parse(std::string_view(*bytes), Assets::DisplayName(*file), out, errors)) {
-            for (const std::string& e : errors) Log::Error(std::string(words.kind) + " " + e);
-            Log::Error(who + "damaged" + words.damaged);
+    // Reads the file of `path` into `out` with parse(text, fileName, out, errors). Every
+    // failure is logged (a line per parse error, then a summary) and leaves `out` as
+    // the parser or the caller left it.
+    template <class Parse>
+    void Read(const std::string& path, T& out, Parse parse) const {
+        const std::string who = std::string(words_.kind) + " '" + path + "': ";
+        const std::string rel = FileFor(path);
+        auto file = Assets::FindFile(rel);
+        if (!file) {
+            Log::Error(who + "no file " + rel + " along the asset path" + words_.missing);
+        } else if (auto bytes = Assets::ReadFile(*file); !bytes) {
+            Log::Error(who + "cannot read " + Assets::DisplayName(*file) + words_.unreadable);
+        } else {
+            std::vector<std::string> errors;
+            if (!parse(std::string_view(*bytes), Assets::DisplayName(*file), out, errors)) {
+                for (const std::string& e : errors) Log::Error(std::string(words_.kind) + " " + e);
+                Log::Error(who + "damaged" + words_.damaged);
+            }
         }
     }
-}
+
+private:
+    std::string ending_;
+    AssetWords words_;
+    std::map<std::string, Ptr> items_;
+};
 
 }  // namespace tw::animjson

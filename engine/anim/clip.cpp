@@ -242,14 +242,13 @@ void ReadEvent(Reader& r, const Json& j, const std::string& ptr, AnimationClip& 
     clip.events.push_back(std::move(e));
 }
 
+// Made at start-up, so its reset is registered before any World::Reset.
 animjson::AssetCache<AnimationClip>& Cache() {
-    static auto* c = new animjson::AssetCache<AnimationClip>(".json");
+    static auto* c = new animjson::AssetCache<AnimationClip>(
+        ".json", {"Animation clip", "; using an empty clip", "; using an empty clip", ", using an empty clip"});
     return *c;
 }
-const bool kCacheMade = (Cache(), true);  // its reset is registered before any World::Reset
-
-const animjson::AssetWords kWords{"Animation clip", "; using an empty clip", "; using an empty clip",
-                                  ", using an empty clip"};
+const bool kCacheMade = (Cache(), true);
 
 }  // namespace
 
@@ -315,7 +314,7 @@ ClipPtr Clips::Load(const std::string& path) {
     const std::string key = Cache().Key(path);
     auto clip = std::make_shared<AnimationClip>();
     clip->name = StemOf(key);
-    animjson::ReadAsset(path, FileFor(key), kWords, *clip, Clips::Parse);
+    Cache().Read(path, *clip, Clips::Parse);
     return Cache().Put(key, clip);
 }
 

@@ -181,14 +181,13 @@ void ReadState(Reader& r, const Json& j, const std::string& ptr, AnimatorControl
             pending.push_back({&(*ts)[i], Reader::At(Reader::At(ptr, "transitions"), i), int(c.states.size() - 1)});
 }
 
+// Made at start-up, so its reset is registered before any World::Reset.
 animjson::AssetCache<AnimatorController>& Cache() {
-    static auto* c = new animjson::AssetCache<AnimatorController>(".controller.json");
+    static auto* c = new animjson::AssetCache<AnimatorController>(
+        ".controller.json", {"Animator controller", "; the animator stays still", "", ", the animator stays still"});
     return *c;
 }
-const bool kCacheMade = (Cache(), true);  // its reset is registered before any World::Reset
-
-const animjson::AssetWords kWords{"Animator controller", "; the animator stays still", "",
-                                  ", the animator stays still"};
+const bool kCacheMade = (Cache(), true);
 
 std::string StemOf(const std::string& path) {
     auto slash = path.find_last_of('/');
@@ -253,7 +252,7 @@ ControllerPtr Controllers::Load(const std::string& path) {
     if (ControllerPtr cached = Cache().Find(path)) return cached;
     const std::string key = Cache().Key(path);
     auto c = std::make_shared<AnimatorController>();
-    animjson::ReadAsset(path, FileFor(key), kWords, *c, Controllers::Parse);
+    Cache().Read(path, *c, Controllers::Parse);
     c->name = StemOf(key);
     LoadClips(*c);
     return Cache().Put(key, c);

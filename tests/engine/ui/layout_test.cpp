@@ -66,6 +66,29 @@ TEST_F(LayoutTest, HorizontalLinesUpLeftToRightAndSkipsInactiveChildren) {
     EXPECT_FLOAT_EQ(b->ScreenRect().x, 100 + 50 + 10 + 500 + 10) << "an activated child takes its place in order";
 }
 
+TEST_F(LayoutTest, HorizontalPlacesTheRowByAlignmentAndEachChildAcrossIt) {
+    struct Case {
+        TextAnchor align;
+        Rect wantA, wantB;  // screen rectangles of a 50 x 40 and a 70 x 20 child, 10 apart
+    };
+    const Case cases[] = {
+        {TextAnchor::UpperLeft, {100, 460, 50, 40}, {160, 480, 70, 20}},
+        {TextAnchor::MiddleCenter, {185, 280, 50, 40}, {245, 290, 70, 20}},
+        {TextAnchor::LowerRight, {270, 100, 50, 40}, {330, 100, 70, 20}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        auto* group = panel->GetGameObject().AddComponent<HorizontalLayoutGroup>();
+        group->SetSpacing(10);
+        group->SetChildAlignment(c.align);
+        RectTransform* a = Child("A", {50, 40});
+        RectTransform* b = Child("B", {70, 20});
+        Frame();
+        EXPECT_EQ(a->ScreenRect(), c.wantA) << int(c.align);
+        EXPECT_EQ(b->ScreenRect(), c.wantB) << int(c.align);
+    }
+}
+
 TEST_F(LayoutTest, GridFillsRowsAndSetsCellSize) {
     auto* grid = panel->GetGameObject().AddComponent<GridLayoutGroup>();
     grid->SetCellSize({80, 50});
