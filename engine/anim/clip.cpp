@@ -6,7 +6,6 @@
 
 #include "engine/anim/anim_json.h"
 #include "engine/anim/asset_cache.h"
-#include "engine/assets/scene_file.h"
 #include "engine/math/mathf.h"
 
 namespace tw {
@@ -264,12 +263,7 @@ bool Clips::Parse(std::string_view text, const std::string& fileName, AnimationC
         return false;
     };
     Json j;
-    std::string err;
-    if (!SceneFile::ParseJson(text, j, err)) {
-        r.Error("", err);
-        return fail();
-    }
-    if (!r.Object(j, "", {"name", "length", "loop", "wrapMode", "curves", "events"}) && !j.is_object()) return fail();
+    if (!r.Document(text, j, {"name", "length", "loop", "wrapMode", "curves", "events"})) return fail();
     r.String(j, "name", "", clip.name);
     float length = -1.0f;
     if (r.Number(j, "length", "", length) && j.contains("length") && length < 0.0f)

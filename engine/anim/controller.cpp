@@ -4,7 +4,6 @@
 
 #include "engine/anim/anim_json.h"
 #include "engine/anim/asset_cache.h"
-#include "engine/assets/scene_file.h"
 
 namespace tw {
 
@@ -207,12 +206,7 @@ bool Controllers::Parse(std::string_view text, const std::string& fileName, Anim
         return false;
     };
     Json j;
-    std::string err;
-    if (!SceneFile::ParseJson(text, j, err)) {
-        r.Error("", err);
-        return fail();
-    }
-    if (!r.Object(j, "", {"parameters", "defaultState", "states", "anyState"}) && !j.is_object()) return fail();
+    if (!r.Document(text, j, {"parameters", "defaultState", "states", "anyState"})) return fail();
     const Json* params = nullptr;
     if (r.Array(j, "parameters", "", params) && params)
         for (size_t i = 0; i < params->size(); ++i) ReadParameter(r, (*params)[i], Reader::At("/parameters", i), c);
