@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/assets/scene_file.h"
+
 namespace tw::animjson {
 
 void Reader::Error(const std::string& pointer, const std::string& message) {
@@ -24,6 +26,15 @@ std::string Reader::At(const std::string& pointer, const std::string& key) {
 }
 
 std::string Reader::At(const std::string& pointer, size_t index) { return pointer + "/" + std::to_string(index); }
+
+bool Reader::Document(std::string_view text, Json& j, std::initializer_list<const char*> allowed) {
+    std::string err;
+    if (!SceneFile::ParseJson(text, j, err)) {
+        Error("", err);
+        return false;
+    }
+    return Object(j, "", allowed) || j.is_object();
+}
 
 bool Reader::Object(const Json& j, const std::string& pointer, std::initializer_list<const char*> allowed) {
     if (!j.is_object()) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/reflect/registry.h"
@@ -17,6 +18,9 @@ public:
     void Error(const std::string& pointer, const std::string& message);
     bool Failed() const { return failed_; }
 
+    // Reads a whole file's text into `j`: false (reported) when it is not JSON or not an
+    // object; top-level keys not in `allowed` are reported and reading goes on.
+    bool Document(std::string_view text, Json& j, std::initializer_list<const char*> allowed);
     // j must be an object whose keys are all in `allowed`; reports each stranger.
     bool Object(const Json& j, const std::string& pointer, std::initializer_list<const char*> allowed);
     // Optional members: absent leaves `out` as it is; a wrong type is an error (false).

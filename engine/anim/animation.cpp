@@ -307,17 +307,7 @@ void Animation::Step(float dt) {
     RunQueue(frontBefore);
     mixer_.Apply(GetGameObject());
     StopFinished();
-    Deliver(fired);
-}
-
-void Animation::Deliver(std::vector<PoseMixer::FiredEvent>& fired) {
-    if (fired.empty()) return;
-    Ref<GameObject> self(&GetGameObject());
-    for (const PoseMixer::FiredEvent& f : fired) {
-        GameObject* g = self.Get();
-        if (!g || g->IsPendingDestroy() || !g->ActiveInHierarchy()) break;
-        g->SendMessage(f.event->operation, f.event->argument);
-    }
+    PoseMixer::SendEvents(GetGameObject(), fired);
 }
 
 }  // namespace tw

@@ -101,7 +101,6 @@ private:
     void PullFromTracks();
     void RunQueue(float frontTimeBefore);
     void StopFinished();
-    void Deliver(std::vector<PoseMixer::FiredEvent>& fired);
     void PlayOp(const std::string& name);
     void CrossFadeOp(const std::string& name);
     void CrossFadeQueuedOp(const std::string& name);

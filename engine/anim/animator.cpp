@@ -163,30 +163,23 @@ float Animator::CurrentClipLength() const {
 
 void Animator::Play(const std::string& stateName) { PlayAt(stateName, 0.0f); }
 
-void Animator::PlayAt(const std::string& stateName, float normalizedTime) {
+int Animator::StateToPlay(const std::string& stateName) {
     if (!Ready()) {
         Warn("state:" + stateName, "cannot play '" + stateName + "': no controller with states");
-        return;
+        return -1;
     }
     const int s = ctrl_->FindState(stateName);
-    if (s < 0) {
-        Warn("state:" + stateName, "no state named '" + stateName + "'");
-        return;
-    }
-    Enter(s, std::isfinite(normalizedTime) ? std::max(0.0f, normalizedTime) : 0.0f, 0.0f);
+    if (s < 0) Warn("state:" + stateName, "no state named '" + stateName + "'");
+    return s;
+}
+
+void Animator::PlayAt(const std::string& stateName, float normalizedTime) {
+    if (const int s = StateToPlay(stateName); s >= 0)
+        Enter(s, std::isfinite(normalizedTime) ? std::max(0.0f, normalizedTime) : 0.0f, 0.0f);
 }
 
 void Animator::CrossFade(const std::string& stateName, float seconds) {
-    if (!Ready()) {
-        Warn("state:" + stateName, "cannot play '" + stateName + "': no controller with states");
-        return;
-    }
-    const int s = ctrl_->FindState(stateName);
-    if (s < 0) {
-        Warn("state:" + stateName, "no state named '" + stateName + "'");
-        return;
-    }
-    Enter(s, 0.0f, seconds);
+    if (const int s = StateToPlay(stateName); s >= 0) Enter(s, 0.0f, seconds);
 }
 
 // ------------------------------------------------------------------ parameters
@@ -325,17 +318,7 @@ void Animator::Step(float dt) {
         if (i >= 0 && ctrl_->parameters[size_t(i)].type == AnimatorParameterType::Float) values_[size_t(i)] = value;
     }
     normalizedTime_ = NormalizedTime();
-    DeliverEvents(fired);
-}
-
-void Animator::DeliverEvents(std::vector<PoseMixer::FiredEvent>& fired) {
-    if (fired.empty()) return;
-    Ref<GameObject> self(&GetGameObject());
-    for (const PoseMixer::FiredEvent& f : fired) {
-        GameObject* g = self.Get();
-        if (!g || g->IsPendingDestroy() || !g->ActiveInHierarchy()) break;
-        g->SendMessage(f.event->operation, f.event->argument);
-    }
+    PoseMixer::SendEvents(GetGameObject(), fired);
 }
 
 }  // namespace tw

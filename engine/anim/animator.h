@@ -88,6 +88,8 @@ public:
 
 private:
     bool Ready();
+    // The index of a state Play and CrossFade may enter, or -1 (logged once per name).
+    int StateToPlay(const std::string& stateName);
     void Enter(int state, float normalizedTime, float fadeSeconds);
     void UpdateTrackSpeeds();
     bool TryTransitions(float before, float after);
@@ -97,7 +99,6 @@ private:
     int Param(const std::string& name, const char* use);
     void Warn(const std::string& key, const std::string& text);
     float StateLength(int state) const;
-    void DeliverEvents(std::vector<PoseMixer::FiredEvent>& fired);
     int StateOfEntry(int entry) const;
     std::string Label() const;
 

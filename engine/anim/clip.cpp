@@ -5,10 +5,7 @@
 #include <cstring>
 
 #include "engine/anim/anim_json.h"
-#include "engine/assets/assets.h"
-#include "engine/assets/scene_file.h"
-#include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/anim/asset_cache.h"
 #include "engine/math/mathf.h"
 
 namespace tw {
@@ -244,19 +241,13 @@ void ReadEvent(Reader& r, const Json& j, const std::string& ptr, AnimationClip& 
     clip.events.push_back(std::move(e));
 }
 
-struct Cache {
-    std::map<std::string, ClipPtr> clips;
-};
-Cache& C() {
-    static Cache* c = new Cache();
+// Made at start-up, so its reset is registered before any World::Reset.
+animjson::AssetCache<AnimationClip>& Cache() {
+    static auto* c = new animjson::AssetCache<AnimationClip>(
+        ".json", {"Animation clip", "; using an empty clip", "; using an empty clip", ", using an empty clip"});
     return *c;
 }
-const bool kResetRegistered = [] {
-    World::AddResetHandler([] { Clips::ClearCache(); });
-    return true;
-}();
-
-std::string Normalise(const std::string& path) { return animjson::StripSuffix(path, ".json"); }
+const bool kCacheMade = (Cache(), true);
 
 }  // namespace
 
@@ -272,12 +263,7 @@ bool Clips::Parse(std::string_view text, const std::string& fileName, AnimationC
         return false;
     };
     Json j;
-    std::string err;
-    if (!SceneFile::ParseJson(text, j, err)) {
-        r.Error("", err);
-        return fail();
-    }
-    if (!r.Object(j, "", {"name", "length", "loop", "wrapMode", "curves", "events"}) && !j.is_object()) return fail();
+    if (!r.Document(text, j, {"name", "length", "loop", "wrapMode", "curves", "events"})) return fail();
     r.String(j, "name", "", clip.name);
     float length = -1.0f;
     if (r.Number(j, "length", "", length) && j.contains("length") && length < 0.0f)
@@ -315,39 +301,23 @@ bool Clips::Parse(std::string_view text, const std::string& fileName, AnimationC
     return true;
 }
 
-std::string Clips::FileFor(const std::string& path) { return "animations/" + Normalise(path) + ".json"; }
+std::string Clips::FileFor(const std::string& path) { return Cache().FileFor(path); }
 
 ClipPtr Clips::Load(const std::string& path) {
-    const std::string key = Normalise(path);
-    auto& cache = C().clips;
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    if (ClipPtr cached = Cache().Find(path)) return cached;
+    const std::string key = Cache().Key(path);
     auto clip = std::make_shared<AnimationClip>();
     clip->name = StemOf(key);
-    const std::string rel = FileFor(key);
-    auto file = Assets::FindFile(rel);
-    if (!file) {
-        Log::Error("Animation clip '" + path + "': no file " + rel + " along the asset path; using an empty clip");
-    } else if (auto bytes = Assets::ReadFile(*file); !bytes) {
-        Log::Error("Animation clip '" + path + "': cannot read " + Assets::DisplayName(*file) + "; using an empty clip");
-    } else {
-        std::vector<std::string> errors;
-        if (!Parse(*bytes, Assets::DisplayName(*file), *clip, errors)) {
-            for (const std::string& e : errors) Log::Error("Animation clip " + e);
-            Log::Error("Animation clip '" + path + "': damaged, using an empty clip");
-        }
-    }
-    cache[key] = clip;
-    return clip;
+    Cache().Read(path, *clip, Clips::Parse);
+    return Cache().Put(key, clip);
 }
 
 ClipPtr Clips::Add(const std::string& path, AnimationClip clip) {
     clip.Index();
-    if (clip.name.empty()) clip.name = StemOf(Normalise(path));
-    auto p = std::make_shared<AnimationClip>(std::move(clip));
-    C().clips[Normalise(path)] = p;
-    return p;
+    if (clip.name.empty()) clip.name = StemOf(Cache().Key(path));
+    return Cache().Put(path, std::make_shared<AnimationClip>(std::move(clip)));
 }
 
-void Clips::ClearCache() { C().clips.clear(); }
+void Clips::ClearCache() { Cache().Clear(); }
 
 }  // namespace tw

@@ -3,10 +3,7 @@
 #include <cmath>
 
 #include "engine/anim/anim_json.h"
-#include "engine/assets/assets.h"
-#include "engine/assets/scene_file.h"
-#include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/anim/asset_cache.h"
 
 namespace tw {
 
@@ -183,19 +180,13 @@ void ReadState(Reader& r, const Json& j, const std::string& ptr, AnimatorControl
             pending.push_back({&(*ts)[i], Reader::At(Reader::At(ptr, "transitions"), i), int(c.states.size() - 1)});
 }
 
-struct Cache {
-    std::map<std::string, ControllerPtr> controllers;
-};
-Cache& C() {
-    static Cache* c = new Cache();
+// Made at start-up, so its reset is registered before any World::Reset.
+animjson::AssetCache<AnimatorController>& Cache() {
+    static auto* c = new animjson::AssetCache<AnimatorController>(
+        ".controller.json", {"Animator controller", "; the animator stays still", "", ", the animator stays still"});
     return *c;
 }
-const bool kResetRegistered = [] {
-    World::AddResetHandler([] { Controllers::ClearCache(); });
-    return true;
-}();
-
-std::string Normalise(const std::string& path) { return animjson::StripSuffix(path, ".controller.json"); }
+const bool kCacheMade = (Cache(), true);
 
 std::string StemOf(const std::string& path) {
     auto slash = path.find_last_of('/');
@@ -215,12 +206,7 @@ bool Controllers::Parse(std::string_view text, const std::string& fileName, Anim
         return false;
     };
     Json j;
-    std::string err;
-    if (!SceneFile::ParseJson(text, j, err)) {
-        r.Error("", err);
-        return fail();
-    }
-    if (!r.Object(j, "", {"parameters", "defaultState", "states", "anyState"}) && !j.is_object()) return fail();
+    if (!r.Document(text, j, {"parameters", "defaultState", "states", "anyState"})) return fail();
     const Json* params = nullptr;
     if (r.Array(j, "parameters", "", params) && params)
         for (size_t i = 0; i < params->size(); ++i) ReadParameter(r, (*params)[i], Reader::At("/parameters", i), c);
@@ -254,40 +240,24 @@ void Controllers::LoadClips(AnimatorController& c) {
         if (!s.clip) s.clip = s.clipPath.empty() ? std::make_shared<AnimationClip>() : Clips::Load(s.clipPath);
 }
 
-std::string Controllers::FileFor(const std::string& path) { return "animations/" + Normalise(path) + ".controller.json"; }
+std::string Controllers::FileFor(const std::string& path) { return Cache().FileFor(path); }
 
 ControllerPtr Controllers::Load(const std::string& path) {
-    const std::string key = Normalise(path);
-    auto& cache = C().controllers;
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    if (ControllerPtr cached = Cache().Find(path)) return cached;
+    const std::string key = Cache().Key(path);
     auto c = std::make_shared<AnimatorController>();
-    const std::string rel = FileFor(key);
-    auto file = Assets::FindFile(rel);
-    if (!file) {
-        Log::Error("Animator controller '" + path + "': no file " + rel + " along the asset path; the animator stays still");
-    } else if (auto bytes = Assets::ReadFile(*file); !bytes) {
-        Log::Error("Animator controller '" + path + "': cannot read " + Assets::DisplayName(*file));
-    } else {
-        std::vector<std::string> errors;
-        if (!Parse(*bytes, Assets::DisplayName(*file), *c, errors)) {
-            for (const std::string& e : errors) Log::Error("Animator controller " + e);
-            Log::Error("Animator controller '" + path + "': damaged, the animator stays still");
-        }
-    }
+    Cache().Read(path, *c, Controllers::Parse);
     c->name = StemOf(key);
     LoadClips(*c);
-    cache[key] = c;
-    return c;
+    return Cache().Put(key, c);
 }
 
 ControllerPtr Controllers::Add(const std::string& path, AnimatorController controller) {
-    if (controller.name.empty()) controller.name = StemOf(Normalise(path));
+    if (controller.name.empty()) controller.name = StemOf(Cache().Key(path));
     LoadClips(controller);
-    auto p = std::make_shared<AnimatorController>(std::move(controller));
-    C().controllers[Normalise(path)] = p;
-    return p;
+    return Cache().Put(path, std::make_shared<AnimatorController>(std::move(controller)));
 }
 
-void Controllers::ClearCache() { C().controllers.clear(); }
+void Controllers::ClearCache() { Cache().Clear(); }
 
 }  // namespace tw

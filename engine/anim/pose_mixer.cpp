@@ -346,4 +346,14 @@ void PoseMixer::Apply(GameObject& root) {
     written_ = std::move(now);
 }
 
+void PoseMixer::SendEvents(GameObject& owner, const std::vector<FiredEvent>& fired) {
+    if (fired.empty()) return;
+    Ref<GameObject> self(&owner);
+    for (const FiredEvent& f : fired) {
+        GameObject* g = self.Get();
+        if (!g || g->IsPendingDestroy() || !g->ActiveInHierarchy()) break;
+        g->SendMessage(f.event->operation, f.event->argument);
+    }
+}
+
 }  // namespace tw

@@ -64,6 +64,9 @@ public:
     void Advance(float dt, std::vector<FiredEvent>& fired);
     // Writes the blended pose onto the parts below `root`.
     void Apply(GameObject& root);
+    // Sends each fired event as a message (GameObject::SendMessage) to the behaviours of
+    // `owner`, in order; stops once a handler destroys or deactivates the owner.
+    static void SendEvents(GameObject& owner, const std::vector<FiredEvent>& fired);
     // Last blended value of a named float curve (0 when none played).
     float NamedValue(const std::string& name) const;
     const std::map<std::string, float>& NamedValues() const { return named_; }

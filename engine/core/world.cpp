@@ -1,3 +1,17 @@
+// The world's bookkeeping and its frame loop; world.h gives the frame order.
+//
+// Sections, in file order:
+//   state          the world's records, Get and Reset, hooks, queries over live objects
+//   lifecycle      Awake / OnEnable / Start as objects activate, OnDisable, deferred
+//                  destruction with OnDestroy
+//   cloning        copies of object trees: CloneDetached, Instantiate, AddToActiveScene
+//   routines       coroutines: start, resume when their wait is over, stop
+//   delayed calls  Invoke by operation name, Destroy after a delay
+//   loop           RunFrame and its per-phase dispatch lists; event delivery to
+//                  behaviours; application pause and quit
+//   scenes         swapping the active scene, load requests, DontDestroyOnLoad, SceneManager
+//   time           the Time functions over the loop's clock
+
 #include "engine/core/world.h"
 
 #include <algorithm>
@@ -9,6 +23,7 @@
 
 namespace tw {
 
+// ------------------------------------------------------------------ state
 namespace {
 constexpr double kFixedStep = 0.02;
 constexpr double kMaxDelta = 1.0 / 3.0;
@@ -281,7 +296,102 @@ void RunPendingStarts(World::Impl& im) {
 }
 }  // namespace
 
-// ------------------------------------------------------------------ objects
+void World::Destroy(Object* target, float delaySeconds) {
+    if (!target || target->IsPendingDestroy()) return;
+    if (delaySeconds > 0) {
+        impl_->delayedDestroys.push_back({target->Id(), gTime.time + delaySeconds});
+        return;
+    }
+    if (auto* g = dynamic_cast<GameObject*>(target)) {
+        g->VisitDepthFirst(true, [](const GameObject& o) {
+            auto& m = const_cast<GameObject&>(o);
+            m.pendingDestroy_ = true;
+            for (auto& c : m.components_) c->pendingDestroy_ = true;
+            return true;
+        });
+        impl_->pendingObjects.push_back(g->Id());
+    } else if (auto* c = dynamic_cast<Component*>(target)) {
+        if (dynamic_cast<Transform*>(c)) {
+            Log::Error("World Destroy: a Transform cannot be removed; destroy its object instead");
+            return;
+        }
+        c->pendingDestroy_ = true;
+        impl_->pendingComponents.push_back(c->Id());
+    }
+    MarkChanged();
+}
+
+// Reaches the private parts of objects for the frame loop.
+struct WorldAccess {
+    static std::unique_ptr<GameObject> Detach(GameObject& g) { return g.DetachFromOwner(); }
+    static std::vector<std::unique_ptr<Component>>& Components(GameObject& g) { return g.components_; }
+    static std::vector<std::unique_ptr<GameObject>>& Roots(Scene& s) { return s.roots_; }
+    static void SetScene(GameObject& g, Scene* s) { g.scene_ = s; }
+    static bool ActiveFlagInHierarchy(const GameObject& g) { return g.activeInHierarchy_; }
+    static void Fail(AsyncOperation& op) { op.failed_ = true; }
+};
+
+namespace {
+// Disable and destroy callbacks for one behaviour going away; kills its routines and calls.
+void RetireBehaviour(World& w, Behaviour& b, bool wasActive) {
+    if (wasActive && b.LoopState().enabledCalled) {
+        b.LoopState().enabledCalled = false;
+        World::Guard(&b, "OnDisable", [&] { b.OnDisable(); });
+    }
+    w.StopRoutines(b, nullptr);
+    w.CancelInvokes(b, nullptr);
+    if (b.LoopState().awoken) World::Guard(&b, "OnDestroy", [&] { b.OnDestroy(); });
+}
+}  // namespace
+
+namespace {
+// Disable and destroy callbacks for a whole tree going away, in scene order.
+void RetireTree(World& w, GameObject& root) {
+    bool live = w.IsLive(root);
+    std::vector<std::pair<Ref<Behaviour>, bool>> list;
+    root.VisitDepthFirst(true, [&](const GameObject& g) {
+        bool active = live && WorldAccess::ActiveFlagInHierarchy(g);
+        for (auto& c : g.Components())
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) list.emplace_back(b, active);
+        return true;
+    });
+    for (auto& [r, active] : list)
+        if (Behaviour* b = r.Get()) RetireBehaviour(w, *b, active);
+}
+
+void FreeObject(ObjectId id) {
+    auto* g = static_cast<GameObject*>(ObjectTable::Lookup(id));
+    if (!g) return;
+    std::unique_ptr<GameObject> owned = WorldAccess::Detach(*g);
+    // `owned` frees the tree here; a tree with no owner (a template root) is left to its owner.
+}
+
+void ProcessPendingDestroys(World& w, World::Impl& im) {
+    if (im.pendingObjects.empty() && im.pendingComponents.empty()) return;
+    for (int round = 0; round < 16 && (!im.pendingObjects.empty() || !im.pendingComponents.empty()); ++round) {
+        std::vector<ObjectId> comps;
+        comps.swap(im.pendingComponents);
+        for (ObjectId id : comps) {
+            auto* c = static_cast<Component*>(ObjectTable::Lookup(id));
+            if (!c) continue;
+            GameObject& g = c->GetGameObject();
+            if (auto* b = dynamic_cast<Behaviour*>(c))
+                RetireBehaviour(w, *b, w.IsLive(g) && WorldAccess::ActiveFlagInHierarchy(g));
+            auto& list = WorldAccess::Components(g);
+            auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
+            if (it != list.end()) list.erase(it);
+        }
+        std::vector<ObjectId> objs;
+        objs.swap(im.pendingObjects);
+        for (ObjectId id : objs)
+            if (auto* g = static_cast<GameObject*>(ObjectTable::Lookup(id))) RetireTree(w, *g);
+        for (ObjectId id : objs) FreeObject(id);
+    }
+    w.OnHierarchyChanged();
+}
+}  // namespace
+
+// ------------------------------------------------------------------ cloning
 namespace {
 struct CopyMaps {
     std::unordered_map<uint64_t, ObjectId> ids;
@@ -393,114 +503,6 @@ GameObject* World::AddToActiveScene(std::unique_ptr<GameObject> root) {
     if (raw->ActiveInHierarchy()) ActivateSubtree(*raw);
     return raw;
 }
-
-void World::DontDestroyOnLoad(GameObject* obj) {
-    if (!obj) return;
-    GameObject* root = obj;
-    while (root->parent_) root = root->parent_;
-    if (root != obj) Log::Warning("World DontDestroyOnLoad: " + obj->Name() + " is not a root; keeping its root");
-    if (root->scene_ == persistent_.get()) return;
-    auto self = root->DetachFromOwner();
-    if (!self) return;
-    self->scene_ = persistent_.get();
-    persistent_->roots_.push_back(std::move(self));
-    MarkChanged();
-}
-
-void World::Destroy(Object* target, float delaySeconds) {
-    if (!target || target->IsPendingDestroy()) return;
-    if (delaySeconds > 0) {
-        impl_->delayedDestroys.push_back({target->Id(), gTime.time + delaySeconds});
-        return;
-    }
-    if (auto* g = dynamic_cast<GameObject*>(target)) {
-        g->VisitDepthFirst(true, [](const GameObject& o) {
-            auto& m = const_cast<GameObject&>(o);
-            m.pendingDestroy_ = true;
-            for (auto& c : m.components_) c->pendingDestroy_ = true;
-            return true;
-        });
-        impl_->pendingObjects.push_back(g->Id());
-    } else if (auto* c = dynamic_cast<Component*>(target)) {
-        if (dynamic_cast<Transform*>(c)) {
-            Log::Error("World Destroy: a Transform cannot be removed; destroy its object instead");
-            return;
-        }
-        c->pendingDestroy_ = true;
-        impl_->pendingComponents.push_back(c->Id());
-    }
-    MarkChanged();
-}
-
-// Reaches the private parts of objects for the frame loop.
-struct WorldAccess {
-    static std::unique_ptr<GameObject> Detach(GameObject& g) { return g.DetachFromOwner(); }
-    static std::vector<std::unique_ptr<Component>>& Components(GameObject& g) { return g.components_; }
-    static std::vector<std::unique_ptr<GameObject>>& Roots(Scene& s) { return s.roots_; }
-    static void SetScene(GameObject& g, Scene* s) { g.scene_ = s; }
-    static bool ActiveFlagInHierarchy(const GameObject& g) { return g.activeInHierarchy_; }
-    static void Fail(AsyncOperation& op) { op.failed_ = true; }
-};
-
-namespace {
-// Disable and destroy callbacks for one behaviour going away; kills its routines and calls.
-void RetireBehaviour(World& w, Behaviour& b, bool wasActive) {
-    if (wasActive && b.LoopState().enabledCalled) {
-        b.LoopState().enabledCalled = false;
-        World::Guard(&b, "OnDisable", [&] { b.OnDisable(); });
-    }
-    w.StopRoutines(b, nullptr);
-    w.CancelInvokes(b, nullptr);
-    if (b.LoopState().awoken) World::Guard(&b, "OnDestroy", [&] { b.OnDestroy(); });
-}
-}  // namespace
-
-namespace {
-// Disable and destroy callbacks for a whole tree going away, in scene order.
-void RetireTree(World& w, GameObject& root) {
-    bool live = w.IsLive(root);
-    std::vector<std::pair<Ref<Behaviour>, bool>> list;
-    root.VisitDepthFirst(true, [&](const GameObject& g) {
-        bool active = live && WorldAccess::ActiveFlagInHierarchy(g);
-        for (auto& c : g.Components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) list.emplace_back(b, active);
-        return true;
-    });
-    for (auto& [r, active] : list)
-        if (Behaviour* b = r.Get()) RetireBehaviour(w, *b, active);
-}
-
-void FreeObject(ObjectId id) {
-    auto* g = static_cast<GameObject*>(ObjectTable::Lookup(id));
-    if (!g) return;
-    std::unique_ptr<GameObject> owned = WorldAccess::Detach(*g);
-    // `owned` frees the tree here; a tree with no owner (a template root) is left to its owner.
-}
-
-void ProcessPendingDestroys(World& w, World::Impl& im) {
-    if (im.pendingObjects.empty() && im.pendingComponents.empty()) return;
-    for (int round = 0; round < 16 && (!im.pendingObjects.empty() || !im.pendingComponents.empty()); ++round) {
-        std::vector<ObjectId> comps;
-        comps.swap(im.pendingComponents);
-        for (ObjectId id : comps) {
-            auto* c = static_cast<Component*>(ObjectTable::Lookup(id));
-            if (!c) continue;
-            GameObject& g = c->GetGameObject();
-            if (auto* b = dynamic_cast<Behaviour*>(c))
-                RetireBehaviour(w, *b, w.IsLive(g) && WorldAccess::ActiveFlagInHierarchy(g));
-            auto& list = WorldAccess::Components(g);
-            auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
-            if (it != list.end()) list.erase(it);
-        }
-        std::vector<ObjectId> objs;
-        objs.swap(im.pendingObjects);
-        for (ObjectId id : objs)
-            if (auto* g = static_cast<GameObject*>(ObjectTable::Lookup(id))) RetireTree(w, *g);
-        for (ObjectId id : objs) FreeObject(id);
-    }
-    w.OnHierarchyChanged();
-}
-}  // namespace
 
 // ------------------------------------------------------------------ routines
 Behaviour* World::CurrentRoutineOwner() const { return impl_->currentOwner; }
@@ -726,7 +728,7 @@ void RunDelayedDestroys(World& w, World::Impl& im) {
 }
 }  // namespace
 
-// ------------------------------------------------------------------ frame loop
+// ------------------------------------------------------------------ loop
 namespace {
 void RebuildDispatch(World& w, World::Impl& im) {
     im.behaviours.clear();
@@ -788,7 +790,7 @@ void Dispatch(World& w, std::vector<Behaviour*>& list, const char* what, Skip sk
 
 void World::RunFrame(double realSeconds) {
     auto& im = *impl_;
-    // 1. time
+    // The clock: the real step capped at kMaxDelta, then scaled.
     double real = std::max(0.0, realSeconds);
     double step = std::min(real, kMaxDelta);
     ++frame_;
@@ -799,7 +801,7 @@ void World::RunFrame(double realSeconds) {
     gTime.delta = float(step * gTime.scale);
     gTime.time += gTime.delta;
 
-    // 2. asynchronous loads
+    // Asynchronous loads advance even at time scale 0; a finished one swaps scenes.
     for (auto& op : im.asyncOps) {
         if (op->done_ || op->failed_) continue;
         if (op->frames_ >= im.asyncFrames && op->allowActivation_) {
@@ -817,10 +819,10 @@ void World::RunFrame(double realSeconds) {
         op->progress_ = std::min(0.9f, 0.9f * float(op->frames_) / float(std::max(1, im.asyncFrames)));
     }
 
-    // 3. input
+    // Platform events and scripted input.
     RunHooks(im, Phase::Input);
 
-    // 4. fixed steps
+    // Fixed steps consume the scaled time in kFixedStep slices (none at time scale 0).
     if (gTime.scale > 0) {
         // In double: the float frame delta rounds 0.02 below 0.02, and that error adds up over frames.
         gTime.fixedAccumulator += step * gTime.scale;
@@ -840,7 +842,7 @@ void World::RunFrame(double realSeconds) {
         if (steps == kMaxFixedStepsPerFrame) gTime.fixedAccumulator = std::min(gTime.fixedAccumulator, kFixedStep);
     }
 
-    // 5. start, update, delayed calls, routines, tweens, UI events
+    // Start, Update, due delayed calls, resumed routines, then tweens and UI events.
     RunPendingStarts(im);
     if (listDirty_) RebuildDispatch(*this, im), listDirty_ = false;
     Dispatch(*this, im.updateList, "Update", [](BehaviourState& s) { return s.noUpdate; },
@@ -851,19 +853,19 @@ void World::RunFrame(double realSeconds) {
     RunHooks(im, Phase::PostUpdate);
     RunHooks(im, Phase::UiEvents);
 
-    // 6. late update, immediate-mode GUI
+    // LateUpdate, then the immediate-mode GUI.
     if (listDirty_) RebuildDispatch(*this, im), listDirty_ = false;
     Dispatch(*this, im.lateList, "LateUpdate", [](BehaviourState& s) { return s.noLateUpdate; },
              [](Behaviour& b) { b.LateUpdate(); });
     if (listDirty_) RebuildDispatch(*this, im), listDirty_ = false;
     Dispatch(*this, im.guiList, "OnGUI", [](BehaviourState& s) { return s.noGui; }, [](Behaviour& b) { b.OnGUI(); });
 
-    // 7. render, end of frame
+    // Render, then what waits for the end of the frame.
     RunHooks(im, Phase::Render);
     ResumeReady(im, WaitRequest::EndOfFrame);
     RunHooks(im, Phase::EndOfFrame);
 
-    // 8. deferred work
+    // Deferred work: destroyed objects go away, then a requested scene load happens.
     ProcessPendingDestroys(*this, im);
     if (im.hasPendingLoad) {
         im.hasPendingLoad = false;
@@ -957,6 +959,19 @@ AsyncOperation* World::RequestSceneLoadAsync(const std::string& name) {
     return raw;
 }
 
+void World::DontDestroyOnLoad(GameObject* obj) {
+    if (!obj) return;
+    GameObject* root = obj;
+    while (root->parent_) root = root->parent_;
+    if (root != obj) Log::Warning("World DontDestroyOnLoad: " + obj->Name() + " is not a root; keeping its root");
+    if (root->scene_ == persistent_.get()) return;
+    auto self = root->DetachFromOwner();
+    if (!self) return;
+    self->scene_ = persistent_.get();
+    persistent_->roots_.push_back(std::move(self));
+    MarkChanged();
+}
+
 namespace SceneManager {
 namespace {
 World::Impl& Im() { return World::Get().Internal(); }
@@ -1019,6 +1034,7 @@ int AddSceneLoadedHook(std::function<void(const Scene&)> fn) {
 void RemoveSceneLoadedHook(int id) { Im().loadedHooks.erase(id); }
 }  // namespace SceneManager
 
+// ------------------------------------------------------------------ time
 namespace Time {
 float DeltaTime() { return gTime.inFixed ? float(kFixedStep) : gTime.delta; }
 float UnscaledDeltaTime() { return gTime.unscaledDelta; }

@@ -38,8 +38,8 @@ enum class Phase { Input, FixedStep, PostUpdate, UiEvents, Render, EndOfFrame, F
 class World {
 public:
     static World& Get();
-    // Destroys every object (no callbacks), clears routines, delayed calls, hooks added
-    // with `transient`, scene state and time; for tests and restarts. Registered types stay.
+    // Destroys every object (no callbacks), clears routines, delayed calls, scene state
+    // and time; for tests and restarts. Registered types and hooks stay.
     static void Reset();
     // Registers a reset of static state (a module's or the game's); Reset calls every
     // handler in registration order after the objects are gone.

@@ -48,23 +48,21 @@ bool TypeInfo::IsA(std::string_view otherName) const {
         if (t->name == otherName) return true;
     return false;
 }
-const FieldInfo* TypeInfo::FindField(std::string_view n) const {
-    for (const TypeInfo* t = this; t; t = t->base)
-        for (auto& f : t->fields)
-            if (f.name == n) return &f;
+namespace {
+// The first entry named `n` of one of TypeInfo's lists, the type's own before its bases'.
+template <class Item>
+const Item* FindAlongBases(const TypeInfo* t, std::vector<Item> TypeInfo::*list, std::string_view n) {
+    for (; t; t = t->base)
+        for (const Item& item : t->*list)
+            if (item.name == n) return &item;
     return nullptr;
 }
-const OpInfo* TypeInfo::FindOp(std::string_view n) const {
-    for (const TypeInfo* t = this; t; t = t->base)
-        for (auto& o : t->ops)
-            if (o.name == n) return &o;
-    return nullptr;
-}
+}  // namespace
+
+const FieldInfo* TypeInfo::FindField(std::string_view n) const { return FindAlongBases(this, &TypeInfo::fields, n); }
+const OpInfo* TypeInfo::FindOp(std::string_view n) const { return FindAlongBases(this, &TypeInfo::ops, n); }
 const RoutineInfo* TypeInfo::FindRoutine(std::string_view n) const {
-    for (const TypeInfo* t = this; t; t = t->base)
-        for (auto& r : t->routines)
-            if (r.name == n) return &r;
-    return nullptr;
+    return FindAlongBases(this, &TypeInfo::routines, n);
 }
 std::vector<const FieldInfo*> TypeInfo::AllFields() const {
     std::vector<const TypeInfo*> chain;

@@ -9,7 +9,9 @@
 //   TypeRegistry                                          lookup by name / C++ type
 //   FieldTraits<T>                                        JSON <-> value, copy, ref remap
 //   TypeBuilder<T>                                        what a registration writes
-//   TW_TYPE / TW_REGISTER / TW_RECORD / TW_ENUM          the macros
+//   TW_TYPE / TW_REGISTER                                 the macros of a component type,
+//   TW_RECORD_TYPE / TW_REGISTER_RECORD                   of a plain record,
+//   TW_REGISTER_ENUM                                      of an enum's names
 #pragma once
 #include <functional>
 #include <map>
@@ -391,7 +393,8 @@ struct FieldTraits<std::map<std::string, T>> {
     }
 };
 
-// Plain records: any other class type registered with TW_RECORD.
+// Plain records: any other class type declared with TW_RECORD_TYPE (and registered
+// with TW_REGISTER_RECORD).
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_class_v<T> && std::is_default_constructible_v<T> &&
                                        std::is_same_v<typename T::TwRecordTag, T>>> {

@@ -6,6 +6,7 @@
 #include "engine/assets/scene_file.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/render/asset_setting.h"
 
 namespace tw {
 
@@ -227,21 +228,21 @@ MaterialPtr Load(const std::string& path) {
     return result;
 }
 
+namespace {
+MaterialPtr NewFallback(ShaderKind shader, const char* name) {
+    auto m = std::make_shared<Material>(shader);
+    m->SetName(name);
+    return m;
+}
+}  // namespace
+
 MaterialPtr Default() {
-    static MaterialPtr m = [] {
-        auto d = std::make_shared<Material>(ShaderKind::Lit);
-        d->SetName("Default");
-        return d;
-    }();
+    static MaterialPtr m = NewFallback(ShaderKind::Lit, "Default");
     return m;
 }
 
 MaterialPtr DefaultUnlit() {
-    static MaterialPtr m = [] {
-        auto d = std::make_shared<Material>(ShaderKind::Unlit);
-        d->SetName("Default Unlit");
-        return d;
-    }();
+    static MaterialPtr m = NewFallback(ShaderKind::Unlit, "Default Unlit");
     return m;
 }
 
@@ -250,21 +251,8 @@ void ClearCache() { Cache().clear(); }
 }  // namespace Materials
 
 bool FieldTraits<MaterialPtr>::FromJson(const Json& j, MaterialPtr& v, ResolveContext*, std::string& e) {
-    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
-        v.reset();
-        return true;
-    }
-    if (!j.is_string()) {
-        e = "expected a material asset path";
-        return false;
-    }
-    MaterialPtr m = Materials::Load(j.get<std::string>());
-    if (!m) {
-        e = "material '" + j.get<std::string>() + "' does not load";
-        return false;
-    }
-    v = std::move(m);
-    return true;
+    return renderdetail::AssetSettingFromJson(j, v, e, "expected a material asset path", "material", "does not load",
+                                              [](const std::string& path) { return Materials::Load(path); });
 }
 
 Json FieldTraits<MaterialPtr>::ToJson(const MaterialPtr& v) {

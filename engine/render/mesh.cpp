@@ -9,6 +9,7 @@
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/render/asset_setting.h"
 
 namespace tw {
 
@@ -507,21 +508,9 @@ MeshPtr CombineMeshes(const std::vector<CombineInstance>& parts, bool mergeSubMe
 // ---------------------------------------------------------------- scene settings
 
 bool FieldTraits<MeshPtr>::FromJson(const Json& j, MeshPtr& v, ResolveContext*, std::string& e) {
-    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
-        v.reset();
-        return true;
-    }
-    if (!j.is_string()) {
-        e = "expected a primitive name or a mesh asset path";
-        return false;
-    }
-    MeshPtr m = Meshes::Resolve(j.get<std::string>());
-    if (!m) {
-        e = "mesh '" + j.get<std::string>() + "' is no primitive and does not load";
-        return false;
-    }
-    v = std::move(m);
-    return true;
+    return renderdetail::AssetSettingFromJson(j, v, e, "expected a primitive name or a mesh asset path", "mesh",
+                                              "is no primitive and does not load",
+                                              [](const std::string& path) { return Meshes::Resolve(path); });
 }
 
 Json FieldTraits<MeshPtr>::ToJson(const MeshPtr& v) { return v ? Json(v->Source()) : Json(nullptr); }

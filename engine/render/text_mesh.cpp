@@ -2,15 +2,6 @@
 
 namespace tw {
 
-TW_REGISTER_ENUM(TextAnchor, {{"UpperLeft", 0},
-                              {"UpperCenter", 1},
-                              {"UpperRight", 2},
-                              {"MiddleLeft", 3},
-                              {"MiddleCenter", 4},
-                              {"MiddleRight", 5},
-                              {"LowerLeft", 6},
-                              {"LowerCenter", 7},
-                              {"LowerRight", 8}});
 TW_REGISTER_ENUM(TextAlignment, {{"Left", 0}, {"Center", 1}, {"Right", 2}});
 
 TW_REGISTER(TextMesh) {
@@ -33,10 +24,6 @@ float TextMesh::LineHeight() const {
     return characterSize_ * float(fontSize_ > 0 ? fontSize_ : kDefaultFontSize) * 0.01f;
 }
 
-glm::vec2 TextMesh::AnchorFraction() const {
-    int i = int(anchor_);
-    if (i < 0 || i > 8) i = 0;
-    return {0.5f * float(i % 3), 1.0f - 0.5f * float(i / 3)};
-}
+glm::vec2 TextMesh::AnchorFraction() const { return tw::AnchorFraction(anchor_); }
 
 }  // namespace tw

@@ -8,15 +8,10 @@
 
 #include "engine/core/component.h"
 #include "engine/math/color.h"
+#include "engine/render/text_anchor.h"
 
 namespace tw {
 
-// Which point of the text block sits at the object's position.
-enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
-};
 // How lines align with each other inside the block.
 enum class TextAlignment { Left, Center, Right };
 
@@ -47,7 +42,8 @@ public:
     // Height of one line in the object's own units (metres before its scale):
     // characterSize * fontSize (or 32) * 0.01, so 0.32 m at the defaults.
     float LineHeight() const;
-    // The anchor as fractions of the block: x 0 left .. 1 right, y 0 bottom .. 1 top.
+    // Which point of the text block sits at the object's position, as fractions of the
+    // block (see tw::AnchorFraction).
     glm::vec2 AnchorFraction() const;
 
 private:

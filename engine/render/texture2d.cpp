@@ -8,6 +8,7 @@
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/render/asset_setting.h"
 
 namespace tw {
 
@@ -227,21 +228,8 @@ TextureData Texture2D::ToTextureData() const {
 }
 
 bool FieldTraits<TexturePtr>::FromJson(const Json& j, TexturePtr& v, ResolveContext*, std::string& e) {
-    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
-        v.reset();
-        return true;
-    }
-    if (!j.is_string()) {
-        e = "expected a texture asset path";
-        return false;
-    }
-    TexturePtr t = Texture2D::Load(j.get<std::string>());
-    if (!t) {
-        e = "texture '" + j.get<std::string>() + "' does not load";
-        return false;
-    }
-    v = std::move(t);
-    return true;
+    return renderdetail::AssetSettingFromJson(j, v, e, "expected a texture asset path", "texture", "does not load",
+                                              [](const std::string& path) { return Texture2D::Load(path); });
 }
 
 Json FieldTraits<TexturePtr>::ToJson(const TexturePtr& v) { return v ? Json(v->Source()) : Json(nullptr); }

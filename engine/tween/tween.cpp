@@ -628,25 +628,24 @@ bool Adopt(uint64_t seqId, uint64_t partId) {
     p->elapsed = 0.0;
     return true;
 }
+
+// Adopts `partId` into sequence `seqId` as its next item of `kind` (Appended or Joined).
+void AddPart(uint64_t seqId, uint64_t partId, Rec::Item::Kind kind) {
+    if (!Adopt(seqId, partId)) return;
+    Rec::Item item;
+    item.kind = kind;
+    item.child = partId;
+    Find(seqId)->items.push_back(std::move(item));
+}
 }  // namespace
 
 Sequence& Sequence::Append(Tween part) {
-    if (Adopt(id_, part.Id())) {
-        Rec::Item item;
-        item.kind = Rec::Item::Appended;
-        item.child = part.Id();
-        Find(id_)->items.push_back(std::move(item));
-    }
+    AddPart(id_, part.Id(), Rec::Item::Appended);
     return *this;
 }
 
 Sequence& Sequence::Join(Tween part) {
-    if (Adopt(id_, part.Id())) {
-        Rec::Item item;
-        item.kind = Rec::Item::Joined;
-        item.child = part.Id();
-        Find(id_)->items.push_back(std::move(item));
-    }
+    AddPart(id_, part.Id(), Rec::Item::Joined);
     return *this;
 }
 

@@ -9,15 +9,6 @@
 
 namespace tw {
 
-TW_REGISTER_ENUM(UiAlignment, {{"UpperLeft", 0},
-                               {"UpperCenter", 1},
-                               {"UpperRight", 2},
-                               {"MiddleLeft", 3},
-                               {"MiddleCenter", 4},
-                               {"MiddleRight", 5},
-                               {"LowerLeft", 6},
-                               {"LowerCenter", 7},
-                               {"LowerRight", 8}});
 TW_REGISTER_ENUM(ImageType, {{"Simple", 0}, {"Sliced", 1}, {"Filled", 2}});
 TW_REGISTER_ENUM(FillMethod,
                  {{"Horizontal", 0}, {"Vertical", 1}, {"Radial90", 2}, {"Radial180", 3}, {"Radial360", 4}});
@@ -60,12 +51,6 @@ TW_REGISTER(Outline) {
     t.Field("effectColor", &Outline::effectColor_);
     t.Field("effectDistance", &Outline::effectDistance_);
     t.Field("useGraphicAlpha", &Outline::useGraphicAlpha_);
-}
-
-glm::vec2 AlignmentFraction(UiAlignment a) {
-    int i = int(a);
-    if (i < 0 || i > 8) i = 0;
-    return {0.5f * float(i % 3), 1.0f - 0.5f * float(i / 3)};
 }
 
 RectTransform* Graphic::Rect() const { return gameObject_ ? RectOf(*gameObject_) : nullptr; }

@@ -8,19 +8,11 @@
 
 #include "engine/core/component.h"
 #include "engine/math/color.h"
+#include "engine/render/text_anchor.h"
 
 namespace tw {
 
 class RectTransform;
-
-// Where content sits in a rectangle (text in its box, children in a layout group).
-enum class UiAlignment {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
-};
-// The alignment as fractions of the free space: x 0 left .. 1 right, y 0 bottom .. 1 top.
-glm::vec2 AlignmentFraction(UiAlignment a);
 
 // Base of everything a canvas draws. Settings: color (default white), raycastTarget
 // (bool, default true: the graphic takes pointer hits even when fully transparent;
@@ -45,7 +37,7 @@ protected:
     bool raycastTarget_ = true;
 };
 
-// Settings: text, fontSize (int, default 14), alignment (UiAlignment, default
+// Settings: text, fontSize (int, default 14), alignment (TextAnchor, default
 // UpperLeft), font (font asset path; empty = the default font), lineSpacing (default 1).
 class Text : public Graphic {
     TW_TYPE(Text, Graphic)
@@ -55,8 +47,8 @@ public:
     void SetText(std::string t) { text_ = std::move(t); }
     int FontSize() const { return fontSize_; }
     void SetFontSize(int size) { fontSize_ = size; }
-    UiAlignment Alignment() const { return alignment_; }
-    void SetAlignment(UiAlignment a) { alignment_ = a; }
+    TextAnchor Alignment() const { return alignment_; }
+    void SetAlignment(TextAnchor a) { alignment_ = a; }
     const std::string& Font() const { return font_; }
     void SetFont(std::string path) { font_ = std::move(path); }
     float LineSpacing() const { return lineSpacing_; }
@@ -64,7 +56,7 @@ public:
 private:
     std::string text_;
     int fontSize_ = 14;
-    UiAlignment alignment_ = UiAlignment::UpperLeft;
+    TextAnchor alignment_ = TextAnchor::UpperLeft;
     std::string font_;
     float lineSpacing_ = 1.0f;
 };

@@ -20,8 +20,9 @@ TW_REGISTER(LayoutGroup) {
     t.Field("childAlignment", &LayoutGroup::childAlignment_);
 }
 
-TW_REGISTER(VerticalLayoutGroup) { t.Field("spacing", &VerticalLayoutGroup::spacing_); }
-TW_REGISTER(HorizontalLayoutGroup) { t.Field("spacing", &HorizontalLayoutGroup::spacing_); }
+TW_REGISTER(LinearLayoutGroup) { t.Field("spacing", &LinearLayoutGroup::spacing_); }
+TW_REGISTER(VerticalLayoutGroup) {}
+TW_REGISTER(HorizontalLayoutGroup) {}
 TW_REGISTER(GridLayoutGroup) {
     t.Field("cellSize", &GridLayoutGroup::cellSize_);
     t.Field("spacing", &GridLayoutGroup::spacing_);
@@ -51,45 +52,33 @@ glm::vec2 LayoutGroup::InnerSize() const {
 
 glm::vec2 LayoutGroup::BlockOrigin(glm::vec2 block) const {
     glm::vec2 free = InnerSize() - block;
-    glm::vec2 f = AlignmentFraction(childAlignment_);
+    glm::vec2 f = AnchorFraction(childAlignment_);
     return {padding_.left + free.x * f.x, padding_.top + free.y * (1.0f - f.y)};
 }
 
-void VerticalLayoutGroup::ApplyLayout() {
+void LinearLayoutGroup::LayOutAlong(int axis) {
     auto children = LayoutChildren();
     if (children.empty()) return;
+    const int across = 1 - axis;
     std::vector<glm::vec2> sizes;
-    glm::vec2 block{0.0f, spacing_ * float(children.size() - 1)};
+    glm::vec2 block{0.0f, 0.0f};
+    block[axis] = spacing_ * float(children.size() - 1);
     for (RectTransform* c : children) {
         sizes.push_back(c->Size());
-        block.x = std::max(block.x, sizes.back().x);
-        block.y += sizes.back().y;
+        block[axis] += sizes.back()[axis];
+        block[across] = std::max(block[across], sizes.back()[across]);
     }
-    glm::vec2 origin = BlockOrigin(block);
-    float alignX = AlignmentFraction(childAlignment_).x;
-    float y = origin.y;
+    const glm::vec2 origin = BlockOrigin(block);
+    // childAlignment across the line, measured rightwards (x) or downwards (y).
+    const glm::vec2 f = AnchorFraction(childAlignment_);
+    const float align = across == 0 ? f.x : 1.0f - f.y;
+    float along = origin[axis];
     for (size_t i = 0; i < children.size(); ++i) {
-        Place(*children[i], {origin.x + (block.x - sizes[i].x) * alignX, y}, sizes[i]);
-        y += sizes[i].y + spacing_;
-    }
-}
-
-void HorizontalLayoutGroup::ApplyLayout() {
-    auto children = LayoutChildren();
-    if (children.empty()) return;
-    std::vector<glm::vec2> sizes;
-    glm::vec2 block{spacing_ * float(children.size() - 1), 0.0f};
-    for (RectTransform* c : children) {
-        sizes.push_back(c->Size());
-        block.x += sizes.back().x;
-        block.y = std::max(block.y, sizes.back().y);
-    }
-    glm::vec2 origin = BlockOrigin(block);
-    float downY = 1.0f - AlignmentFraction(childAlignment_).y;
-    float x = origin.x;
-    for (size_t i = 0; i < children.size(); ++i) {
-        Place(*children[i], {x, origin.y + (block.y - sizes[i].y) * downY}, sizes[i]);
-        x += sizes[i].x + spacing_;
+        glm::vec2 topLeft;
+        topLeft[axis] = along;
+        topLeft[across] = origin[across] + (block[across] - sizes[i][across]) * align;
+        Place(*children[i], topLeft, sizes[i]);
+        along += sizes[i][axis] + spacing_;
     }
 }
 

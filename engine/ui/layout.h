@@ -24,15 +24,15 @@ struct Padding {
 };
 
 // Settings shared by every group: padding ({left, right, top, bottom}), childAlignment
-// (UiAlignment, default UpperLeft: where the block of children sits in the free space).
+// (TextAnchor, default UpperLeft: where the block of children sits in the free space).
 class LayoutGroup : public Behaviour {
     TW_TYPE(LayoutGroup, Behaviour)
 
 public:
     Padding GetPadding() const { return padding_; }
     void SetPadding(Padding p) { padding_ = p; }
-    UiAlignment ChildAlignment() const { return childAlignment_; }
-    void SetChildAlignment(UiAlignment a) { childAlignment_ = a; }
+    TextAnchor ChildAlignment() const { return childAlignment_; }
+    void SetChildAlignment(TextAnchor a) { childAlignment_ = a; }
     // Positions the children now (the layout pass calls it).
     virtual void ApplyLayout() {}
 
@@ -48,34 +48,41 @@ protected:
     glm::vec2 InnerSize() const;  // the group's size minus the padding
 
     Padding padding_;
-    UiAlignment childAlignment_ = UiAlignment::UpperLeft;
+    TextAnchor childAlignment_ = TextAnchor::UpperLeft;
 };
 
-// Stacks the children top to bottom at their own sizes, `spacing` units apart; each
-// child is aligned across the column by childAlignment. Settings: spacing (default 0).
-class VerticalLayoutGroup : public LayoutGroup {
-    TW_TYPE(VerticalLayoutGroup, LayoutGroup)
+// Base of the column and the row: the children one after another along one axis at
+// their own sizes, `spacing` units apart, each aligned across that axis by
+// childAlignment. Settings: spacing (default 0).
+class LinearLayoutGroup : public LayoutGroup {
+    TW_TYPE(LinearLayoutGroup, LayoutGroup)
 
 public:
     float Spacing() const { return spacing_; }
     void SetSpacing(float s) { spacing_ = s; }
-    void ApplyLayout() override;
 
-private:
+protected:
+    LinearLayoutGroup() = default;
+    // Places the children along `axis` (0: left to right, 1: top to bottom).
+    void LayOutAlong(int axis);
+
     float spacing_ = 0.0f;
 };
 
-// Lines the children up left to right at their own sizes. Settings: spacing (default 0).
-class HorizontalLayoutGroup : public LayoutGroup {
-    TW_TYPE(HorizontalLayoutGroup, LayoutGroup)
+// Stacks the children top to bottom (see LinearLayoutGroup).
+class VerticalLayoutGroup : public LinearLayoutGroup {
+    TW_TYPE(VerticalLayoutGroup, LinearLayoutGroup)
 
 public:
-    float Spacing() const { return spacing_; }
-    void SetSpacing(float s) { spacing_ = s; }
-    void ApplyLayout() override;
+    void ApplyLayout() override { LayOutAlong(1); }
+};
 
-private:
-    float spacing_ = 0.0f;
+// Lines the children up left to right (see LinearLayoutGroup).
+class HorizontalLayoutGroup : public LinearLayoutGroup {
+    TW_TYPE(HorizontalLayoutGroup, LinearLayoutGroup)
+
+public:
+    void ApplyLayout() override { LayOutAlong(0); }
 };
 
 // Fills rows left to right, top to bottom, with cells of cellSize. Settings: cellSize

@@ -405,7 +405,7 @@ std::vector<Line> BreakLines(Font& font, const std::u32string& text, int px, flo
 }
 }  // namespace
 
-TextLayout LayoutText(Font& font, std::string_view utf8, int pixelSize, Rect box, UiAlignment alignment,
+TextLayout LayoutText(Font& font, std::string_view utf8, int pixelSize, Rect box, TextAnchor alignment,
                       float lineSpacing, bool wrap) {
     TextLayout out;
     if (pixelSize < 1) return out;
@@ -421,7 +421,7 @@ TextLayout LayoutText(Font& font, std::string_view utf8, int pixelSize, Rect box
         out.lines = int(lines.size());
         for (const Line& l : lines) out.size.x = std::max(out.size.x, l.width);
         out.size.y = m.ascender - m.descender + step * float(lines.size() - 1);
-        const glm::vec2 frac = AlignmentFraction(alignment);
+        const glm::vec2 frac = AnchorFraction(alignment);
         // Top of the text block: the box's top minus the free space above it.
         const float top = box.y + box.height - (box.height - out.size.y) * (1.0f - frac.y);
         for (size_t i = 0; i < lines.size(); ++i) {

@@ -131,7 +131,7 @@ struct TextLayout {
     glm::vec2 size{0.0f};  // width of the widest line, height of all lines
     int lines = 0;
 };
-TextLayout LayoutText(Font& font, std::string_view utf8, int pixelSize, Rect box, UiAlignment alignment,
+TextLayout LayoutText(Font& font, std::string_view utf8, int pixelSize, Rect box, TextAnchor alignment,
                       float lineSpacing, bool wrap);
 
 }  // namespace tw::RenderGl

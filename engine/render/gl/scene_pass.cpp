@@ -412,10 +412,10 @@ private:
         const int px = tm->FontSize() > 0 ? tm->FontSize() : 32;
         const Font::LineMetrics m = font->Metrics(px);
         // Lay out once to learn the block size, then align the lines inside it.
-        const UiAlignment align = tm->Alignment() == TextAlignment::Center  ? UiAlignment::UpperCenter
-                                  : tm->Alignment() == TextAlignment::Right ? UiAlignment::UpperRight
-                                                                            : UiAlignment::UpperLeft;
-        TextLayout size = LayoutText(*font, tm->GetText(), px, Rect{}, UiAlignment::UpperLeft, tm->LineSpacing(), false);
+        const TextAnchor align = tm->Alignment() == TextAlignment::Center  ? TextAnchor::UpperCenter
+                                 : tm->Alignment() == TextAlignment::Right ? TextAnchor::UpperRight
+                                                                           : TextAnchor::UpperLeft;
+        TextLayout size = LayoutText(*font, tm->GetText(), px, Rect{}, TextAnchor::UpperLeft, tm->LineSpacing(), false);
         const Rect block{0, 0, size.size.x, size.size.y};
         TextLayout layout = LayoutText(*font, tm->GetText(), px, block, align, tm->LineSpacing(), false);
         const float unit = tm->LineHeight() / std::max(m.lineHeight, 1.0f);  // metres per pixel

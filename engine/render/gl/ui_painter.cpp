@@ -173,7 +173,7 @@ private:
 
     // Glyph quads of `text` laid out in `box`.
     void AppendText(std::vector<UiVertex>& v, const std::string& text, const std::string& fontPath, int px, Rect box,
-                    UiAlignment align, float spacing, glm::vec4 color) {
+                    TextAnchor align, float spacing, glm::vec4 color) {
         Font* font = FontFor(fontPath);
         if (!font || text.empty()) return;
         const TextLayout layout = LayoutText(*font, text, px, box, align, spacing, true);
@@ -224,7 +224,7 @@ private:
                 vertices_.insert(vertices_.end(), v.begin(), v.end());
                 v.clear();
             }
-            const UiAlignment align = it.kind == Gui::ItemKind::Button ? UiAlignment::MiddleCenter : UiAlignment::UpperLeft;
+            const TextAnchor align = it.kind == Gui::ItemKind::Button ? TextAnchor::MiddleCenter : TextAnchor::UpperLeft;
             AppendText(v, it.label, "", kGuiFontSize, r, align, 1.0f, kGuiText);
             UseTexture(b_.AtlasTexture());
             vertices_.insert(vertices_.end(), v.begin(), v.end());

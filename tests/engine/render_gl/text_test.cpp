@@ -61,9 +61,9 @@ TEST(RenderGlFonts, Utf8DecodingReplacesEachMalformedByteAndKeepsTheRest) {
 
 TEST(RenderGlFonts, LayoutBreaksLinesAtNewlinesAndTheBoxWidth) {
     Font& f = DefaultFace();
-    const float word = std::max(LayoutText(f, "Hello", 20, Rect{}, UiAlignment::UpperLeft, 1, false).size.x,
-                                LayoutText(f, "world", 20, Rect{}, UiAlignment::UpperLeft, 1, false).size.x);
-    const float han = LayoutText(f, "你", 20, Rect{}, UiAlignment::UpperLeft, 1, false).size.x;
+    const float word = std::max(LayoutText(f, "Hello", 20, Rect{}, TextAnchor::UpperLeft, 1, false).size.x,
+                                LayoutText(f, "world", 20, Rect{}, TextAnchor::UpperLeft, 1, false).size.x);
+    const float han = LayoutText(f, "你", 20, Rect{}, TextAnchor::UpperLeft, 1, false).size.x;
     struct Case {
         const char* text;
         float boxWidth;
@@ -81,26 +81,26 @@ TEST(RenderGlFonts, LayoutBreaksLinesAtNewlinesAndTheBoxWidth) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const TextLayout l = LayoutText(f, c.text, 20, Rect{0, 0, c.boxWidth, 200}, UiAlignment::UpperLeft, 1, c.wrap);
+        const TextLayout l = LayoutText(f, c.text, 20, Rect{0, 0, c.boxWidth, 200}, TextAnchor::UpperLeft, 1, c.wrap);
         EXPECT_EQ(l.lines, c.lines);
         if (c.wrap && c.boxWidth >= word) {
             EXPECT_LE(l.size.x, c.boxWidth);
         }
     }
-    EXPECT_TRUE(LayoutText(f, "Hello", 0, Rect{0, 0, 100, 100}, UiAlignment::UpperLeft, 1, true).glyphs.empty());
+    EXPECT_TRUE(LayoutText(f, "Hello", 0, Rect{0, 0, 100, 100}, TextAnchor::UpperLeft, 1, true).glyphs.empty());
 }
 
 TEST(RenderGlFonts, LayoutPlacesTheBlockByItsAlignment) {
     Font& f = DefaultFace();
     const Rect box{100, 50, 200, 100};
     struct Case {
-        UiAlignment alignment;
+        TextAnchor alignment;
         float x;  // where the ink's middle should be, as a fraction of the box
         float y;
     };
     const Case cases[] = {
-        {UiAlignment::UpperLeft, 0.0f, 1.0f},  {UiAlignment::MiddleCenter, 0.5f, 0.5f},
-        {UiAlignment::LowerRight, 1.0f, 0.0f}, {UiAlignment::UpperRight, 1.0f, 1.0f},
+        {TextAnchor::UpperLeft, 0.0f, 1.0f},  {TextAnchor::MiddleCenter, 0.5f, 0.5f},
+        {TextAnchor::LowerRight, 1.0f, 0.0f}, {TextAnchor::UpperRight, 1.0f, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.alignment));
@@ -130,9 +130,9 @@ TEST(RenderGlFonts, TextLaidOutAfterTheAtlasFilledUpPointsAtItsOwnGlyphs) {
         filler += char(0x80 | ((v >> 6) & 0x3F));
         filler += char(0x80 | (v & 0x3F));
     }
-    LayoutText(f, filler, 64, Rect{}, UiAlignment::UpperLeft, 1, false);
+    LayoutText(f, filler, 64, Rect{}, TextAnchor::UpperLeft, 1, false);
     const uint64_t generation = Font::Atlas().Generation();
-    const TextLayout l = LayoutText(f, "狗狗小狗你好", 64, Rect{}, UiAlignment::UpperLeft, 1, false);
+    const TextLayout l = LayoutText(f, "狗狗小狗你好", 64, Rect{}, TextAnchor::UpperLeft, 1, false);
     ASSERT_EQ(l.glyphs.size(), 6u);
     // Whether or not this text caused a refill, each glyph's block holds ink.
     const auto& px = Font::Atlas().Pixels();

@@ -21,15 +21,15 @@ protected:
 
 TEST_F(LayoutTest, VerticalStacksTopDownWithPaddingSpacingAndAlignment) {
     struct Case {
-        UiAlignment align;
+        TextAnchor align;
         float wantX[2];  // left edges of the two children
         float wantTop;   // top edge of the first child
     };
     const Case cases[] = {
-        {UiAlignment::UpperLeft, {110, 110}, 480},
-        {UiAlignment::UpperCenter, {220, 195}, 480},
-        {UiAlignment::LowerRight, {330, 280}, 100 + 20 + 30 + 5 + 60},
-        {UiAlignment::MiddleCenter, {220, 195}, 300 + (30 + 5 + 60) / 2.0f},  // centred on the padded area
+        {TextAnchor::UpperLeft, {110, 110}, 480},
+        {TextAnchor::UpperCenter, {220, 195}, 480},
+        {TextAnchor::LowerRight, {330, 280}, 100 + 20 + 30 + 5 + 60},
+        {TextAnchor::MiddleCenter, {220, 195}, 300 + (30 + 5 + 60) / 2.0f},  // centred on the padded area
     };
     for (const auto& c : cases) {
         SetUp();
@@ -51,7 +51,7 @@ TEST_F(LayoutTest, VerticalStacksTopDownWithPaddingSpacingAndAlignment) {
 TEST_F(LayoutTest, HorizontalLinesUpLeftToRightAndSkipsInactiveChildren) {
     auto* group = panel->GetGameObject().AddComponent<HorizontalLayoutGroup>();
     group->SetSpacing(10);
-    group->SetChildAlignment(UiAlignment::MiddleLeft);
+    group->SetChildAlignment(TextAnchor::MiddleLeft);
     RectTransform* a = Child("A", {50, 40});
     RectTransform* hidden = Child("Hidden", {500, 500});
     hidden->GetGameObject().SetActive(false);
@@ -64,6 +64,29 @@ TEST_F(LayoutTest, HorizontalLinesUpLeftToRightAndSkipsInactiveChildren) {
     hidden->GetGameObject().SetActive(true);
     Frame();
     EXPECT_FLOAT_EQ(b->ScreenRect().x, 100 + 50 + 10 + 500 + 10) << "an activated child takes its place in order";
+}
+
+TEST_F(LayoutTest, HorizontalPlacesTheRowByAlignmentAndEachChildAcrossIt) {
+    struct Case {
+        TextAnchor align;
+        Rect wantA, wantB;  // screen rectangles of a 50 x 40 and a 70 x 20 child, 10 apart
+    };
+    const Case cases[] = {
+        {TextAnchor::UpperLeft, {100, 460, 50, 40}, {160, 480, 70, 20}},
+        {TextAnchor::MiddleCenter, {185, 280, 50, 40}, {245, 290, 70, 20}},
+        {TextAnchor::LowerRight, {270, 100, 50, 40}, {330, 100, 70, 20}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        auto* group = panel->GetGameObject().AddComponent<HorizontalLayoutGroup>();
+        group->SetSpacing(10);
+        group->SetChildAlignment(c.align);
+        RectTransform* a = Child("A", {50, 40});
+        RectTransform* b = Child("B", {70, 20});
+        Frame();
+        EXPECT_EQ(a->ScreenRect(), c.wantA) << int(c.align);
+        EXPECT_EQ(b->ScreenRect(), c.wantB) << int(c.align);
+    }
 }
 
 TEST_F(LayoutTest, GridFillsRowsAndSetsCellSize) {
@@ -80,7 +103,7 @@ TEST_F(LayoutTest, GridFillsRowsAndSetsCellSize) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(cells[size_t(i)]->ScreenRect(), want[i]) << "cell " << i;
 
     grid->SetConstraintCount(2);
-    grid->SetChildAlignment(UiAlignment::UpperCenter);
+    grid->SetChildAlignment(TextAnchor::UpperCenter);
     Frame();
     EXPECT_EQ(cells[2]->ScreenRect(), (Rect{165, 390, 80, 50})) << "two columns, the 170-wide block centred in 290";
 }
@@ -89,7 +112,7 @@ TEST_F(LayoutTest, NestedGroupsLayOutOuterFirstAndRunBeforeHitTesting) {
     auto* grid = panel->GetGameObject().AddComponent<GridLayoutGroup>();
     grid->SetCellSize({140, 140});
     RectTransform* cell = Child("Cell", {10, 10});
-    cell->GetGameObject().AddComponent<VerticalLayoutGroup>()->SetChildAlignment(UiAlignment::LowerRight);
+    cell->GetGameObject().AddComponent<VerticalLayoutGroup>()->SetChildAlignment(TextAnchor::LowerRight);
     RectTransform* icon = MakeRect(&cell->GetGameObject(), "Icon", {0, 0}, {20, 20});
     icon->GetGameObject().AddComponent<Image>();
     Probe<PointerProbe>(&icon->GetGameObject(), "icon");

@@ -2,6 +2,8 @@
 // files can name them; a sample value of each reads back unchanged.
 #include "ui_fixture.h"
 
+#include "engine/render/text_mesh.h"
+
 namespace tw::test {
 namespace {
 
@@ -84,6 +86,46 @@ TEST(UiSettingsTest, DocumentedSettingsReadFromSceneJson) {
     }
     EXPECT_EQ(TypeRegistry::Find("Graphic")->factory, nullptr) << "only concrete graphics are created";
     EXPECT_NE(TypeRegistry::Find("BoundCall"), nullptr);
+}
+
+// UI text, layout groups and world text share one nine-point anchor: every name a scene
+// file may give means the same point of the block in all three settings.
+TEST(UiSettingsTest, TheNineAnchorNamesMeanTheSamePointInEverySettingThatTakesThem) {
+    struct Name {
+        const char* name;
+        glm::vec2 fraction;  // x 0 left .. 1 right, y 0 bottom .. 1 top
+    };
+    const Name names[] = {
+        {"UpperLeft", {0.0f, 1.0f}},   {"UpperCenter", {0.5f, 1.0f}},  {"UpperRight", {1.0f, 1.0f}},
+        {"MiddleLeft", {0.0f, 0.5f}},  {"MiddleCenter", {0.5f, 0.5f}}, {"MiddleRight", {1.0f, 0.5f}},
+        {"LowerLeft", {0.0f, 0.0f}},   {"LowerCenter", {0.5f, 0.0f}},  {"LowerRight", {1.0f, 0.0f}},
+    };
+    struct Setting {
+        const char* type;
+        const char* field;
+        TextAnchor (*read)(Component& c);
+    };
+    const Setting settings[] = {
+        {"Text", "alignment", [](Component& c) { return static_cast<Text&>(c).Alignment(); }},
+        {"GridLayoutGroup", "childAlignment", [](Component& c) { return static_cast<LayoutGroup&>(c).ChildAlignment(); }},
+        {"TextMesh", "anchor", [](Component& c) { return static_cast<TextMesh&>(c).Anchor(); }},
+    };
+    World::Reset();
+    for (const Setting& s : settings) {
+        const TypeInfo* type = TypeRegistry::Find(s.type);
+        ASSERT_NE(type, nullptr) << s.type;
+        const FieldInfo* f = type->FindField(s.field);
+        ASSERT_NE(f, nullptr) << s.type << "." << s.field;
+        for (const Name& n : names) {
+            SCOPED_TRACE(std::string(s.type) + "." + s.field + " = " + n.name);
+            auto obj = GameObject::NewDetached("Probe");
+            Component* comp = obj->AddComponent(*type);
+            std::string err;
+            ASSERT_TRUE(f->fromJson(comp, Json(n.name), nullptr, err)) << err;
+            EXPECT_EQ(AnchorFraction(s.read(*comp)), n.fraction);
+            EXPECT_EQ(f->toJson(comp), Json(n.name));
+        }
+    }
 }
 
 }  // namespace
