@@ -115,6 +115,8 @@ constexpr double kMaxSeconds = 86'400;     // one day
 constexpr double kMaxCoordinate = 1'000'000;
 constexpr double kInt32Min = -2147483648.0, kInt32Max = 2147483647.0;
 
+// The kinds script_table.h may name; Range kinds take a number from lo to hi (a whole
+// one when `whole`), and the help output states that range after the row's help line.
 const ArgKind kKinds[] = {
     {"frames", ArgKind::Range, 0, kMaxFrames, true, ""},
     {"seconds", ArgKind::Range, 0, kMaxSeconds, false, "one day"},
@@ -122,7 +124,9 @@ const ArgKind kKinds[] = {
     {"seed", ArgKind::Range, 0, 4294967295.0, true, ""},
     {"count", ArgKind::Range, 0, kInt32Max, true, ""},
     {"number", ArgKind::Range, -HUGE_VAL, HUGE_VAL, false, ""},  // finite
-    {"member", ArgKind::NotANumber, 0, 0, false, ""},
+    {"member", ArgKind::NotANumber, 0, 0, false, ""},  // TYPE.FIELD: so `until field T.f 3.5 10` ends in a time-out
+    // The value of a preference: fits the type named two words before it (the store's
+    // 32-bit int, its finite float, any text).
     {"prefvalue", ArgKind::PrefValue, 0, 0, false, "a 32-bit int, a finite float, or any text"},
     {"datafile", ArgKind::DataFile, 0, 0, false, "relative, inside the data folder"},
 };

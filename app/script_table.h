@@ -9,9 +9,8 @@
 // Argument forms, several separated by ';', are words after the name:
 //   lower-case words and `~`    literal (`a|b|c`: one of them)
 //   UPPER-CASE words            a placeholder, any word; `"TEXT"` shows it is often quoted
-//   PLACEHOLDER:kind            a placeholder the reader checks (kinds in play_script.cpp:
-//                               frames, seconds, coord, seed, count, number, member,
-//                               prefvalue, datafile); the help output states their bounds
+//   PLACEHOLDER:kind            a placeholder the reader checks against a kind (kKinds in
+//                               play_script.cpp); the help output states its bounds
 //   [ ... ]                     optional words
 //   CHECK                       a check: a row of TW_SCRIPT_CHECKS with its own words
 #pragma once
