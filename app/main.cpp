@@ -2,8 +2,6 @@
 // built), else a headless run; --script runs a play script, see the README.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "app/game_session.h"
 #include "app/options.h"
@@ -27,17 +25,26 @@ const char* kDemoScript =
     "wait 3\n"
     "dump\n";
 
-int RunScript(tw::app::GameSession& session, const std::string& text, const std::string& name) {
-    tw::app::Script script;
-    std::string err;
+// The script to run: --script FILE, else the built-in demo. false (said why) when it
+// cannot be read or has a bad line.
+bool LoadScript(const tw::app::Options& opts, tw::app::Script& script) {
+    std::string text, name, err;
+    if (!opts.script.empty()) {
+        if (!tw::app::ReadScriptFile(opts.script, text, err)) {
+            std::fprintf(stderr, "%s\n", err.c_str());
+            return false;
+        }
+        name = opts.script;
+    } else {
+        text = kDemoScript;
+        if (opts.demoFrames > 0) text = "frames " + std::to_string(opts.demoFrames) + "\ndump\n";
+        name = "(demo)";
+    }
     if (!tw::app::ParseScript(text, name, script, err)) {
         std::fprintf(stderr, "%s\n", err.c_str());
-        return 2;
+        return false;
     }
-    // `scene` first: start straight there; else the game starts at its first other command.
-    tw::app::ScriptRunner runner(session);
-    int rc = runner.Run(script);
-    return rc;
+    return true;
 }
 
 #if TAILWAG_HAS_SDL
@@ -109,6 +116,10 @@ int main(int argc, char** argv) {
         std::fputs(tw::app::Usage(), stdout);
         return 0;
     }
+    if (opts.helpScript) {
+        std::fputs(tw::app::ScriptHelpMarkdown().c_str(), stdout);
+        return 0;
+    }
 #if TAILWAG_HAS_SDL
     tw::sdl::Desktop desktop;
     if (!opts.headless && !OpenDesktop(opts, desktop)) opts.headless = true;
@@ -118,26 +129,14 @@ int main(int argc, char** argv) {
         opts.headless = true;
     }
 #endif
-    std::string scriptText, scriptName;
-    if (!opts.script.empty()) {
-        std::ifstream in(opts.script, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "tailwag: cannot read script %s\n", opts.script.c_str());
-            return 2;
-        }
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        scriptText = ss.str();
-        scriptName = opts.script;
-    } else {
-        scriptText = kDemoScript;
-        if (opts.demoFrames > 0) scriptText = "frames " + std::to_string(opts.demoFrames) + "\ndump\n";
-        scriptName = "(demo)";
-    }
+    // Read and check the script before the session starts (--script implies --headless,
+    // so a bad script never opens a window).
+    tw::app::Script script;
+    if (opts.headless && !LoadScript(opts, script)) return 2;
     tw::app::GameSession session(opts, argv[0]);
     if (!session.Init()) return 2;
     if (!opts.scene.empty() && !tw::SceneManager::SceneExists(opts.scene)) {
-        std::fprintf(stderr, "tailwag: no scene named %s\n", opts.scene.c_str());
+        std::fprintf(stderr, "tailwag: no scene named %s\n", tw::app::ShownValue(opts.scene).c_str());
         return 2;
     }
 #if TAILWAG_HAS_SDL
@@ -151,7 +150,9 @@ int main(int argc, char** argv) {
         session.Start(opts.scene);
         session.Frame();
     }
-    int rc = RunScript(session, scriptText, scriptName);
+    // `scene` first: start straight there; else the game starts at its first other command.
+    tw::app::ScriptRunner runner(session);
+    int rc = runner.Run(script);
     session.Quit();
     tw::Audio::Shutdown();
     if (opts.stats) std::printf("%s\n", session.StatsLine().c_str());

@@ -2,13 +2,16 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+
+#include "app/play_script.h"
 
 namespace tw::app {
 
 const char* Usage() {
     return "usage: tailwag [--headless] [--script FILE] [--scene NAME] [--data DIR] [--assets DIR]...\n"
            "               [--seed N] [--lang en|zh] [--fps N] [--size WxH] [--load-frames N]\n"
-           "               [--frames N] [--offline] [--host-socket PATH] [--stats]\n"
+           "               [--frames N] [--offline] [--host-socket PATH] [--stats] [--help-script]\n"
            "  --headless      no window: a fixed game-time clock, as fast as the machine runs\n"
            "  --script FILE   run a play script (implies --headless); exit 0 when every check held,\n"
            "                  1 at the first failed check, 2 for an unreadable script\n"
@@ -16,7 +19,8 @@ const char* Usage() {
            "  --data DIR      data folder (preferences, photos); default: the user data folder\n"
            "  --assets DIR    extra asset folder searched before the built-in one\n"
            "  --host-socket PATH  listen for an external channel host on a local socket\n"
-           "  --stats         print frames, CPU time per frame and peak memory at exit\n";
+           "  --stats         print frames, CPU time per frame and peak memory at exit\n"
+           "  --help-script   print the play-script commands and checks (markdown)\n";
 }
 
 namespace {
@@ -28,6 +32,16 @@ bool ToInt(const char* s, long lo, long hi, long& out) {
     out = v;
     return true;
 }
+
+// "" when `dir` can be the data folder: a folder, or a path not there yet.
+std::string DataFolderProblem(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::file_status st = fs::status(dir, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) return "cannot be used (" + ec.message() + ")";
+    if (fs::exists(st) && !fs::is_directory(st)) return "is not a folder";
+    return "";
+}
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& err) {
@@ -38,6 +52,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& err) {
                 err = a + " needs " + what;
                 return nullptr;
             }
+            if (!*argv[i + 1]) {
+                err = a + " needs " + what + ", saw an empty value";
+                return nullptr;
+            }
             return argv[++i];
         };
         long n = 0;
@@ -46,11 +64,16 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& err) {
         } else if (a == "--script") {
             const char* v = value("a file");
             if (!v) return false;
+            std::error_code ec;
+            if (std::filesystem::is_directory(v, ec))
+                return err = "--script: '" + ShownValue(v) + "' is a folder, not a script", false;
             o.script = v;
             o.headless = true;
         } else if (a == "--data") {
             const char* v = value("a folder");
             if (!v) return false;
+            if (std::string why = DataFolderProblem(v); !why.empty())
+                return err = "--data: '" + ShownValue(v) + "' " + why, false;
             o.dataDir = v;
         } else if (a == "--assets") {
             const char* v = value("a folder");
@@ -59,7 +82,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& err) {
         } else if (a == "--seed") {
             const char* v = value("a number");
             if (!v) return false;
-            if (!ToInt(v, 0, 4294967295L, n)) return err = "--seed: '" + std::string(v) + "' is not a number", false;
+            if (!ToInt(v, 0, 4294967295L, n)) return err = "--seed: '" + ShownValue(v) + "' is not a number", false;
             o.seed = uint32_t(n);
         } else if (a == "--lang") {
             const char* v = value("en or zh");
@@ -106,8 +129,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& err) {
             o.stats = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--help-script") {
+            o.helpScript = true;
         } else {
-            err = "unknown argument '" + a + "'";
+            err = "unknown argument '" + ShownValue(a) + "'";
             return false;
         }
     }

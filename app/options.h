@@ -21,13 +21,16 @@ struct Options {
     int loadFrames = 10;     // --load-frames N: frames an asynchronous load takes at least
     int demoFrames = 0;      // --frames N: how long the built-in demo runs (0 = its default)
     bool help = false;
+    bool helpScript = false;  // --help-script: print the play-script commands and checks
     // Names the play-script runner uses; game names live here, never in the engine.
     std::string playerObject = "CharController";
     std::string joystickObject = "Move_Turn_Joystick";
     std::string hostSocket;  // --host-socket PATH: an external channel host on a local socket
 };
 
-// Parses argv; false with err (and the usage text to print) on a bad argument.
+// Parses argv; false with err (and the usage text to print) on a bad argument: an
+// unknown option, a missing or empty value, a number out of range, a --data that is not
+// a folder or a --script that is one.
 bool ParseOptions(int argc, char** argv, Options& out, std::string& err);
 const char* Usage();
 

@@ -28,7 +28,7 @@ namespace {
 
 constexpr double kUntilTimeout = 10.0;
 
-std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+std::string Quote(const std::string& s) { return "\"" + ShownValue(s) + "\""; }
 
 bool ToDouble(const std::string& s, double& out) {
     char* end = nullptr;
@@ -213,171 +213,201 @@ bool ValueMatches(const Json& actual, const FieldInfo* field, const std::string&
     return actual == want;
 }
 
-bool ScriptRunner::Check(const std::vector<std::string>& a, size_t from, std::string& fail) {
-    const std::string& k = a[from];
-    auto arg = [&](size_t i) -> const std::string& { return a[from + i]; };
+// ---------------------------------------------------------------------------------------
+// Checks: one member per row of TW_SCRIPT_CHECKS; w[0] is the check name.
+
+bool ScriptRunner::Evaluate(CheckWords w, std::string& fail) {
+    using CheckFn = bool (ScriptRunner::*)(CheckWords, std::string&);
+#define TW_CHECK_MEMBER(name, forms, help, member) &ScriptRunner::member,
+    static constexpr CheckFn kChecks[] = {TW_SCRIPT_CHECKS(TW_CHECK_MEMBER)};
+#undef TW_CHECK_MEMBER
+    const int i = FindScriptCheck(w[0]);
+    if (i < 0) return fail = "unknown check " + ShownValue(w[0]), false;
+    return (this->*kChecks[i])(w, fail);
+}
+
+bool ScriptRunner::CheckScene(CheckWords w, std::string& fail) {
+    std::string now = SceneManager::ActiveSceneName();
+    if (now == w[1]) return true;
+    fail = "expected scene " + Quote(w[1]) + ", saw " + Quote(now);
+    return false;
+}
+
+bool ScriptRunner::CheckPresence(CheckWords w, bool wantExists, std::string& fail) {
     std::string why;
-    if (k == "scene") {
-        std::string now = SceneManager::ActiveSceneName();
-        if (now == arg(1)) return true;
-        fail = "expected scene " + Quote(arg(1)) + ", saw " + Quote(now);
+    bool want = w[2] == "true";
+    GameObject* g = ResolvePath(w[1], why);
+    bool saw = wantExists ? g != nullptr : (g && g->ActiveInHierarchy());
+    if (saw == want) return true;
+    if (!wantExists && !g)
+        fail = "expected " + Quote(w[1]) + " active " + w[2] + ", saw " + why;
+    else
+        fail = "expected " + Quote(w[1]) + " " + w[0] + " " + w[2] + ", saw " + (saw ? "true" : "false");
+    return false;
+}
+
+bool ScriptRunner::CheckActive(CheckWords w, std::string& fail) { return CheckPresence(w, false, fail); }
+
+bool ScriptRunner::CheckExists(CheckWords w, std::string& fail) { return CheckPresence(w, true, fail); }
+
+bool ScriptRunner::CheckText(CheckWords w, std::string& fail) {
+    std::string why;
+    GameObject* g = ResolvePath(w[1], why);
+    if (!g) return fail = "expected text at " + Quote(w[1]) + ", saw " + why, false;
+    std::string text;
+    bool found = false;
+    for (auto& c : g->Components()) {
+        if (c->IsPendingDestroy()) continue;
+        const FieldInfo* f = c->Type().FindField("text");
+        if (!f || f->typeName != std::string("string")) continue;
+        text = f->toJson(c.get()).get<std::string>();
+        found = true;
+        break;
+    }
+    if (!found) return fail = "expected a text on " + Quote(w[1]) + ", saw none", false;
+    bool partial = w.size() == 4;
+    const std::string& want = partial ? w[3] : w[2];
+    if (partial ? text.find(want) != std::string::npos : text == want) return true;
+    fail = std::string("expected text ") + (partial ? "containing " : "") + Quote(want) + ", saw " + Quote(text);
+    return false;
+}
+
+bool ScriptRunner::CheckPref(CheckWords w, std::string& fail) {
+    const std::string& type = w[1];
+    PrefsStore& st = session_.Store();
+    if (type == "absent") {
+        if (!st.HasKey(w[2])) return true;
+        fail = "expected pref " + Quote(w[2]) + " absent, saw it set";
         return false;
     }
-    if (k == "active" || k == "exists") {
-        bool want = arg(2) == "true";
-        GameObject* g = ResolvePath(arg(1), why);
-        bool saw = k == "exists" ? g != nullptr : (g && g->ActiveInHierarchy());
-        if (saw == want) return true;
-        if (k == "active" && !g)
-            fail = "expected " + Quote(arg(1)) + " active " + arg(2) + ", saw " + why;
-        else
-            fail = "expected " + Quote(arg(1)) + " " + k + " " + arg(2) + ", saw " + (saw ? "true" : "false");
-        return false;
-    }
-    if (k == "text") {
-        GameObject* g = ResolvePath(arg(1), why);
-        if (!g) return fail = "expected text at " + Quote(arg(1)) + ", saw " + why, false;
-        std::string text;
-        bool found = false;
-        for (auto& c : g->Components()) {
-            if (c->IsPendingDestroy()) continue;
-            const FieldInfo* f = c->Type().FindField("text");
-            if (!f || f->typeName != std::string("string")) continue;
-            text = f->toJson(c.get()).get<std::string>();
-            found = true;
-            break;
-        }
-        if (!found) return fail = "expected a text on " + Quote(arg(1)) + ", saw none", false;
-        bool partial = a.size() - from == 4;
-        const std::string& want = partial ? arg(3) : arg(2);
-        if (partial ? text.find(want) != std::string::npos : text == want) return true;
-        fail = std::string("expected text ") + (partial ? "containing " : "") + Quote(want) + ", saw " + Quote(text);
-        return false;
-    }
-    if (k == "pref") {
-        const std::string& type = arg(1);
-        PrefsStore& st = session_.Store();
-        if (type == "absent") {
-            if (!st.HasKey(arg(2))) return true;
-            fail = "expected pref " + Quote(arg(2)) + " absent, saw it set";
-            return false;
-        }
-        const std::string& key = arg(2);
-        if (!st.HasKey(key)) return fail = "expected pref " + Quote(key) + ", saw it absent", false;
-        if (type == "int") {
-            double want = 0;
-            int v = st.GetInt(key, 0);
-            if (st.KeyType(key) == PrefType::Int && ToDouble(arg(3), want) && v == want) return true;
-            fail = "expected pref int " + key + " = " + arg(3) + ", saw " +
-                   (st.KeyType(key) == PrefType::Int ? std::to_string(v) : "a value of another type");
-            return false;
-        }
-        if (type == "float") {
-            double want = 0;
-            float v = st.GetFloat(key, 0);
-            if (st.KeyType(key) == PrefType::Float && ToDouble(arg(3), want) && std::fabs(v - want) <= 1e-4) return true;
-            std::ostringstream os;
-            os << v;
-            fail = "expected pref float " + key + " = " + arg(3) + ", saw " +
-                   (st.KeyType(key) == PrefType::Float ? os.str() : "a value of another type");
-            return false;
-        }
-        std::string v = st.GetString(key, "");
-        bool isString = st.KeyType(key) == PrefType::String;
-        bool partial = a.size() - from == 5;
-        const std::string& want = partial ? arg(4) : arg(3);
-        if (isString && (partial ? v.find(want) != std::string::npos : v == want)) return true;
-        fail = "expected pref string " + key + (partial ? " containing " : " = ") + Quote(want) + ", saw " +
-               (isString ? Quote(v) : "a value of another type");
-        return false;
-    }
-    if (k == "log" || k == "nolog") {
-        bool seen = false;
-        for (auto& e : window_)
-            if (e.text.find(arg(1)) != std::string::npos) seen = true;
-        if (seen == (k == "log")) return true;
-        fail = k == "log" ? "expected a log line containing " + Quote(arg(1)) + ", saw none since the last mark"
-                          : "expected no log line containing " + Quote(arg(1)) + ", saw one";
-        return false;
-    }
-    if (k == "field") {
-        bool withPath = a.size() - from == 4;
-        const std::string& member = withPath ? arg(2) : arg(1);
-        const std::string& value = withPath ? arg(3) : arg(2);
-        const TypeInfo* type = nullptr;
-        std::string name;
-        if (!SplitMember(member, type, name)) return fail = "expected TYPE.FIELD, saw " + Quote(member), false;
-        const FieldInfo* f = type->FindField(name);
-        if (!f) return fail = "expected a field " + member + ", saw " + type->name + " has none", false;
-        Component* c = nullptr;
-        if (!f->isStatic || withPath) {
-            c = FindComponent(withPath ? &arg(1) : nullptr, *type, why);
-            if (!c) return fail = "expected " + member + " = " + value + ", saw " + why, false;
-        }
-        std::string shown;
-        if (ValueMatches(f->toJson(f->isStatic ? nullptr : c), f, value, 1e-4, shown)) return true;
-        fail = "expected " + member + " = " + value + ", saw " + shown;
-        return false;
-    }
-    if (k == "fill") {
-        GameObject* g = ResolvePath(arg(1), why);
-        if (!g) return fail = "expected a fill at " + Quote(arg(1)) + ", saw " + why, false;
-        for (auto& c : g->Components()) {
-            const FieldInfo* f = c->Type().FindField("fillAmount");
-            if (!f) continue;
-            std::string shown;
-            if (ValueMatches(f->toJson(c.get()), f, arg(2), 0.01, shown)) return true;
-            fail = "expected fill " + arg(2) + ", saw " + shown;
-            return false;
-        }
-        fail = "expected an image with a fill on " + Quote(arg(1)) + ", saw none";
-        return false;
-    }
-    if (k == "timescale") {
+    const std::string& key = w[2];
+    const std::string shownKey = ShownValue(key);
+    if (!st.HasKey(key)) return fail = "expected pref " + Quote(key) + ", saw it absent", false;
+    if (type == "int") {
         double want = 0;
-        ToDouble(arg(1), want);
-        if (std::fabs(Time::TimeScale() - want) <= 1e-4) return true;
+        int v = st.GetInt(key, 0);
+        if (st.KeyType(key) == PrefType::Int && ToDouble(w[3], want) && v == want) return true;
+        fail = "expected pref int " + shownKey + " = " + ShownValue(w[3]) + ", saw " +
+               (st.KeyType(key) == PrefType::Int ? std::to_string(v) : "a value of another type");
+        return false;
+    }
+    if (type == "float") {
+        double want = 0;
+        float v = st.GetFloat(key, 0);
+        if (st.KeyType(key) == PrefType::Float && ToDouble(w[3], want) && std::fabs(v - want) <= 1e-4) return true;
         std::ostringstream os;
-        os << Time::TimeScale();
-        fail = "expected time scale " + arg(1) + ", saw " + os.str();
+        os << v;
+        fail = "expected pref float " + shownKey + " = " + ShownValue(w[3]) + ", saw " +
+               (st.KeyType(key) == PrefType::Float ? os.str() : "a value of another type");
         return false;
     }
-    if (k == "host-sent") {
-        ScriptedChannelHost* h = session_.Host();
-        bool withArg = a.size() - from == 3;
-        if (h && h->WasSent(arg(1), withArg ? std::optional<std::string>(arg(2)) : std::nullopt)) return true;
-        std::string sent;
-        if (h)
-            for (auto& c : h->Sent()) sent += (sent.empty() ? "" : ", ") + c.method + "(" + Quote(c.arg) + ")";
-        fail = "expected the host to be sent " + arg(1) + (withArg ? "(" + Quote(arg(2)) + ")" : "") + ", saw " +
-               (sent.empty() ? "nothing" : sent);
+    std::string v = st.GetString(key, "");
+    bool isString = st.KeyType(key) == PrefType::String;
+    bool partial = w.size() == 5;
+    const std::string& want = partial ? w[4] : w[3];
+    if (isString && (partial ? v.find(want) != std::string::npos : v == want)) return true;
+    fail = "expected pref string " + shownKey + (partial ? " containing " : " = ") + Quote(want) + ", saw " +
+           (isString ? Quote(v) : "a value of another type");
+    return false;
+}
+
+bool ScriptRunner::CheckLogWindow(CheckWords w, bool wantSeen, std::string& fail) {
+    bool seen = false;
+    for (auto& e : window_)
+        if (e.text.find(w[1]) != std::string::npos) seen = true;
+    if (seen == wantSeen) return true;
+    fail = wantSeen ? "expected a log line containing " + Quote(w[1]) + ", saw none since the last mark"
+                    : "expected no log line containing " + Quote(w[1]) + ", saw one";
+    return false;
+}
+
+bool ScriptRunner::CheckLog(CheckWords w, std::string& fail) { return CheckLogWindow(w, true, fail); }
+
+bool ScriptRunner::CheckNolog(CheckWords w, std::string& fail) { return CheckLogWindow(w, false, fail); }
+
+bool ScriptRunner::CheckField(CheckWords w, std::string& fail) {
+    std::string why;
+    bool withPath = w.size() == 4;
+    const std::string& member = withPath ? w[2] : w[1];
+    const std::string& value = withPath ? w[3] : w[2];
+    const TypeInfo* type = nullptr;
+    std::string name;
+    if (!SplitMember(member, type, name)) return fail = "expected TYPE.FIELD, saw " + Quote(member), false;
+    const FieldInfo* f = type->FindField(name);
+    if (!f) return fail = "expected a field " + ShownValue(member) + ", saw " + type->name + " has none", false;
+    Component* c = nullptr;
+    if (!f->isStatic || withPath) {
+        c = FindComponent(withPath ? &w[1] : nullptr, *type, why);
+        if (!c) return fail = "expected " + ShownValue(member) + " = " + ShownValue(value) + ", saw " + why, false;
+    }
+    std::string shown;
+    if (ValueMatches(f->toJson(f->isStatic ? nullptr : c), f, value, 1e-4, shown)) return true;
+    fail = "expected " + ShownValue(member) + " = " + ShownValue(value) + ", saw " + ShownValue(shown);
+    return false;
+}
+
+bool ScriptRunner::CheckFill(CheckWords w, std::string& fail) {
+    std::string why;
+    GameObject* g = ResolvePath(w[1], why);
+    if (!g) return fail = "expected a fill at " + Quote(w[1]) + ", saw " + why, false;
+    for (auto& c : g->Components()) {
+        const FieldInfo* f = c->Type().FindField("fillAmount");
+        if (!f) continue;
+        std::string shown;
+        if (ValueMatches(f->toJson(c.get()), f, w[2], 0.01, shown)) return true;
+        fail = "expected fill " + ShownValue(w[2]) + ", saw " + shown;
         return false;
     }
-    if (k == "file") {
-        std::filesystem::path p = Application::DataFolder() / arg(1);
-        if (std::filesystem::exists(p)) return true;
-        fail = "expected file " + Quote(arg(1)) + " in the data folder, saw none";
-        return false;
-    }
-    if (k == "count") {
-        const TypeInfo* type = TypeRegistry::Find(arg(1));
-        if (!type) return fail = "expected a type " + Quote(arg(1)) + ", saw no such type", false;
-        double want = 0;
-        ToDouble(arg(2), want);
-        size_t n = World::Get().FindAll(*type).size();
-        if (double(n) == want) return true;
-        fail = "expected " + arg(2) + " active " + arg(1) + ", saw " + std::to_string(n);
-        return false;
-    }
-    if (k == "opened") {
-        for (auto& u : Application::OpenedURLs())
-            if (u == arg(1)) return true;
-        std::string seen;
-        for (auto& u : Application::OpenedURLs()) seen += (seen.empty() ? "" : ", ") + Quote(u);
-        fail = "expected the link " + Quote(arg(1)) + " opened, saw " + (seen.empty() ? "none" : seen);
-        return false;
-    }
-    fail = "unknown check " + k;
+    fail = "expected an image with a fill on " + Quote(w[1]) + ", saw none";
+    return false;
+}
+
+bool ScriptRunner::CheckTimescale(CheckWords w, std::string& fail) {
+    double want = 0;
+    ToDouble(w[1], want);
+    if (std::fabs(Time::TimeScale() - want) <= 1e-4) return true;
+    std::ostringstream os;
+    os << Time::TimeScale();
+    fail = "expected time scale " + ShownValue(w[1]) + ", saw " + os.str();
+    return false;
+}
+
+bool ScriptRunner::CheckHostSent(CheckWords w, std::string& fail) {
+    ScriptedChannelHost* h = session_.Host();
+    bool withArg = w.size() == 3;
+    if (h && h->WasSent(w[1], withArg ? std::optional<std::string>(w[2]) : std::nullopt)) return true;
+    std::string sent;
+    if (h)
+        for (auto& c : h->Sent()) sent += (sent.empty() ? "" : ", ") + ShownValue(c.method) + "(" + Quote(c.arg) + ")";
+    fail = "expected the host to be sent " + ShownValue(w[1]) + (withArg ? "(" + Quote(w[2]) + ")" : "") + ", saw " +
+           (sent.empty() ? "nothing" : sent);
+    return false;
+}
+
+bool ScriptRunner::CheckFile(CheckWords w, std::string& fail) {
+    std::filesystem::path p = Application::DataFolder() / w[1];
+    if (std::filesystem::exists(p)) return true;
+    fail = "expected file " + Quote(w[1]) + " in the data folder, saw none";
+    return false;
+}
+
+bool ScriptRunner::CheckCount(CheckWords w, std::string& fail) {
+    const TypeInfo* type = TypeRegistry::Find(w[1]);
+    if (!type) return fail = "expected a type " + Quote(w[1]) + ", saw no such type", false;
+    double want = 0;
+    ToDouble(w[2], want);
+    size_t n = World::Get().FindAll(*type).size();
+    if (double(n) == want) return true;
+    fail = "expected " + w[2] + " active " + ShownValue(w[1]) + ", saw " + std::to_string(n);
+    return false;
+}
+
+bool ScriptRunner::CheckOpened(CheckWords w, std::string& fail) {
+    for (auto& u : Application::OpenedURLs())
+        if (u == w[1]) return true;
+    std::string seen;
+    for (auto& u : Application::OpenedURLs()) seen += (seen.empty() ? "" : ", ") + Quote(u);
+    fail = "expected the link " + Quote(w[1]) + " opened, saw " + (seen.empty() ? "none" : seen);
     return false;
 }
 
@@ -411,287 +441,354 @@ std::string ScriptRunner::Dump(GameObject* root) {
     return os.str();
 }
 
+// ---------------------------------------------------------------------------------------
+// Commands: one member per row of TW_SCRIPT_COMMANDS. The reader has checked each line
+// against its row, so the words are there and numbers are in their bounds.
+
 bool ScriptRunner::Exec(const ScriptLine& l, std::string& fail) {
+    using RunFn = bool (ScriptRunner::*)(const ScriptLine&, std::string&);
+#define TW_COMMAND_MEMBER(name, forms, help, member) &ScriptRunner::member,
+    static constexpr RunFn kCommands[] = {TW_SCRIPT_COMMANDS(TW_COMMAND_MEMBER)};
+#undef TW_COMMAND_MEMBER
+    const int i = FindScriptCommand(l.args[0]);
+    if (i < 0) return fail = "unknown command", false;
+    return (this->*kCommands[i])(l, fail);
+}
+
+bool ScriptRunner::RunScene(const ScriptLine& l, std::string& fail) {
+    const std::string& name = l.args[1];
+    if (!SceneManager::SceneExists(name)) return fail = "expected a scene " + Quote(name) + ", saw none by that name", false;
+    // First in the script, or first after a restart: the game starts there.
+    if (restartPending_)
+        FinishRestart(name);
+    else if (!session_.Started())
+        session_.Start(name);
+    else
+        SceneManager::LoadScene(name);
+    RunFrames(1);
+    if (SceneManager::ActiveSceneName() != name)
+        return fail = "expected scene " + Quote(name) + " loaded, saw " + Quote(SceneManager::ActiveSceneName()), false;
+    return true;
+}
+
+bool ScriptRunner::RunFrames(const ScriptLine& l, std::string&) {
+    double n = 0;
+    ToDouble(l.args[1], n);
+    RunFrames((long long)n);
+    return true;
+}
+
+bool ScriptRunner::RunWait(const ScriptLine& l, std::string&) {
+    double seconds = 0;
+    ToDouble(l.args[1], seconds);
+    RunSeconds(seconds);
+    return true;
+}
+
+bool ScriptRunner::RunUntil(const ScriptLine& l, std::string& fail) {
     const auto& a = l.args;
-    const std::string& c = a[0];
+    CheckWords check = CheckWords(a).subspan(1);
+    double timeout = kUntilTimeout;
+    if (UntilHasTimeout(a)) {
+        ToDouble(a.back(), timeout);
+        check = check.first(check.size() - 1);
+    }
+    EnsureStarted();
+    long long limit = FramesFor(timeout);
+    for (long long i = 0;; ++i) {
+        std::string f;
+        if (Evaluate(check, f)) return true;
+        if (i >= limit) {
+            std::ostringstream os;
+            os << timeout;
+            fail = f + " (still after " + os.str() + " s)";
+            return false;
+        }
+        RunFrames(1);
+    }
+}
+
+bool ScriptRunner::RunExpect(const ScriptLine& l, std::string& fail) {
+    EnsureStarted();
+    return Evaluate(CheckWords(l.args).subspan(1), fail);
+}
+
+bool ScriptRunner::RunClick(const ScriptLine& l, std::string& fail) {
+    EnsureStarted();
+    return Click(l.args[1], fail);
+}
+
+bool ScriptRunner::RunTap(const ScriptLine& l, std::string&) {
+    double x = 0, y = 0;
+    ToDouble(l.args[1], x);
+    ToDouble(l.args[2], y);
+    EnsureStarted();
+    PointerDownUp({float(x), float(y)});
+    return true;
+}
+
+bool ScriptRunner::RunDrag(const ScriptLine& l, std::string&) {
+    double v[5];
+    for (int i = 0; i < 5; ++i) ToDouble(l.args[size_t(i) + 1], v[i]);
+    EnsureStarted();
+    glm::vec2 from{float(v[0]), float(v[1])}, to{float(v[2]), float(v[3])};
+    long long n = FramesFor(v[4]);
+    Input::MouseMove(from);
+    Input::MouseButtonEvent(0, true);
+    RunFrames(1);
+    for (long long i = 1; i <= n; ++i) {
+        Input::MouseMove(from + (to - from) * (float(i) / float(n)));
+        RunFrames(1);
+    }
+    Input::MouseButtonEvent(0, false);
+    RunFrames(1);
+    return true;
+}
+
+bool ScriptRunner::RunCall(const ScriptLine& l, std::string& fail) {
+    const auto& a = l.args;
     std::string why;
-    double num = 0;
-    if (c == "scene") {
-        if (!SceneManager::SceneExists(a[1])) return fail = "expected a scene " + Quote(a[1]) + ", saw none by that name", false;
-        if (!session_.Started())
-            session_.Start(a[1]);
-        else
-            SceneManager::LoadScene(a[1]);
-        RunFrames(1);
-        if (SceneManager::ActiveSceneName() != a[1])
-            return fail = "expected scene " + Quote(a[1]) + " loaded, saw " + Quote(SceneManager::ActiveSceneName()), false;
-        return true;
+    EnsureStarted();
+    // call TYPE.OP | call TYPE.OP ARG | call PATH TYPE.OP | call PATH TYPE.OP ARG
+    const TypeInfo* type = nullptr;
+    std::string op;
+    const std::string* path = nullptr;
+    const std::string* argText = nullptr;
+    if (SplitMember(a[1], type, op) && type->FindOp(op)) {
+        if (a.size() == 4) return fail = "expected call [PATH] TYPE.OPERATION [ARG], saw too many arguments", false;
+        if (a.size() == 3) argText = &a[2];
+    } else {
+        path = &a[1];
+        if (a.size() < 3 || !SplitMember(a[2], type, op))
+            return fail = "expected TYPE.OPERATION after " + Quote(a[1]) + ", saw " + (a.size() < 3 ? "nothing" : Quote(a[2])), false;
+        if (a.size() == 4) argText = &a[3];
     }
-    if (c == "frames") {
-        ToDouble(a[1], num);
-        RunFrames((long long)num);
-        return true;
+    const OpInfo* info = type->FindOp(op);
+    if (!info) return fail = "expected an operation " + type->name + "." + ShownValue(op) + ", saw none", false;
+    Json arg = nullptr;
+    if (argText) {
+        arg = Json::parse(*argText, nullptr, false);
+        if (arg.is_discarded()) arg = *argText;  // plain words are strings
     }
-    if (c == "wait") {
-        ToDouble(a[1], num);
-        RunSeconds(num);
-        return true;
+    Component* target = nullptr;
+    if (!info->isStatic || path) {
+        target = FindComponent(path, *type, why);
+        if (!target) return fail = "expected a " + type->name + " to call, saw " + why, false;
     }
-    if (c == "until") {
-        std::vector<std::string> check = a;
-        double timeout = kUntilTimeout;
-        if (UntilHasTimeout(a)) {
-            ToDouble(a.back(), timeout);
-            check.pop_back();
-        }
-        EnsureStarted();
-        long long limit = FramesFor(timeout);
-        for (long long i = 0;; ++i) {
-            std::string f;
-            if (Check(check, 1, f)) return true;
-            if (i >= limit) {
-                std::ostringstream os;
-                os << timeout;
-                fail = f + " (still after " + os.str() + " s)";
-                return false;
-            }
-            RunFrames(1);
-        }
-    }
-    if (c == "expect") {
-        EnsureStarted();
-        return Check(a, 1, fail);
-    }
-    if (c == "click") {
-        EnsureStarted();
-        return Click(a[1], fail);
-    }
-    if (c == "tap") {
-        double x = 0, y = 0;
-        ToDouble(a[1], x);
-        ToDouble(a[2], y);
-        EnsureStarted();
-        PointerDownUp({float(x), float(y)});
-        return true;
-    }
-    if (c == "drag") {
-        double v[5];
-        for (int i = 0; i < 5; ++i) ToDouble(a[size_t(i) + 1], v[i]);
-        EnsureStarted();
-        glm::vec2 from{float(v[0]), float(v[1])}, to{float(v[2]), float(v[3])};
-        long long n = FramesFor(v[4]);
-        Input::MouseMove(from);
-        Input::MouseButtonEvent(0, true);
-        RunFrames(1);
-        for (long long i = 1; i <= n; ++i) {
-            Input::MouseMove(from + (to - from) * (float(i) / float(n)));
-            RunFrames(1);
-        }
-        Input::MouseButtonEvent(0, false);
-        RunFrames(1);
-        return true;
-    }
-    if (c == "call") {
-        EnsureStarted();
-        // call TYPE.OP | call TYPE.OP ARG | call PATH TYPE.OP | call PATH TYPE.OP ARG
-        const TypeInfo* type = nullptr;
-        std::string op;
-        const std::string* path = nullptr;
-        const std::string* argText = nullptr;
-        if (SplitMember(a[1], type, op) && type->FindOp(op)) {
-            if (a.size() == 4) return fail = "expected call [PATH] TYPE.OPERATION [ARG], saw too many arguments", false;
-            if (a.size() == 3) argText = &a[2];
-        } else {
-            path = &a[1];
-            if (a.size() < 3 || !SplitMember(a[2], type, op))
-                return fail = "expected TYPE.OPERATION after " + Quote(a[1]) + ", saw " + (a.size() < 3 ? "nothing" : Quote(a[2])), false;
-            if (a.size() == 4) argText = &a[3];
-        }
-        const OpInfo* info = type->FindOp(op);
-        if (!info) return fail = "expected an operation " + type->name + "." + op + ", saw none", false;
-        Json arg = nullptr;
-        if (argText) {
-            arg = Json::parse(*argText, nullptr, false);
-            if (arg.is_discarded()) arg = *argText;  // plain words are strings
-        }
-        Component* target = nullptr;
-        if (!info->isStatic || path) {
-            target = FindComponent(path, *type, why);
-            if (!target) return fail = "expected a " + type->name + " to call, saw " + why, false;
-        }
-        std::string err;
-        bool ok = true;
-        World::Guard(target, op.c_str(), [&] { ok = info->call(info->isStatic ? nullptr : target, arg, nullptr, err); });
-        if (!ok) return fail = "expected " + type->name + "." + op + " to take " + (argText ? Quote(*argText) : "no argument") + ", saw " + err, false;
-        return true;
-    }
-    if (c == "joystick") {
-        EnsureStarted();
-        OnScreenJoystick* j = OnScreenJoystick::Find(session_.Opts().joystickObject);
-        if (!j) return fail = "expected the joystick " + Quote(session_.Opts().joystickObject) + ", saw none", false;
-        double x = 0, y = 0;
-        ToDouble(a[1], x);
-        ToDouble(a[2], y);
-        Ref<OnScreenJoystick> ref(j);
-        j->SetScriptedAxis({float(x), float(y)});
-        joystickHeld_ = true;
-        if (a.size() == 4) {
-            ToDouble(a[3], num);
-            RunSeconds(num);
-            if (ref) ref->ReleaseScripted();
-            joystickHeld_ = false;
-            RunFrames(1);
-        }
-        return true;
-    }
-    if (c == "release") {
-        EnsureStarted();
-        if (OnScreenJoystick* j = OnScreenJoystick::Find(session_.Opts().joystickObject)) j->ReleaseScripted();
+    std::string err;
+    bool ok = true;
+    World::Guard(target, op.c_str(), [&] { ok = info->call(info->isStatic ? nullptr : target, arg, nullptr, err); });
+    if (!ok) return fail = "expected " + type->name + "." + op + " to take " + (argText ? Quote(*argText) : "no argument") + ", saw " + err, false;
+    return true;
+}
+
+bool ScriptRunner::RunJoystick(const ScriptLine& l, std::string& fail) {
+    const auto& a = l.args;
+    EnsureStarted();
+    OnScreenJoystick* j = OnScreenJoystick::Find(session_.Opts().joystickObject);
+    if (!j) return fail = "expected the joystick " + Quote(session_.Opts().joystickObject) + ", saw none", false;
+    double x = 0, y = 0;
+    ToDouble(a[1], x);
+    ToDouble(a[2], y);
+    Ref<OnScreenJoystick> ref(j);
+    j->SetScriptedAxis({float(x), float(y)});
+    joystickHeld_ = true;
+    if (a.size() == 4) {
+        double seconds = 0;
+        ToDouble(a[3], seconds);
+        RunSeconds(seconds);
+        if (ref) ref->ReleaseScripted();
         joystickHeld_ = false;
         RunFrames(1);
-        return true;
     }
-    if (c == "button") {
-        EnsureStarted();
-        OnScreenButton* b = OnScreenButton::Find(a[1]);
-        if (!b) return fail = "expected an on-screen button " + Quote(a[1]) + ", saw none", false;
-        if (a[2] == "down") b->Press();
-        if (a[2] == "up") b->Release();
-        if (a[2] == "press") b->Tap();
+    return true;
+}
+
+bool ScriptRunner::RunRelease(const ScriptLine&, std::string&) {
+    EnsureStarted();
+    if (OnScreenJoystick* j = OnScreenJoystick::Find(session_.Opts().joystickObject)) j->ReleaseScripted();
+    joystickHeld_ = false;
+    RunFrames(1);
+    return true;
+}
+
+bool ScriptRunner::RunButton(const ScriptLine& l, std::string& fail) {
+    const auto& a = l.args;
+    EnsureStarted();
+    OnScreenButton* b = OnScreenButton::Find(a[1]);
+    if (!b) return fail = "expected an on-screen button " + Quote(a[1]) + ", saw none", false;
+    if (a[2] == "down") b->Press();
+    if (a[2] == "up") b->Release();
+    if (a[2] == "press") b->Tap();
+    RunFrames(1);
+    return true;
+}
+
+bool ScriptRunner::RunKey(const ScriptLine& l, std::string& fail) {
+    const auto& a = l.args;
+    EnsureStarted();
+    Key k = KeyFromName(a[1]);
+    if (k == Key::None) return fail = "expected a key name, saw " + Quote(a[1]), false;
+    if (a[2] == "down" || a[2] == "press") Input::KeyEvent(k, true);
+    if (a[2] == "up") Input::KeyEvent(k, false);
+    RunFrames(1);
+    if (a[2] == "press") {
+        Input::KeyEvent(k, false);
         RunFrames(1);
-        return true;
     }
-    if (c == "key") {
-        EnsureStarted();
-        Key k = KeyFromName(a[1]);
-        if (k == Key::None) return fail = "expected a key name, saw " + Quote(a[1]), false;
-        if (a[2] == "down" || a[2] == "press") Input::KeyEvent(k, true);
-        if (a[2] == "up") Input::KeyEvent(k, false);
-        RunFrames(1);
-        if (a[2] == "press") {
-            Input::KeyEvent(k, false);
+    return true;
+}
+
+bool ScriptRunner::RunType(const ScriptLine& l, std::string& fail) {
+    const auto& a = l.args;
+    std::string why;
+    EnsureStarted();
+    GameObject* g = ResolvePath(a[1], why);
+    if (!g) return fail = "expected an input field at " + Quote(a[1]) + ", saw " + why, false;
+    for (auto& comp : g->Components())
+        if (const OpInfo* op = comp->Type().FindOp("SetTextFromScript")) {
+            std::string err;
+            if (!op->call(comp.get(), a[2], nullptr, err)) return fail = err, false;
             RunFrames(1);
-        }
-        return true;
-    }
-    if (c == "type") {
-        EnsureStarted();
-        GameObject* g = ResolvePath(a[1], why);
-        if (!g) return fail = "expected an input field at " + Quote(a[1]) + ", saw " + why, false;
-        for (auto& comp : g->Components())
-            if (const OpInfo* op = comp->Type().FindOp("SetTextFromScript")) {
-                std::string err;
-                if (!op->call(comp.get(), a[2], nullptr, err)) return fail = err, false;
-                RunFrames(1);
-                return true;
-            }
-        return fail = "expected an input field on " + Quote(a[1]) + ", saw none", false;
-    }
-    if (c == "teleport") {
-        EnsureStarted();
-        GameObject* player = GameObject::Find(session_.Opts().playerObject);
-        if (!player) return fail = "expected the player object " + Quote(session_.Opts().playerObject) + ", saw none", false;
-        GameObject* target = ResolvePath(a[1], why);
-        if (!target) return fail = "expected a teleport target, saw " + why, false;
-        glm::vec3 off{0.0f};
-        if (a.size() == 5)
-            for (int i = 0; i < 3; ++i) {
-                ToDouble(a[size_t(i) + 2], num);
-                off[i] = float(num);
-            }
-        // A transform written by code moves the body at the next fixed step; ask for a warp
-        // too so a physics body does not sweep through what lies between.
-        player->GetTransform().SetPosition(target->GetTransform().Position() + off);
-        player->SendMessage("OnTeleported");
-        return true;
-    }
-    if (c == "host") {
-        EnsureStarted();
-        if (!session_.Host()) return fail = "expected the scripted host, saw another host", false;
-        session_.Host()->Inject(a[1], a.size() > 2 ? a[2] : "");
-        return true;
-    }
-    if (c == "host-answer") {
-        if (!session_.Host()) return fail = "expected the scripted host, saw another host", false;
-        if (a[1] == "video") session_.Host()->SetVideoAnswer(a[2] == "yes");
-        if (a[1] == "channel") session_.Host()->SetChannelAnswer(a[2]);
-        return true;
-    }
-    if (c == "set") {
-        if (a[1] == "network") {
-            Application::SetNetworkReachable(a[2] == "on");
             return true;
         }
-        PrefsStore& st = session_.Store();
-        const std::string& type = a[2];
-        if (type == "string") {
-            st.SetString(a[3], a[4]);
-            return true;
+    return fail = "expected an input field on " + Quote(a[1]) + ", saw none", false;
+}
+
+bool ScriptRunner::RunTeleport(const ScriptLine& l, std::string& fail) {
+    const auto& a = l.args;
+    std::string why;
+    EnsureStarted();
+    GameObject* player = GameObject::Find(session_.Opts().playerObject);
+    if (!player) return fail = "expected the player object " + Quote(session_.Opts().playerObject) + ", saw none", false;
+    GameObject* target = ResolvePath(a[1], why);
+    if (!target) return fail = "expected a teleport target, saw " + why, false;
+    glm::vec3 off{0.0f};
+    if (a.size() == 5)
+        for (int i = 0; i < 3; ++i) {
+            double d = 0;
+            ToDouble(a[size_t(i) + 2], d);
+            off[i] = float(d);
         }
-        if (!ToDouble(a[4], num)) return fail = "expected a number for pref " + a[3] + ", saw " + Quote(a[4]), false;
-        if (type == "int") st.SetInt(a[3], int(num));
-        if (type == "float") st.SetFloat(a[3], float(num));
+    // A transform written by code moves the body at the next fixed step; ask for a warp
+    // too so a physics body does not sweep through what lies between.
+    player->GetTransform().SetPosition(target->GetTransform().Position() + off);
+    player->SendMessage("OnTeleported");
+    return true;
+}
+
+bool ScriptRunner::RunHost(const ScriptLine& l, std::string& fail) {
+    const auto& a = l.args;
+    EnsureStarted();
+    if (!session_.Host()) return fail = "expected the scripted host, saw another host", false;
+    session_.Host()->Inject(a[1], a.size() > 2 ? a[2] : "");
+    return true;
+}
+
+bool ScriptRunner::RunHostAnswer(const ScriptLine& l, std::string& fail) {
+    const auto& a = l.args;
+    if (!session_.Host()) return fail = "expected the scripted host, saw another host", false;
+    if (a[1] == "video") session_.Host()->SetVideoAnswer(a[2] == "yes");
+    if (a[1] == "channel") session_.Host()->SetChannelAnswer(a[2]);
+    return true;
+}
+
+bool ScriptRunner::RunSet(const ScriptLine& l, std::string& fail) {
+    const auto& a = l.args;
+    if (a[1] == "network") {
+        Application::SetNetworkReachable(a[2] == "on");
         return true;
     }
-    if (c == "delete") {
-        session_.Store().DeleteKey(a[2]);
+    PrefsStore& st = session_.Store();
+    const std::string& type = a[2];
+    if (type == "string") {
+        st.SetString(a[3], a[4]);
         return true;
     }
-    if (c == "restart") {
-        session_.Restart();
-        window_.clear();
-        RunFrames(1);
-        return true;
+    double num = 0;
+    if (!ToDouble(a[4], num)) return fail = "expected a number for pref " + ShownValue(a[3]) + ", saw " + Quote(a[4]), false;
+    if (type == "int") st.SetInt(a[3], int(num));
+    if (type == "float") st.SetFloat(a[3], float(num));
+    return true;
+}
+
+bool ScriptRunner::RunDelete(const ScriptLine& l, std::string&) {
+    session_.Store().DeleteKey(l.args[2]);
+    return true;
+}
+
+bool ScriptRunner::RunRestart(const ScriptLine&, std::string&) {
+    // Done before the next line runs: a `scene` there starts the game in that scene.
+    restartPending_ = true;
+    return true;
+}
+
+void ScriptRunner::FinishRestart(const std::string& scene) {
+    restartPending_ = false;
+    session_.Restart(scene);
+    window_.clear();
+}
+
+bool ScriptRunner::RunSeed(const ScriptLine& l, std::string&) {
+    double num = 0;
+    ToDouble(l.args[1], num);
+    session_.Opts().seed = uint32_t(num);
+    Random::Seed(uint32_t(num));
+    return true;
+}
+
+bool ScriptRunner::RunLang(const ScriptLine& l, std::string&) {
+    session_.Opts().lang = l.args[1];
+    Application::SetSystemLanguage(l.args[1] == "zh" ? "zh-CN" : "en-US");
+    return true;
+}
+
+bool ScriptRunner::RunMark(const ScriptLine&, std::string&) {
+    window_.clear();
+    return true;
+}
+
+bool ScriptRunner::RunScreenshot(const ScriptLine& l, std::string& fail) {
+    const std::string& file = l.args[1];
+    EnsureStarted();
+    // The reader keeps the name relative and inside the data folder; a link in the folder
+    // must not lead out of it either.
+    const std::filesystem::path data = Application::DataFolder();
+    const std::filesystem::path p = data / file;
+    std::error_code ec1, ec2;
+    const std::filesystem::path realData = std::filesystem::weakly_canonical(data, ec1);
+    const std::filesystem::path real = std::filesystem::weakly_canonical(p, ec2);
+    if (ec1 || ec2 || std::mismatch(realData.begin(), realData.end(), real.begin(), real.end()).first != realData.end())
+        return fail = "expected a screenshot path inside the data folder, saw " + Quote(file) + " lead out of it", false;
+    if (!Render::Renderer()) {
+        std::string why;
+        std::unique_ptr<IRenderer> r = RenderGl::CreateOffscreen(&why);
+        if (!r) return fail = "expected a screenshot, saw no GL context (" + why + ")", false;
+        Render::SetRenderer(std::move(r));
     }
-    if (c == "seed") {
-        ToDouble(a[1], num);
-        session_.Opts().seed = uint32_t(num);
-        Random::Seed(uint32_t(num));
-        return true;
+    TextureData shot;
+    Render::RequestCapture([&shot](const TextureData& t) { shot = t; });
+    RunFrames(1);
+    if (shot.Empty()) return fail = "expected a screenshot, saw an empty frame", false;
+    const std::string png = Textures::EncodePng(shot);
+    std::error_code ec;
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(png.data(), std::streamsize(png.size()));
+    if (png.empty() || !out) return fail = "expected a screenshot written to " + Quote(file) + ", saw a write failure", false;
+    return true;
+}
+
+bool ScriptRunner::RunDump(const ScriptLine& l, std::string& fail) {
+    std::string why;
+    EnsureStarted();
+    GameObject* root = nullptr;
+    if (l.args.size() == 2) {
+        root = ResolvePath(l.args[1], why);
+        if (!root) return fail = "expected an object to dump, saw " + why, false;
     }
-    if (c == "lang") {
-        session_.Opts().lang = a[1];
-        Application::SetSystemLanguage(a[1] == "zh" ? "zh-CN" : "en-US");
-        return true;
-    }
-    if (c == "mark") {
-        window_.clear();
-        return true;
-    }
-    if (c == "screenshot") {
-        EnsureStarted();
-        if (!Render::Renderer()) {
-            std::string why;
-            std::unique_ptr<IRenderer> r = RenderGl::CreateOffscreen(&why);
-            if (!r) return fail = "expected a screenshot, saw no GL context (" + why + ")", false;
-            Render::SetRenderer(std::move(r));
-        }
-        TextureData shot;
-        Render::RequestCapture([&shot](const TextureData& t) { shot = t; });
-        RunFrames(1);
-        if (shot.Empty()) return fail = "expected a screenshot, saw an empty frame", false;
-        std::filesystem::path p = std::filesystem::path(a[1]);
-        if (p.is_relative()) p = Application::DataFolder() / p;
-        const std::string png = Textures::EncodePng(shot);
-        std::error_code ec;
-        if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-        std::ofstream out(p, std::ios::binary | std::ios::trunc);
-        out.write(png.data(), std::streamsize(png.size()));
-        if (png.empty() || !out) return fail = "expected a screenshot written to " + Quote(a[1]) + ", saw a write failure", false;
-        return true;
-    }
-    if (c == "dump") {
-        EnsureStarted();
-        GameObject* root = nullptr;
-        if (a.size() == 2) {
-            root = ResolvePath(a[1], why);
-            if (!root) return fail = "expected an object to dump, saw " + why, false;
-        }
-        std::fputs(Dump(root).c_str(), stdout);
-        return true;
-    }
-    fail = "unknown command";
-    return false;
+    std::fputs(Dump(root).c_str(), stdout);
+    return true;
 }
 
 bool ScriptRunner::Click(const std::string& path, std::string& fail) {
@@ -718,16 +815,24 @@ bool ScriptRunner::Click(const std::string& path, std::string& fail) {
     return true;
 }
 
+void ScriptRunner::FinishPendingRestart() {
+    if (!restartPending_) return;
+    FinishRestart("");
+    RunFrames(1);
+}
+
 int ScriptRunner::Run(const Script& script) {
     for (const ScriptLine& l : script.lines) {
+        if (l.args[0] != "scene") FinishPendingRestart();
         std::string fail;
         if (!Exec(l, fail)) {
-            failure_ = script.file + ":" + std::to_string(l.line) + ": " + l.text + ": " + fail;
+            failure_ = ShownValue(script.file) + ":" + std::to_string(l.line) + ": " + ShownValue(l.text) + ": " + fail;
             std::fprintf(stderr, "%s\n", failure_.c_str());
             return 1;
         }
         if (Application::QuitRequested()) break;
     }
+    FinishPendingRestart();
     EnsureStarted();
     return 0;
 }

@@ -3,11 +3,13 @@
 // objects through the type registry. Durations count seconds of the headless clock,
 // unscaled, so they pass at time scale 0.
 #pragma once
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/game_session.h"
 #include "app/play_script.h"
+#include "app/script_table.h"
 #include "engine/core/log.h"
 #include "engine/reflect/registry.h"
 
@@ -33,9 +35,26 @@ public:
     GameObject* ResolvePath(const std::string& path, std::string& why);
 
 private:
+    using CheckWords = std::span<const std::string>;  // [0] is the check name
+    // One member per row of app/script_table.h: a command runs its line, a check
+    // evaluates the words after `expect` or `until`; false with fail set when it fails.
+#define TW_RUNNER_COMMAND(name, forms, help, member) bool member(const ScriptLine& line, std::string& fail);
+#define TW_RUNNER_CHECK(name, forms, help, member) bool member(CheckWords w, std::string& fail);
+    TW_SCRIPT_COMMANDS(TW_RUNNER_COMMAND)
+    TW_SCRIPT_CHECKS(TW_RUNNER_CHECK)
+#undef TW_RUNNER_COMMAND
+#undef TW_RUNNER_CHECK
+
     bool Exec(const ScriptLine& l, std::string& fail);
-    bool Check(const std::vector<std::string>& a, size_t from, std::string& fail);
+    bool Evaluate(CheckWords w, std::string& fail);
+    bool CheckPresence(CheckWords w, bool wantExists, std::string& fail);
+    bool CheckLogWindow(CheckWords w, bool wantSeen, std::string& fail);
     void EnsureStarted();
+    // The quit and reset of a `restart`, then the start: in `scene` when given, else at
+    // build index 0.
+    void FinishRestart(const std::string& scene);
+    // A `restart` not followed by `scene`: finished at build index 0 and one frame run.
+    void FinishPendingRestart();
     void RunFrames(long long n);
     void RunSeconds(double seconds);
     long long FramesFor(double seconds) const;
@@ -51,6 +70,7 @@ private:
     std::vector<LogEntry> window_;  // log lines since the last `mark`
     int sink_ = -1;
     bool joystickHeld_ = false;
+    bool restartPending_ = false;  // a `restart` waits to see whether a `scene` follows it
 };
 
 // Compares a field value (as its JSON form) with a script's text: numbers within

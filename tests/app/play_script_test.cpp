@@ -89,3 +89,127 @@ TEST(PlayScript, BadLinesNameTheFileTheLineAndWhatIsWrong) {
 
 }  // namespace
 }  // namespace tw::app
+
+namespace tw::app {
+namespace {
+
+// Reads `text` and returns the reader's message ("" when it took the script).
+std::string ReadError(const std::string& text) {
+    Script s;
+    std::string err;
+    return ParseScript(text, "t.play", s, err) ? "" : err;
+}
+
+TEST(PlayScript, NumbersOutOfTheirBoundsAndPathsOutOfTheDataFolderFailAtReading) {
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"frames 1000000000", "t.play:1: frames 1000000000: 'frames': '1000000000' is not a whole number from 0 to 10000000"},
+        {"frames -1", "'frames': '-1' is not a whole number from 0 to 10000000"},
+        {"frames 2.5", "'frames': '2.5' is not a whole number"},
+        {"wait -1", "'wait': '-1' is not a number from 0 to 86400"},
+        {"wait nan", "'wait': 'nan' is not a number from 0 to 86400"},
+        {"wait inf", "'wait': 'inf' is not a number from 0 to 86400"},
+        {"wait 86401", "'wait': '86401' is not a number from 0 to 86400"},
+        {"until scene Game -5", "'until': '-5' is not a number from 0 to 86400"},
+        {"until scene Game nan", "'until': 'nan' is not a number"},
+        {"until count Pet 2 inf", "'until': 'inf' is not a number from 0 to 86400"},
+        {"until field Pet.speed 3.5 -1", "'until': '-1' is not a number from 0 to 86400"},
+        {"drag 1 2 3 4 nan", "'drag': 'nan' is not a number from 0 to 86400"},
+        {"drag nan 2 3 4 1", "'drag': 'nan' is not a number from -1000000 to 1000000"},
+        {"joystick nan 0", "'joystick': 'nan' is not a number from -1000000 to 1000000"},
+        {"joystick 0 1 -2", "'joystick': '-2' is not a number from 0 to 86400"},
+        {"tap 1e300 0", "'tap': '1e300' is not a number from -1000000 to 1000000"},
+        {"teleport Sofa 0 inf 0", "'teleport': 'inf' is not a number from -1000000 to 1000000"},
+        {"seed -1", "'seed': '-1' is not a whole number from 0 to 4294967295"},
+        {"seed 4294967296", "'seed': '4294967296' is not a whole number from 0 to 4294967295"},
+        {"set pref int K 99999999999", "'set': '99999999999' is not a 32-bit whole number from -2147483648 to 2147483647"},
+        {"set pref int K -2147483649", "'set': '-2147483649' is not a 32-bit whole number"},
+        {"set pref int K 1.5", "'set': '1.5' is not a 32-bit whole number"},
+        {"set pref int K many", "'set': 'many' is not a number"},
+        {"set pref float K 1e99", "'set': '1e99' is not a finite number in float range"},
+        {"set pref float K nan", "'set': 'nan' is not a finite number in float range"},
+        {"set pref float K -inf", "'set': '-inf' is not a finite number in float range"},
+        {"expect pref int K 1e10", "'pref': '1e10' is not a 32-bit whole number"},
+        {"expect count Pet -1", "'count': '-1' is not a whole number from 0 to 2147483647"},
+        {"expect timescale inf", "'timescale': 'inf' is not a finite number"},
+        {"screenshot /etc/x.png", "'screenshot': '/etc/x.png' is not a relative path inside the data folder"},
+        {"screenshot ../../../x.png", "'screenshot': '../../../x.png' is not a relative path inside the data folder"},
+        {"screenshot shots/../../x.png", "is not a relative path inside the data folder"},
+        {"screenshot \"\"", "is not a relative path inside the data folder"},
+        {"screenshot shots/", "is not a relative path inside the data folder"},
+        {"screenshot .", "is not a relative path inside the data folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string err = ReadError(std::string(c.line) + "\n");
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    }
+}
+
+TEST(PlayScript, ValuesAtTheirBoundsAreAccepted) {
+    const char* good =
+        "frames 0\nframes 10000000\nframes 1e3\nwait 0\nwait 86400\nuntil scene A 86400\nuntil host-sent onReady -5\n"
+        "seed 0\nseed 4294967295\nset pref int K 2147483647\nset pref int K -2147483648\nset pref float K 3.4e38\n"
+        "set pref float K -1e-30\nset pref string K 1e99\nscreenshot shots/a.png\nscreenshot ./a/../b.png\n"
+        "tap -1000000 1000000\njoystick 0 1 0.5\nexpect pref string K nan\nexpect field P T.f nan\n"
+        "expect count Pet 0\nexpect timescale 0.5\n";
+    Script s;
+    std::string err;
+    ASSERT_TRUE(ParseScript(good, "good.play", s, err)) << err;
+    EXPECT_EQ(s.lines.size(), 22u);
+    EXPECT_FALSE(UntilHasTimeout(s.lines[6].args)) << "host-sent takes -5 as its argument";
+}
+
+TEST(PlayScript, NulBytesAndOverlongLinesOrScriptsAreRefusedWithTheirLine) {
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {std::string("frames 1\nexpect text A \"a") + '\0' + "b\"\n", "t.play:2: NUL byte in line"},
+        {"frames 1\n\nclick " + std::string(70000, 'x') + "\n", "t.play:3: line longer than 65536 bytes"},
+        {"click " + std::string(kMaxScriptLineBytes - 6, 'x') + "\nframes -1\n", "t.play:2: frames -1: "},
+        {std::string(kMaxScriptBytes, '\n') + "frames 1\n", "t.play:16777217: script larger than 16777216 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const std::string err = ReadError(c.text);
+        EXPECT_EQ(err.substr(0, c.message.size()), c.message);
+        EXPECT_LT(err.size(), 400u) << "the message does not echo the whole line";
+    }
+}
+
+TEST(PlayScript, EchoedValuesAreCutToAFewHundredBytes) {
+    const std::string big(60000, 'x');
+    const std::string lines[] = {"frames " + big, "fly" + big, "expect colour" + big, "set pref int K " + big,
+                                 "lang " + big};
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line.substr(0, 20));
+        const std::string err = ReadError(line + "\n");
+        ASSERT_FALSE(err.empty());
+        EXPECT_LT(err.size(), 1000u) << err.substr(0, 200);
+        EXPECT_NE(err.find(" bytes)"), std::string::npos) << "says how long the value was: " << err;
+    }
+    // Cut on a character boundary, NUL shown as \0, short values untouched.
+    EXPECT_EQ(ShownValue(std::string(299, 'a') + "小狗"), std::string(299, 'a') + "... (305 bytes)");
+    EXPECT_EQ(ShownValue(std::string("a\0b", 3)), "a\\0b");
+    EXPECT_EQ(ShownValue("小狗"), "小狗");
+}
+
+TEST(PlayScriptTable, RowNamesAreUniqueAndEveryCommandSaysWhatItDoes) {
+    for (size_t i = 0; i < ScriptCommands().size(); ++i) {
+        const ScriptRow& row = ScriptCommands()[i];
+        SCOPED_TRACE(std::string(row.name));
+        EXPECT_EQ(FindScriptCommand(row.name), int(i)) << "a second row with this name is never reached";
+        EXPECT_FALSE(row.help.empty());
+    }
+    for (size_t i = 0; i < ScriptChecks().size(); ++i)
+        EXPECT_EQ(FindScriptCheck(ScriptChecks()[i].name), int(i)) << ScriptChecks()[i].name;
+    EXPECT_EQ(FindScriptCommand("jump"), -1);
+}
+
+}  // namespace
+}  // namespace tw::app

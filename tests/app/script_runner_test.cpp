@@ -26,6 +26,8 @@ public:
     float fillAmount = 0.25f;
     Ref<GameObject> target;
     static int calls;
+    static int awakes;  // how many probes woke, across restarts
+    void Awake() override { ++awakes; }
     void Add(int n) { count += n; }
     void Say(std::string s) { text = s; }
     void Send() { ChannelBridge::Send("onReady", "now"); }
@@ -35,6 +37,7 @@ public:
     static void Touch() { ++calls; }
 };
 int ScriptProbe::calls = 0;
+int ScriptProbe::awakes = 0;
 TW_REGISTER(ScriptProbe) {
     t.Field("text", &ScriptProbe::text);
     t.Field("count", &ScriptProbe::count);
@@ -59,6 +62,7 @@ protected:
         World::Reset();
         Application::Reset();
         ScriptProbe::calls = 0;
+        ScriptProbe::awakes = 0;
     }
     void TearDown() override { World::Reset(); }
     // Runs a script; returns the exit status and the failure line.
@@ -190,6 +194,45 @@ TEST_F(Runner, RestartKeepsTheStoreAndStartsAgain) {
                   &failure),
               0)
         << failure;
+}
+
+TEST_F(Runner, ASceneRightAfterRestartStartsTheGameThere) {
+    // The fixture's build index 0 is ScriptFixture, whose probe counts its wake-ups.
+    struct Case {
+        const char* script;
+        int awakes;  // 1: build index 0 was not loaded again
+        const char* scene;
+    };
+    const Case cases[] = {
+        {"scene ScriptFixture\nrestart\nscene ScriptOther\n", 1, "ScriptOther"},
+        {"scene ScriptFixture\nset pref int Coins 3\nrestart\nscene ScriptOther\nexpect pref int Coins 3\n", 1,
+         "ScriptOther"},
+        {"scene ScriptFixture\nrestart\n", 2, "ScriptFixture"},
+        {"scene ScriptFixture\nrestart\nexpect scene ScriptFixture\n", 2, "ScriptFixture"},
+        {"scene ScriptFixture\nrestart\nframes 1\nscene ScriptOther\n", 2, "ScriptOther"},
+        {"scene ScriptOther\nrestart\nrestart\nscene ScriptOther\n", 1, "ScriptOther"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        World::Reset();
+        ScriptProbe::awakes = 0;
+        std::string failure;
+        EXPECT_EQ(Run(std::string(c.script) + "expect scene " + c.scene + "\n", &failure), 0) << failure;
+        EXPECT_EQ(ScriptProbe::awakes, c.awakes);
+    }
+}
+
+TEST_F(Runner, ScreenshotRefusesALinkOutOfTheDataFolder) {
+    const std::filesystem::path outside = data.parent_path() / (data.filename().string() + "-outside");
+    std::filesystem::remove_all(outside);
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directories(data);
+    std::filesystem::create_directory_symlink(outside, data / "out");
+    std::string failure;
+    EXPECT_EQ(Run("scene ScriptFixture\nscreenshot out/x.png\n", &failure), 1);
+    EXPECT_EQ(failure, "s.play:2: screenshot out/x.png: expected a screenshot path inside the data folder, saw "
+                       "\"out/x.png\" lead out of it");
+    EXPECT_FALSE(std::filesystem::exists(outside / "x.png"));
 }
 
 }  // namespace
