@@ -359,12 +359,30 @@ std::vector<std::string> Places::Check(const PlaceTable& table, const CheckFacts
     std::map<std::string, const PlaceInfo*> signs, names;
     std::map<int, const PlaceInfo*> positions;
 
+    // A loop: following "unlocks" from some place comes back to it.
+    std::set<std::string> inLoop;
+    for (const PlaceInfo& r : table.rows) {
+        if (r.kind != PlaceKind::Place || inLoop.count(r.english)) continue;
+        std::vector<std::string> path;
+        const PlaceInfo* p = &r;
+        while (p && std::find(path.begin(), path.end(), p->english) == path.end()) {
+            path.push_back(p->english);
+            p = FindPlace(table, p->unlocks);
+        }
+        if (p && p == &r) {
+            std::string chain;
+            for (const std::string& n : path) {
+                chain += n + " -> ";
+                inLoop.insert(n);
+            }
+            problem(r, "/unlocks: the unlock chain loops: " + chain + r.english);
+        }
+    }
     for (const PlaceInfo& r : table.rows) {
         if (facts.sceneExists && !facts.sceneExists(r.scene))
             problem(r, "/scene: no scene file scenes/" + r.scene + ".json in the asset folders");
 
-        if (r.finished && facts.handlerCount) {
-            const int handlers = facts.handlerCount(r.scene);
+        if (const int handlers = r.finished && facts.handlerCount ? facts.handlerCount(r.scene) : -1; handlers >= 0) {
             const std::vector<int> slots = r.slots.empty() ? table.defaultSlots : r.slots;
             for (size_t s = 0; s < slots.size(); ++s)
                 if (slots[s] >= handlers)
@@ -376,7 +394,7 @@ std::vector<std::string> Places::Check(const PlaceTable& table, const CheckFacts
         if (r.kind == PlaceKind::Place) {
             if (!r.unlocks.empty() && !FindPlace(table, r.unlocks))
                 problem(r, "/unlocks: '" + r.unlocks + "' is the English name of no place");
-            if (std::find(order.begin(), order.end(), r.english) == order.end())
+            if (!inLoop.count(r.english) && std::find(order.begin(), order.end(), r.english) == order.end())
                 problem(r, ": the unlock chain from '" + firstPlace + "' never reaches '" + r.english + "'");
             const std::string id = std::string(IAPStoreManager::PlacePrefix) + ToLowerInvariant(r.english);
             if (r.unlockId != id)
@@ -406,29 +424,10 @@ std::vector<std::string> Places::Check(const PlaceTable& table, const CheckFacts
         if (r.listOrder >= 0) {
             auto [it, added] = positions.emplace(r.listOrder, &r);
             if (!added)
-                problem(r, "/listOrder: position " + std::to_string(r.listOrder) + " is '" + it->second->scene + "''s");
+                problem(r, "/listOrder: position " + std::to_string(r.listOrder) + " is taken by '" + it->second->scene + "'");
         }
     }
 
-    // A loop: following "unlocks" from some place comes back to it.
-    std::set<std::string> reported;
-    for (const PlaceInfo& r : table.rows) {
-        if (r.kind != PlaceKind::Place || reported.count(r.english)) continue;
-        std::vector<std::string> path;
-        const PlaceInfo* p = &r;
-        while (p && std::find(path.begin(), path.end(), p->english) == path.end()) {
-            path.push_back(p->english);
-            p = FindPlace(table, p->unlocks);
-        }
-        if (p && p == &r) {
-            std::string chain;
-            for (const std::string& n : path) {
-                chain += n + " -> ";
-                reported.insert(n);
-            }
-            problem(r, "/unlocks: the unlock chain loops: " + chain + r.english);
-        }
-    }
     return out;
 }
 

@@ -85,7 +85,8 @@ std::map<std::string, std::string> LevelDict();
 // ---- the scene checker's rules ------------------------------------------------------------
 struct CheckFacts {
     std::function<bool(const std::string&)> sceneExists;  // a scene file along the search path
-    std::function<int(const std::string&)> handlerCount;  // AchievementHandler components of a scene
+    // AchievementHandler components of a scene; below 0 when it does not build (no slot check).
+    std::function<int(const std::string&)> handlerCount;
 };
 // One line per problem: a missing scene, a slot index at or past a finished place's
 // handler count, an unlock chain with a loop or a place it never reaches, a scene
