@@ -21,8 +21,8 @@ namespace {
 constexpr const char* kFileName = "places.json";
 
 const std::pair<const char*, PlaceKind> kKinds[] = {
-    {"place", PlaceKind::Place},     {"tutorial", PlaceKind::Tutorial}, {"seasonal", PlaceKind::Seasonal},
-    {"minigame", PlaceKind::MiniGame}, {"mode", PlaceKind::Mode},     {"menu", PlaceKind::Menu},
+    {"place", PlaceKind::Place},       {"tutorial", PlaceKind::Tutorial}, {"seasonal", PlaceKind::Seasonal},
+    {"minigame", PlaceKind::MiniGame}, {"mode", PlaceKind::Mode},         {"menu", PlaceKind::Menu},
 };
 
 // ---------------------------------------------------------------- reading one row
@@ -80,7 +80,8 @@ private:
     bool Names(const Json& v) {
         if (!v.is_object()) return Fail("name", "expected {\"en\": \"...\", \"zh\": \"...\"}");
         for (auto it = v.begin(); it != v.end(); ++it)
-            if (it.key() != "en" && it.key() != "zh") return Fail("name/" + it.key(), "unknown language (\"en\" or \"zh\")");
+            if (it.key() != "en" && it.key() != "zh")
+                return Fail("name/" + it.key(), "unknown language (\"en\" or \"zh\")");
         for (const char* lang : {"en", "zh"}) {
             auto it = v.find(lang);
             if (it == v.end() || !it->is_string() || it->get_ref<const std::string&>().empty())
@@ -386,7 +387,8 @@ std::vector<std::string> Places::Check(const PlaceTable& table, const CheckFacts
             const std::vector<int> slots = r.slots.empty() ? table.defaultSlots : r.slots;
             for (size_t s = 0; s < slots.size(); ++s)
                 if (slots[s] >= handlers)
-                    problem(r, (r.slots.empty() ? ": the default slot row's index " : "/slots/" + std::to_string(s) + ": index ") +
+                    problem(r, (r.slots.empty() ? ": the default slot row's index "
+                                                : "/slots/" + std::to_string(s) + ": index ") +
                                    std::to_string(slots[s]) + " is past the " + std::to_string(handlers) +
                                    " AchievementHandler components of '" + r.scene + "'");
         }
@@ -409,22 +411,24 @@ std::vector<std::string> Places::Check(const PlaceTable& table, const CheckFacts
 
         const std::string key = std::string(Keys::LevelProgress) + r.scene;
         if ((r.kind == PlaceKind::Place || !r.progressKey.empty()) && r.progressKey != key)
-            problem(r, "/progressKey: the level controller keeps the progress as '" + key + "', not '" + r.progressKey + "'");
+            problem(r, "/progressKey: the level controller keeps the progress as '" + key + "', not '" + r.progressKey +
+                           "'");
 
         for (size_t i = 0; i < r.signs.size(); ++i) {
             auto [it, added] = signs.emplace(r.signs[i], &r);
             if (!added && it->second != &r)
-                problem(r, "/signs/" + std::to_string(i) + ": '" + r.signs[i] + "' already chooses '" + it->second->scene + "'");
+                problem(r, "/signs/" + std::to_string(i) + ": '" + r.signs[i] + "' already chooses '" +
+                               it->second->scene + "'");
         }
         for (const std::string* n : {&r.english, &r.chinese}) {
             auto [it, added] = names.emplace(*n, &r);
-            if (!added && it->second != &r)
-                problem(r, "/name: '" + *n + "' already names '" + it->second->scene + "'");
+            if (!added && it->second != &r) problem(r, "/name: '" + *n + "' already names '" + it->second->scene + "'");
         }
         if (r.listOrder >= 0) {
             auto [it, added] = positions.emplace(r.listOrder, &r);
             if (!added)
-                problem(r, "/listOrder: position " + std::to_string(r.listOrder) + " is taken by '" + it->second->scene + "'");
+                problem(r, "/listOrder: position " + std::to_string(r.listOrder) + " is taken by '" +
+                               it->second->scene + "'");
         }
     }
 

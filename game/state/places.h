@@ -25,18 +25,18 @@ struct PlaceInfo {
     std::string scene;             // scene name, the row's key ("Game")
     std::string english, chinese;  // display names ("House", "房子")
     PlaceKind kind = PlaceKind::Place;
-    std::string unlockId;          // wallet id a win elsewhere saves ("place_house"); "" none
-    std::string unlocks;           // English name of the place a win here unlocks; "" none
-    std::string progressKey;       // preference key of the best progress; "" none
-    std::vector<int> slots;        // handler indices of the five mission slots; empty: default row
-    int listOrder = -1;            // position in the level list (Game::LevelOrder); -1: not listed
+    std::string unlockId;            // wallet id a win elsewhere saves ("place_house"); "" none
+    std::string unlocks;             // English name of the place a win here unlocks; "" none
+    std::string progressKey;         // preference key of the best progress; "" none
+    std::vector<int> slots;          // handler indices of the five mission slots; empty: default row
+    int listOrder = -1;              // position in the level list (Game::LevelOrder); -1: not listed
     std::vector<std::string> signs;  // map signs and buttons that choose this place
-    bool finished = false;         // content complete: the checker holds the slot row to the handlers
-    bool keepShadows = false;      // the level controller leaves the lights' shadows on
-    bool unlitAccessory = false;   // the worn accessory goes to the "NoLight" layer
-    bool redirect = false;         // passes the player on: keeps the time scale, tutorial not marked seen
-    std::string idleClip;          // the idle clip AnimSpeed varies; "" for the default
-    std::string source;            // "<file>: /places/<n>" of the row (the last one that changed it)
+    bool finished = false;           // content complete: the checker holds the slot row to the handlers
+    bool keepShadows = false;        // the level controller leaves the lights' shadows on
+    bool unlitAccessory = false;     // the worn accessory goes to the "NoLight" layer
+    bool redirect = false;           // passes the player on: keeps the time scale, tutorial not marked seen
+    std::string idleClip;            // the idle clip AnimSpeed varies; "" for the default
+    std::string source;              // "<file>: /places/<n>" of the row (the last one that changed it)
 };
 
 struct PlaceTable {
@@ -44,7 +44,8 @@ struct PlaceTable {
     std::vector<int> defaultSlots;  // the slot row of places without one; empty when no file gives it
 };
 
-// The slot row used when no places.json gives "defaultSlots": the first five handlers.
+// Mission slots of a place; without any "defaultSlots" the default row is the first
+// five handlers (0..4).
 inline constexpr int kMissionSlots = 5;
 
 namespace Places {
@@ -54,10 +55,11 @@ namespace Places {
 // for a scene already there replaces the fields it names. Problems go to `errors` as
 // "<file>: <json path>: <what>"; a bad row is skipped whole, the others still count.
 // False when the file itself is unusable (not JSON, no "places" array).
-bool ReadTable(std::string_view text, const std::string& fileName, PlaceTable& table,
-               std::vector<std::string>& errors);
+bool ReadTable(std::string_view text, const std::string& fileName, PlaceTable& table, std::vector<std::string>& errors);
 
 // ---- the game's table (lazily read along the asset search path) -------------------------
+// Read at the first lookup and again whenever the search path has changed (Assets::Init,
+// a pack mounted) or after Reset; references and row pointers stay valid until then.
 const PlaceTable& Table();
 const std::vector<PlaceInfo>& All();
 const PlaceInfo* ByScene(const std::string& scene);       // exact scene name; nullptr when none
