@@ -1,12 +1,13 @@
 // tailwag_check_scenes [--assets DIR]... [--builtin DIR]
 //
 // Loads every scene and template file of the built-in asset folder and of each extra
-// folder (as the game would see them, extra folders first), checks the layer table and
-// the build list, prints one line per problem on stdout and exits 1 when there is any
-// (2 for a bad command line).
+// folder (as the game would see them, extra folders first), checks the layer table, the
+// build list and the place table (places.json) against the scenes, prints one line per
+// problem on stdout and exits 1 when there is any (2 for a bad command line).
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@
 #include "engine/assets/layers.h"
 #include "engine/assets/scene_file.h"
 #include "engine/core/log.h"
+#include "game/achievements/leaderboard_services.h"
+#include "game/level/game.h"
+#include "game/state/places.h"
 
 namespace fs = std::filesystem;
 using namespace tw;
@@ -109,6 +113,55 @@ struct Checker {
                 for (auto& e : errors) Problem(e);
             }
     }
+
+    // What the place table needs to know of a scene as the game would build it.
+    struct SceneFacts {
+        bool built = false;
+        int handlers = 0;         // AchievementHandler components, inactive ones too
+        bool controller = false;  // has a level controller (Game)
+    };
+    std::map<std::string, SceneFacts> facts;
+
+    const SceneFacts& Facts(const std::string& scene) {
+        auto it = facts.find(scene);
+        if (it != facts.end()) return it->second;
+        SceneFacts f;
+        std::vector<std::unique_ptr<GameObject>> roots;
+        std::string err;
+        // A scene that does not build was reported by the folder checks already.
+        if (Assets::SceneFileExists(scene) && Assets::BuildScene(scene, roots, err)) {
+            f.built = true;
+            for (auto& r : roots) {
+                f.handlers += int(r->GetComponentsInChildren<game::AchievementHandler>(true).size());
+                f.controller = f.controller || !r->GetComponentsInChildren<game::Game>(true).empty();
+            }
+        }
+        return facts.emplace(scene, f).first->second;
+    }
+
+    // The merged place table (its row problems are logged as it is read) against the
+    // scenes; then every scene of the build list with a level controller has a row.
+    void CheckPlaces() {
+        game::Places::Reset();
+        const game::PlaceTable& table = game::Places::Table();
+        game::Places::CheckFacts check;
+        check.sceneExists = [](const std::string& scene) { return Assets::SceneFileExists(scene); };
+        check.handlerCount = [this](const std::string& scene) {
+            const SceneFacts& f = Facts(scene);
+            return f.built ? f.handlers : -1;
+        };
+        for (const std::string& p : game::Places::Check(table, check)) Problem(p);
+
+        auto file = Assets::FindFile("scenes/build.json");
+        auto text = file ? Assets::ReadFile(*file) : std::nullopt;
+        if (!text) return;  // reported by the build list check
+        std::vector<std::string> names, errors;
+        if (!Assets::ReadBuildList(*text, Assets::DisplayName(*file), names, errors)) return;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (!game::Places::ByScene(names[i]) && Facts(names[i]).controller)
+                Problem(Assets::DisplayName(*file) + ": /scenes/" + std::to_string(i) + ": '" + names[i] +
+                        "' has a level controller (Game) but no row in places.json");
+    }
 };
 
 int Usage() {
@@ -150,6 +203,7 @@ int main(int argc, char** argv) {
 
     for (auto& f : options.extraFolders) checker.CheckFolder(f, false);
     checker.CheckFolder(options.builtInFolder, true);
+    checker.CheckPlaces();
 
     std::fprintf(stderr, "tailwag_check_scenes: %d scene file(s), %d template file(s), %d problem(s)\n",
                  checker.scenes, checker.templates, checker.problems);

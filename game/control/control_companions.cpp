@@ -7,6 +7,7 @@
 #include "engine/input/pointer_event.h"
 #include "engine/math/random.h"
 #include "engine/ui/rect_transform.h"
+#include "game/state/places.h"
 
 namespace tw::game {
 
@@ -111,7 +112,7 @@ Animation* LegacyAnimation(const Behaviour& b, const char* who) {
 void AnimSpeed::Start() {
     Animation* anim = LegacyAnimation(*this, "AnimSpeed");
     if (!anim) return;
-    const char* clip = SceneManager::ActiveSceneName().find("Dog") != std::string::npos ? "B_idle" : "B_idle_loop";
+    const std::string clip = Places::IdleClip(SceneManager::ActiveSceneName(), "B_idle_loop");
     if (!anim->HasClip(clip)) {
         Log::Warning("AnimSpeed Start: " + Name() + " has no clip " + clip);
         return;

@@ -25,6 +25,7 @@
 #include "game/services/channel_bridge.h"
 #include "game/state/language_choice.h"
 #include "game/state/panel_opener.h"
+#include "game/state/places.h"
 #include "game/state/run_state.h"
 #include "game/state/saved_state.h"
 #include "game/state/wallet.h"
@@ -48,17 +49,15 @@ namespace {
 constexpr int kMissionFlags = 20;
 constexpr int kSlots = 5;
 
-std::map<std::string, std::string> DefaultLevelDict() {
-    return {{"Supermarket", "Supermarket"}, {"Beach", "Beach"},   {"House", "Game"},
-            {"Garden", "Garden1"},         {"School", "Classroom"}, {"Farm", "Farm"},
-            {"Playground", "Playground"}};
-}
+std::map<std::string, std::string> DefaultLevelDict() { return Places::LevelDict(); }
 
 const bool kReset = [] {
-    Game::LevelDict = DefaultLevelDict();
     World::AddResetHandler([] { Game::ResetStatics(); });
     return true;
 }();
+
+// The current scene's row of the place table; nullptr for a scene without one.
+const PlaceInfo* CurrentPlace() { return Places::ByScene(SceneManager::ActiveSceneName()); }
 
 bool Contains(const std::vector<std::string>& v, const std::string& s) {
     return std::find(v.begin(), v.end(), s) != v.end();
@@ -201,7 +200,7 @@ TW_REGISTER(Game) {
 
 void Game::ResetStatics() {
     Instance.Reset();
-    LevelDict = DefaultLevelDict();
+    LevelDict.clear();  // refilled from the place table by the next place that wakes
     LevelProgressSavePrefix = "level_progress_";
 }
 
@@ -212,6 +211,7 @@ void Game::Awake() {
     Instance = Ref<Game>(this);
     PlaceController::Register(*this, *this);
     Log::Info("Game Awake");
+    if (LevelDict.empty()) LevelDict = DefaultLevelDict();
     // A visit starts with clean flags: a visit left without a win, restart or home
     // would otherwise leave flags at 1 that never count again.
     ResetMissionFlags();
@@ -273,7 +273,7 @@ void Game::LoadPet() {
     }
     GameObject* copy = Instantiate(*tmpl);
     if (!copy) return;
-    if (SceneName().find("Tutorial") != std::string::npos) {
+    if (const PlaceInfo* place = CurrentPlace(); place && place->unlitAccessory) {
         const int layer = Layers::NameToLayer("NoLight");
         if (layer >= 0) {
             copy->SetLayer(layer);
@@ -293,7 +293,8 @@ void Game::Start() {
     Log::Info("ShowADOnPlay");
     TotalScore = 0;
     const std::string scene = SceneName();
-    if (scene.find("Tutorial") == std::string::npos)
+    const PlaceInfo* place = CurrentPlace();
+    if (!place || !place->keepShadows)
         for (Light* l : Light::All()) l->SetShadows(LightShadows::None);
     if (auto* stick = GetGameObject().GetComponentInChildren<OnScreenJoystick>(true)) {
         if (const FieldInfo* f = stick->Type().FindField("speed")) {
@@ -305,7 +306,7 @@ void Game::Start() {
             }
         }
     }
-    if (scene.find("Redirect") == std::string::npos) Time::SetTimeScale(1.0f);
+    if (!place || !place->redirect) Time::SetTimeScale(1.0f);
     if (GameObject* roof = Roof.Get()) roof->SetActive(true);
     ToggleSound();
     if (Text* t = TotalScoreText.Get()) t->SetText(Format("{0}", TotalScore));
@@ -359,11 +360,11 @@ void Game::ToggleSound() {
 
 void Game::CheckShowTutorial() {
     if (Survival()) return;
-    const std::string scene = SceneName();
-    if (scene.find("Tutorial") != std::string::npos) {
+    const PlaceInfo* place = CurrentPlace();
+    if (place && place->kind == PlaceKind::Tutorial) {
         SavedState::SetBool(Keys::Tutorial, true);
         Prefs::Save();
-    } else if (!SavedState::GetBool(Keys::Tutorial) && scene.find("Redirect") == std::string::npos) {
+    } else if (!SavedState::GetBool(Keys::Tutorial) && !(place && place->redirect)) {
         SavedState::SetBool(Keys::Tutorial, true);
         Prefs::Save();
     }
@@ -490,11 +491,7 @@ void Game::ShowTimeTrialInfo() { Log::Info("Game ShowTimeTrialInfo: the time tri
 
 // ---------------------------------------------------------------- missions and progress
 
-std::vector<int> Game::SlotIndices(const std::string& chosenPlace) {
-    if (chosenPlace == "Classroom") return {0, 3, 7, 8, 12};
-    if (chosenPlace == "Beach") return {0, 2, 3, 4, 11};
-    return {0, 14, 3, 12, 18};
-}
+std::vector<int> Game::SlotIndices(const std::string& chosenPlace) { return Places::SlotRow(chosenPlace); }
 
 std::string Game::ChosenPlaceName() {
     // The menu keeps this copy equal to its choice, and clears it when it starts.

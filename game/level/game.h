@@ -17,6 +17,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/graphic.h"
 #include "game/state/place_controller.h"
+#include "game/state/places.h"
 #include "game/state/run_state.h"
 
 namespace tw::game {
@@ -66,7 +67,9 @@ public:
 
     // ---- game-wide statics (they survive scene changes) ----------------------------
     static Ref<Game> Instance;  // the controller of the current place
-    static std::map<std::string, std::string> LevelDict;  // display name -> scene name
+    // English display name -> scene of every place of the place table; filled from the
+    // table when a place wakes with it empty (at the first place, after a reset).
+    static std::map<std::string, std::string> LevelDict;
     static std::string LevelProgressSavePrefix;          // "level_progress_"
     // The hand-off and the visit, kept in the run's record (run_state.h).
     static PetType& CurrentPetType;                      // Cat until a launch sets it
@@ -79,7 +82,7 @@ public:
     static bool& TimeTrialMode;
 
     // ---- settings ---------------------------------------------------------------------
-    std::vector<std::string> LevelOrder{"Supermarket", "Game", "Garden1", "Classroom", "Farm", "Playground"};
+    std::vector<std::string> LevelOrder = Places::LevelList();  // scenes of the level list, in order
     std::string SaveCurrentCatName = "CurrentCatSkinNum";
     std::string CurrentSkinNum = "RunCurrentSkinNum";
     std::vector<MaterialPtr> CatSkins;         // skin materials by skin number
@@ -111,7 +114,7 @@ public:
     int levelCurrentScore = 0;
     std::string NextLevelName;
     float currentProgress = 0.0f;
-    std::vector<std::string> levelOrder{"Beach", "Supermarket", "House", "Garden", "School", "Farm", "Playground"};
+    std::vector<std::string> levelOrder = Places::UnlockOrder();  // English place names, unlock order
     int itemInteractScoreAmt = 10;
     int achievementScoreAmt = 10;
     std::vector<Ref<AchievementHandler>> achievementHandlers;  // in scene order: the handler index
@@ -164,7 +167,8 @@ public:
     Routine CheckAchivements();
 
     // ---- helpers other parts and tests use -----------------------------------------------
-    // The handler indices of the five slots for a chosen place name.
+    // The handler indices of the five slots for a chosen place's scene name: its row of
+    // the place table, else the table's default row.
     static std::vector<int> SlotIndices(const std::string& chosenPlace);
     // The chosen place's scene name from the menu; "" when the place was opened without it.
     static std::string ChosenPlaceName();

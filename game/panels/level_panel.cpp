@@ -11,6 +11,7 @@
 #include "game/panels/menu_launcher.h"
 #include "game/panels/panel_wiring.h"
 #include "game/services/channel_bridge.h"
+#include "game/state/places.h"
 #include "game/state/run_state.h"
 #include "game/state/wallet.h"
 
@@ -19,19 +20,8 @@ namespace tw::game {
 using panel_detail::Wire;
 
 std::string PlaceSceneFor(const std::string& name) {
-    static const std::pair<const char*, const char*> kTable[] = {
-        {"HouseSign", "Game"},           {"HousePlaySign", "Game"},
-        {"GardenSign", "Garden1"},       {"GardenPlaySign", "Garden1"},
-        {"SchoolSign", "Classroom"},     {"SchoolPlaySign", "Classroom"},
-        {"FarmSign", "Farm"},            {"FarmPlaySign", "Farm"},
-        {"PlaygroundSign", "Playground"}, {"PlaygroundPlaySign", "Playground"},
-        {"BeachSign", "Beach"},          {"BeachPlaySign", "Beach"},
-        {"SupermarketSign", "Supermarket"}, {"SupermarketPlaySign", "Supermarket"},
-        {"TutorialPlaySign", "TutorialRoom"}, {"TutorialPlayButton", "TutorialRoom"},
-    };
-    for (const auto& [button, scene] : kTable)
-        if (name == button) return scene;
-    return "";
+    const PlaceInfo* place = Places::BySign(name);
+    return place ? place->scene : "";
 }
 
 // ---------------------------------------------------------------- LevelPanel
