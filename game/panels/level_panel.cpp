@@ -191,7 +191,9 @@ void MapItemClick::StartLevel(std::string levelName) {
         Log::Info("MapItemClick StartLevel: " + levelName + " chooses no place");
         return;
     }
-    if (gRunState.gameType == GameTypeMode::SinglePlayer || menu->ChosenPlace() == "TutorialRoom") {
+    const PlaceInfo* chosen = Places::ByScene(menu->ChosenPlace());
+    const bool tutorial = chosen && chosen->kind == PlaceKind::Tutorial;
+    if (gRunState.gameType == GameTypeMode::SinglePlayer || tutorial) {
         menu->LaunchChosenPlace();
         return;
     }
