@@ -1,5 +1,6 @@
 #include "game/control/pet_body_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -19,6 +20,8 @@ TW_REGISTER(PetBodyController) {
     t.State("bodyCollider", &PetBodyController::bodyCollider);
     t.State("bodyColliderCenter", &PetBodyController::bodyColliderCenter);
     t.State("bodyBolliderHeight", &PetBodyController::bodyBolliderHeight);
+    t.State("startPosition", &PetBodyController::startPosition);
+    t.State("fallLimitY", &PetBodyController::fallLimitY);
     t.Op("Jump", &PetBodyController::Jump);
     t.Op("JumpWithSpeed", &PetBodyController::JumpWithSpeed);
     t.Op("Punch", &PetBodyController::Punch);
@@ -43,10 +46,22 @@ void PetBodyController::Start() {
     } else {
         Log::Warning("PetBodyController Start: " + Name() + " has no CapsuleCollider; punches keep its shape");
     }
+    startPosition = GetTransform().Position();
+    float lowest = startPosition.y;
+    for (GameObject* floor : GameObject::FindGameObjectsWithTag("Floor"))
+        lowest = std::min(lowest, floor->GetTransform().Position().y);
+    fallLimitY = lowest - kFallMargin;
+}
+
+void PetBodyController::CatchFall() {
+    Log::Warning("PetBodyController: " + Name() + " fell out of the place; back at its start");
+    GetTransform().SetPosition(startPosition);
+    if (Rigidbody* body = GetComponent<Rigidbody>()) body->SetVelocity(glm::vec3(0.0f));
 }
 
 void PetBodyController::FixedUpdate() {
     ++fixedSteps_;
+    if (GetTransform().Position().y < fallLimitY) CatchFall();
     if (grounded) {
         canJump = true;
         if (PetAnimationDriver* driver = Driver()) driver->StopJump();

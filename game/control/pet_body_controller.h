@@ -19,7 +19,9 @@ class PetAnimationDriver;
 // jump). State: "grounded" (a contact persisted during the last physics step),
 // "joystickEvent" (the PetAnimationDriver on the same object), "bodyCollider" (the
 // CapsuleCollider on the same object), "bodyColliderCenter" and "bodyBolliderHeight"
-// (the capsule's rest shape, read at Start).
+// (the capsule's rest shape, read at Start), "startPosition" and "fallLimitY" (the
+// safety net: a pet more than kFallMargin below the place's lowest floor is put back
+// where it started).
 // Operations: "Jump" and "Punch" (the jump and punch buttons), "JumpWithSpeed".
 class PetBodyController : public Behaviour {
     TW_TYPE(PetBodyController, Behaviour)
@@ -38,10 +40,16 @@ public:
     static constexpr float kPunchExtraHeight = 0.25f;
     static constexpr float kPunchBackShift = 0.1f;
     static constexpr float kPunchSeconds = 0.25f;
+    // How far below the lowest floor (objects tagged "Floor"; else the start) a pet
+    // counts as fallen out of the place.
+    static constexpr float kFallMargin = 20.0f;
+    glm::vec3 startPosition{0.0f};
+    float fallLimitY = -kFallMargin;
 
     // Freezes the body's rotation and switches its own gravity off.
     void Awake() override;
-    // Finds the driver and the capsule and remembers the capsule's rest shape.
+    // Finds the driver and the capsule, remembers the capsule's rest shape, the start
+    // position and the fall limit.
     void Start() override;
     // Landing frees the jump (and ends the jump animation), the "space" key jumps
     // while grounded, then gravity is pushed and grounded cleared for the next step.
@@ -64,6 +72,8 @@ public:
 private:
     Routine PunchRoutine();
     void SetVerticalVelocity(float vy);
+    // Below the fall limit: back to the start, at rest.
+    void CatchFall();
     void RestoreCapsule();
     PetAnimationDriver* Driver() const { return joystickEvent.Get(); }
 

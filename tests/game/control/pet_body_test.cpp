@@ -184,3 +184,41 @@ TEST_F(PetBody, PunchStretchesTheCapsuleBackwardsForAQuarterSecond) {
 
 }  // namespace
 }  // namespace tw::game::test
+
+namespace tw::game::test {
+namespace {
+
+TEST_F(PetBody, APetFallingOutOfThePlaceIsPutBackAtItsStart) {
+    struct Case {
+        const char* what;
+        float floorY;     // the floor's centre (its top is 0.5 higher); tagged "Floor"
+        float startX;     // 0 above the floor, 100 beside it
+        bool caught;
+    } cases[] = {
+        {"beside the floor: falls past the lowest floor by 20 m", -0.5f, 100.0f, true},
+        {"a floor far below the start: the fall ends on it", -30.0f, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        World::Reset();
+        BuildFloor();
+        floor->SetTag("Floor");
+        floor->GetTransform().SetPosition(glm::vec3(0.0f, c.floorY, 0.0f));
+        BuildPet(1.0f);
+        pet->GetTransform().SetPosition(glm::vec3(c.startX, 1.0f, 0.0f));
+        LogCapture log;
+        float lowest = 1.0f;
+        bool backAtStart = false;
+        for (int i = 0; i < 400 && !backAtStart; ++i) {
+            Frames();
+            const glm::vec3 p = pet->GetTransform().Position();
+            lowest = std::min(lowest, p.y);
+            backAtStart = lowest < -15.0f && std::abs(p.y - 1.0f) < 0.1f && std::abs(p.x - c.startX) < 0.1f;
+        }
+        EXPECT_EQ(backAtStart, c.caught) << c.what << " (lowest " << lowest << ")";
+        EXPECT_EQ(log.Contains("fell out of the place; back at its start"), c.caught) << c.what;
+        if (c.caught) EXPECT_NEAR(body->Velocity().y, 0.0f, 0.5f) << "at rest again";
+    }
+}
+
+}  // namespace
+}  // namespace tw::game::test
