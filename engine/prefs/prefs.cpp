@@ -793,6 +793,7 @@ std::string PrefsStore::DescribeUnsaved() const {
         ++shown;
     }
     if (dirty_.size() > shown) list += " and " + std::to_string(dirty_.size() - shown) + " more";
+    if (list.empty()) return "0 changes";
     return text + list + ")";
 }
 

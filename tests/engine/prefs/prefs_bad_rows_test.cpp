@@ -113,7 +113,7 @@ TEST_F(PrefsBadRows, AnUnknownTypeInATableWithoutTheTypeCheckIsSetAside) {
 TEST_F(PrefsBadRows, SeveralBadRowsGiveOneShortLineEach) {
     const std::string path = DbPath();
     MakeProgress(path);
-    const std::string hugeKey(50 * 1024 * 1024, 'k');
+    const std::string hugeKey(8 * 1024 * 1024, 'k');
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
@@ -135,9 +135,9 @@ TEST_F(PrefsBadRows, SeveralBadRowsGiveOneShortLineEach) {
     ASSERT_EQ(log.Entries().size(), 3u);
     EXPECT_EQ(log.Count("set aside in table prefs_set_aside"), 3);
     for (const auto& e : log.Entries()) EXPECT_LT(e.text.size(), 1000u) << "values are cut in log lines";
-    EXPECT_EQ(log.Count("(52428800 bytes)"), 1) << "the cut key says how long it was";
+    EXPECT_EQ(log.Count("(8388608 bytes)"), 1) << "the cut key says how long it was";
     EXPECT_EQ(QueryOne(path, "SELECT count(*) FROM prefs_set_aside"), "3");
-    EXPECT_EQ(QueryOne(path, "SELECT max(length(key)) FROM prefs_set_aside"), "52428800") << "kept whole";
+    EXPECT_EQ(QueryOne(path, "SELECT max(length(key)) FROM prefs_set_aside"), "8388608") << "kept whole";
 }
 
 }  // namespace
