@@ -52,7 +52,7 @@
 // text) is no reason to drop the rest. Open moves each such row, as found, into
 // the table prefs_set_aside(key, type, value, reason, found) of the same file
 // with one error line per row, and loads every other value. (A read-only
-// database keeps the row where it is; the row is skipped with the same line.)
+// database keeps the row where it is; the row is skipped, with a line too.)
 //
 // One store per file: Open takes an exclusive lock (flock) on a lock file next
 // to the database, "prefs.lock" for "prefs.db", and keeps it until Close. When
@@ -66,7 +66,8 @@
 // A Save that finds the database held by another program (an SQLite tool)
 // waits up to kBusyTimeoutMs for it, then fails with a line naming the keys not
 // saved; at Close such changes are lost and a last line says which.
-// Threading: like the rest of the engine, main thread only (no locks).
+//
+// Threading: like the rest of the engine, main thread only (no mutexes).
 // Errors never throw; they return false or the default and log once.
 #pragma once
 

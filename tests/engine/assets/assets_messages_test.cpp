@@ -2,6 +2,7 @@
 // line and column, a missing or escaping template told at the scene file and JSON
 // path that names it, and hostile huge values cut short in every line.
 #include "assets_fixture.h"
+#include "engine/assets/resources.h"
 
 namespace tw::test {
 namespace {
@@ -104,6 +105,19 @@ TEST_F(AssetsTest, HugeValuesAreCutInEveryMessage) {
         if (*c.note) {
             EXPECT_TRUE(ErrorsContain(c.note)) << Errors().substr(0, 2000);
         }
+    }
+}
+
+TEST_F(AssetsTest, HugeResourcePathsAreCutInTheLogLine) {
+    ASSERT_TRUE(InitAssets());
+    const std::string big(1024 * 1024, 'p');
+    for (const std::string& path : {"Icons/" + big, "../" + big}) {
+        SCOPED_TRACE(path.substr(0, 10));
+        LogCapture log;
+        EXPECT_FALSE(Resources::Load(path));
+        ASSERT_EQ(log.Entries().size(), 1u);
+        EXPECT_LT(log.Entries()[0].text.size(), 1000u);
+        EXPECT_TRUE(log.Contains("... (" + std::to_string(path.size()) + " bytes)'")) << log.Entries()[0].text;
     }
 }
 

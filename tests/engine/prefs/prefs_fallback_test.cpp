@@ -185,6 +185,38 @@ TEST_F(PrefsFallback, ReadOnlyDatabaseIsReadButNotWritten) {
     }
 }
 
+// A bad row in a database that cannot be written is skipped with its line and
+// stays in the file; the other values are loaded.
+TEST_F(PrefsFallback, BadRowInAReadOnlyDatabaseIsSkippedAndLeftInTheFile) {
+    const std::string path = DbPath();
+    {
+        PrefsStore store;
+        ASSERT_TRUE(store.Open(path));
+        store.SetInt("coins", 77);
+    }
+    MakeDb(path, {"INSERT INTO prefs VALUES('Brawns', 1, 'ten')"});
+    sqlite3* db = nullptr;  // checkpointed, so the file alone holds every row
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const std::string before = ReadFile(path);
+    RunWithoutWriteAccess(dir_, [&]() -> std::string {
+        LogCapture log;
+        PrefsStore store;
+        CHILD_CHECK(!store.Open(path));
+        CHILD_CHECK(store.GetInt("coins") == 77);
+        CHILD_CHECK(!store.HasKey("Brawns"));
+        CHILD_CHECK(log.Entries().size() == 2);
+        CHILD_CHECK(log.Count("PrefsStore Open: bad value for key \"Brawns\" in " + path +
+                              " (an int holding text \"ten\") skipped; the database cannot be written") == 1);
+        CHILD_CHECK(log.Count("is read-only") == 1);
+        return "";
+    });
+    if (IsSkipped()) return;
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(QueryOne(path, "SELECT value FROM prefs WHERE key = 'Brawns'"), "ten");
+}
+
 // A database this process cannot even read is moved aside like a damaged one
 // and a fresh store starts in its place; the unreadable bytes are kept.
 TEST_F(PrefsFallback, UnreadableDatabaseIsMovedAsideAndAFreshStoreStarts) {
