@@ -83,6 +83,12 @@ bool GameSession::Init() {
     Application::SetNetworkReachable(!options_.offline);
     std::filesystem::path data = Application::DataFolder();
     store_.Open((data / "prefs.db").string());  // false: memory only, already logged
+    if (store_.InUseElsewhere()) {
+        // Two games on one data folder would overwrite each other's progress.
+        Log::Error("tailwag: another tailwag is already running on the data folder " + data.string() +
+                   "; only one can use it at a time, so this one stops");
+        return false;
+    }
     Prefs::Bind(&store_);
     AssetsOptions assets;
     assets.builtInFolder = Assets::DefaultBuiltInFolder(argv0_);

@@ -151,7 +151,7 @@ void ClearCache() {
 const GameObject* LoadTemplateFile(const std::string& relPath, std::vector<std::string>& errors) {
     State& s = S();
     if (!IsSafeRelativePath(relPath)) {
-        errors.push_back("template path '" + relPath + "' is not a path inside the asset folders");
+        errors.push_back("template path '" + SceneFile::Excerpt(relPath) + "' is not a path inside the asset folders");
         return nullptr;
     }
     if (auto it = s.templates.find(relPath); it != s.templates.end()) {
@@ -162,14 +162,15 @@ const GameObject* LoadTemplateFile(const std::string& relPath, std::vector<std::
         if (l == relPath) {
             std::string chain;
             for (const std::string& x : s.loading) chain += x + " -> ";
-            errors.push_back(relPath + ": template cycle: " + chain + relPath);
+            errors.push_back(SceneFile::Excerpt(relPath) + ": template cycle: " +
+                             SceneFile::Excerpt(chain + relPath, 4 * SceneFile::kExcerptBytes));
             return nullptr;
         }
     CachedTemplate entry;
     auto file = FindFile(relPath);
     std::optional<std::string> text = file ? ReadFile(*file) : std::nullopt;
     if (!file) {
-        entry.errors.push_back(relPath + ": no such file in the asset folders");
+        entry.errors.push_back(SceneFile::Excerpt(relPath) + ": no such file in the asset folders");
     } else if (!text) {
         entry.errors.push_back(DisplayName(*file) + ": cannot be read");
     } else {
@@ -185,7 +186,7 @@ const GameObject* LoadTemplateFile(const std::string& relPath, std::vector<std::
 
 const GameObject* LoadTemplate(const std::string& path, std::vector<std::string>& errors) {
     if (!IsSafeRelativePath(path)) {
-        errors.push_back("template path '" + path + "' is not a path inside the templates folder");
+        errors.push_back("template path '" + SceneFile::Excerpt(path) + "' is not a path inside the templates folder");
         return nullptr;
     }
     return LoadTemplateFile("templates/" + path + ".json", errors);
@@ -205,12 +206,12 @@ bool SceneFileExists(const std::string& name) {
 
 bool BuildScene(const std::string& name, std::vector<std::unique_ptr<GameObject>>& roots, std::string& err) {
     if (name == "build" || !IsSafeRelativePath(name)) {
-        err = "'" + name + "' is not a scene name";
+        err = "'" + SceneFile::Excerpt(name) + "' is not a scene name";
         return false;
     }
     auto file = FindFile("scenes/" + name + ".json");
     if (!file) {
-        err = "scenes/" + name + ".json is in no asset folder";
+        err = SceneFile::Excerpt("scenes/" + name + ".json") + " is in no asset folder";
         return false;
     }
     auto text = ReadFile(*file);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/assets/assets.h"
+#include "engine/assets/scene_file.h"
 #include "engine/core/log.h"
 
 namespace fs = std::filesystem;
@@ -97,7 +98,7 @@ Resource LoadFound(const std::string& path, const std::string& rel, int want) {
         if (!r.templateRoot) {
             std::string all;
             for (auto& e : errors) all += (all.empty() ? "" : "; ") + e;
-            Log::Error("Resources Load: '" + path + "' does not load: " + all);
+            Log::Error("Resources Load: '" + SceneFile::Excerpt(path) + "' does not load: " + all);
             return Resource{};
         }
         r.kind = ResourceKind::Template;
@@ -121,12 +122,12 @@ Resource LoadFound(const std::string& path, const std::string& rel, int want) {
 
 Resource LoadAs(const std::string& path, int want, const char* what) {
     if (!Assets::IsSafeRelativePath(path)) {
-        Log::Error(std::string("Resources ") + what + ": '" + path + "' is not a path inside resources/");
+        Log::Error(std::string("Resources ") + what + ": '" + SceneFile::Excerpt(path) + "' is not a path inside resources/");
         return {};
     }
     std::string rel = Locate(path, want);
     if (rel.empty()) {
-        Log::Error(std::string("Resources ") + what + ": nothing at '" + path + "' below resources/");
+        Log::Error(std::string("Resources ") + what + ": nothing at '" + SceneFile::Excerpt(path) + "' below resources/");
         return {};
     }
     return LoadFound(path, rel, want);

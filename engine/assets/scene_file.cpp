@@ -16,9 +16,16 @@ namespace {
 constexpr int kMaxDepth = 100;
 // Past this many lines a broken file only adds noise.
 constexpr size_t kMaxErrors = 100;
+// A line longer than this is cut, whatever part of it grew (values are cut on
+// their own already; this bounds what other modules' messages echo).
+constexpr size_t kMaxLineBytes = 4000;
 
-std::string EscapeKey(std::string_view key) {
+// Quoted for a message: 'value', cut.
+std::string Q(std::string_view value) { return "'" + Excerpt(value) + "'"; }
+
+std::string EscapeKey(std::string_view rawKey) {
     std::string out;
+    const std::string key = Excerpt(rawKey);
     for (char c : key) {
         if (c == '~')
             out += "~0";
@@ -64,6 +71,15 @@ std::string JoinFieldError(std::string path, std::string err) {
     return path + ": " + (err.empty() ? "invalid value" : err);
 }
 
+// Whether an error line of a template names its own file and place: "<file>: /path: ..."
+// or "<file>: line L, column C: ..." (as every reader and parser line does).
+bool NamesItsPlace(std::string_view line) {
+    const size_t sep = line.find(": ");
+    if (sep == std::string_view::npos) return false;
+    const std::string_view rest = line.substr(sep + 2);
+    return rest.rfind("/", 0) == 0 || rest.rfind("line ", 0) == 0 || rest.rfind("more errors not shown", 0) == 0;
+}
+
 struct Pending {
     Component* target;
     GameObject* holder;  // "./" references start here
@@ -82,8 +98,9 @@ public:
     void Error(const std::string& path, const std::string& message) {
         AddLine(file_ + ": " + (path.empty() ? "/" : path) + ": " + message);
     }
-    void AddLine(const std::string& line) {
+    void AddLine(const std::string& fullLine) {
         failed_ = true;
+        const std::string line = Excerpt(fullLine, kMaxLineBytes);
         if (!seen_.insert(line).second) return;
         if (shown_ == kMaxErrors) errors_.push_back(file_ + ": more errors not shown");
         if (shown_++ >= kMaxErrors) return;
@@ -124,7 +141,7 @@ public:
                 std::string path = At(p.path, key);
                 const FieldInfo* f = type.FindField(fieldName);
                 if (!f || f->isStatic || f->kind != FieldInfo::Setting || !f->fromJson) {
-                    Error(path, type.name + " has no setting '" + key + "'");
+                    Error(path, type.name + " has no setting " + Q(key));
                     continue;
                 }
                 std::string err;
@@ -143,7 +160,7 @@ public:
     Object* Resolve(const Json& reference, std::string& err) override {
         for (auto it = reference.begin(); it != reference.end(); ++it)
             if (it.key() != "ref" && it.key() != "type") {
-                err = "unknown key '" + it.key() + "' in a reference (use \"ref\" and \"type\")";
+                err = "unknown key " + Q(it.key()) + " in a reference (use \"ref\" and \"type\")";
                 return nullptr;
             }
         const Json& ref = *reference.find("ref");
@@ -162,11 +179,11 @@ public:
         }
         const TypeInfo* info = TypeRegistry::Find(type->get<std::string>());
         if (!info || !info->IsA(Component::StaticType())) {
-            err = "unknown component type '" + type->get<std::string>() + "'";
+            err = "unknown component type " + Q(type->get<std::string>());
             return nullptr;
         }
         Component* c = g->GetComponent(*info);
-        if (!c) err = "'" + path + "' has no " + info->name;
+        if (!c) err = Q(path) + " has no " + info->name;
         return c;
     }
 
@@ -189,12 +206,12 @@ private:
         bool relative = segs[0] == "." || segs[0] == "..";
         GameObject* cur = relative ? holder_ : nullptr;
         if (relative && !cur) {
-            err = "'" + path + "' needs an object to start from";
+            err = Q(path) + " needs an object to start from";
             return nullptr;
         }
         for (std::string_view seg : segs) {
             if (seg.empty()) {
-                err = "empty name in reference path '" + path + "'";
+                err = "empty name in reference path " + Q(path);
                 return nullptr;
             }
             if (seg == "." && cur) continue;
@@ -203,7 +220,7 @@ private:
                 continue;
             }
             if (seg == "." || seg == "..") {
-                err = "'" + path + "' goes above the top objects";
+                err = Q(path) + " goes above the top objects";
                 return nullptr;
             }
             GameObject* next = nullptr;
@@ -221,12 +238,12 @@ private:
                     }
             }
             if (!next) {
-                err = "no object at '" + path + "'";
+                err = "no object at " + Q(path);
                 return nullptr;
             }
             cur = next;
         }
-        if (!cur) err = "'" + path + "' names no object";
+        if (!cur) err = Q(path) + " names no object";
         return cur;
     }
 
@@ -268,7 +285,7 @@ private:
         if (v.is_string()) {
             int l = Layers::NameToLayer(v.get<std::string>());
             if (l < 0)
-                Error(path, "unknown layer '" + v.get<std::string>() + "' (not in layers.json)");
+                Error(path, "unknown layer " + Q(v.get<std::string>()) + " (not in layers.json)");
             else
                 g.SetLayer(l);
             return;
@@ -289,7 +306,7 @@ private:
         if (type != t.end()) {
             const TypeInfo* info = type->is_string() ? TypeRegistry::Find(type->get<std::string>()) : nullptr;
             if (!info || !info->IsA(Transform::StaticType())) {
-                Error(At(path, "type"), type->is_string() ? "'" + type->get<std::string>() + "' is not a transform type"
+                Error(At(path, "type"), type->is_string() ? Q(type->get<std::string>()) + " is not a transform type"
                                                           : "expected a transform type name");
                 return;
             }
@@ -329,7 +346,7 @@ private:
             const std::string& name = type->get_ref<const std::string&>();
             const TypeInfo* info = TypeRegistry::Find(name);
             if (!info || info->isRecord || !info->IsA(Component::StaticType())) {
-                Error(At(p, "type"), "unknown component type '" + name + "'");
+                Error(At(p, "type"), "unknown component type " + Q(name));
                 continue;
             }
             if (info->IsA(Transform::StaticType())) {
@@ -367,7 +384,7 @@ private:
             else if (key == "children")
                 ReadChildren(*g, it.value(), p, depth);
             else
-                Error(p, "unknown key '" + key + "' (an object has name, tag, layer, active, static, transform, "
+                Error(p, "unknown key " + Q(key) + " (an object has name, tag, layer, active, static, transform, "
                          "components, children)");
         }
         return g;
@@ -383,9 +400,21 @@ private:
         std::vector<std::string> lines;
         const GameObject* original =
             templates_ ? templates_(t.get<std::string>(), lines) : Assets::LoadTemplate(t.get<std::string>(), lines);
-        for (auto& l : lines) AddLine(l);
+        // A problem inside the template file names that file and its place in it; a
+        // problem with the reference itself (no such file, a path outside the asset
+        // folders, a cycle, unreadable) names neither, so it is told here, at this
+        // file and JSON path.
+        bool told = false;
+        for (auto& l : lines) {
+            if (original || NamesItsPlace(l)) {
+                AddLine(l);
+            } else {
+                Error(tp, "template " + Q(t.get<std::string>()) + " did not load: " + l);
+                told = true;
+            }
+        }
         if (!original) {
-            Error(tp, "template '" + t.get<std::string>() + "' did not load");
+            if (!told) Error(tp, "template " + Q(t.get<std::string>()) + " did not load");
             return nullptr;
         }
         auto g = CloneDetached(*original);
@@ -399,7 +428,7 @@ private:
             else if (key == "addChildren")
                 ReadChildren(*g, it.value(), p, depth);
             else
-                Error(p, "unknown key '" + key + "' (an instance has template, name, tag, layer, active, static, "
+                Error(p, "unknown key " + Q(key) + " (an instance has template, name, tag, layer, active, static, "
                          "transform, overrides, addComponents, addChildren)");
         }
         auto ov = j.find("overrides");
@@ -425,7 +454,7 @@ private:
             else if (key == "children")
                 OverrideChildren(g, it.value(), p, depth);
             else
-                Error(p, "unknown key '" + key + "' (overrides have name, tag, layer, active, static, transform, "
+                Error(p, "unknown key " + Q(key) + " (overrides have name, tag, layer, active, static, transform, "
                          "components, children)");
         }
     }
@@ -451,12 +480,12 @@ private:
             }
             const TypeInfo* info = TypeRegistry::Find(typeName);
             if (!info || !info->IsA(Component::StaticType())) {
-                Error(p, "unknown component type '" + typeName + "'");
+                Error(p, "unknown component type " + Q(typeName));
                 continue;
             }
             auto comps = g.GetComponents(*info);
             if (index >= comps.size()) {
-                Error(p, "'" + g.Name() + "' has " + std::to_string(comps.size()) + " " + info->name +
+                Error(p, Q(g.Name()) + " has " + std::to_string(comps.size()) + " " + info->name +
                              (index ? " (index " + std::to_string(index) + " asked)" : ""));
                 continue;
             }
@@ -477,7 +506,7 @@ private:
             std::string p = At(path, it.key());
             Transform* t = it.key().empty() ? nullptr : g.GetTransform().Find(it.key());
             if (!t) {
-                Error(p, "no child '" + it.key() + "' under '" + g.Name() + "'");
+                Error(p, "no child " + Q(it.key()) + " under " + Q(g.Name()));
                 continue;
             }
             ReadOverrides(t->GetGameObject(), it.value(), p, depth + 1);
@@ -533,6 +562,51 @@ std::string CleanUtf8(const std::string& s) {
 
 }  // namespace
 
+std::string Excerpt(std::string_view text, size_t maxBytes) {
+    if (text.size() <= maxBytes) return std::string(text);
+    size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return std::string(text.substr(0, end)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+namespace {
+// Reads nothing; notes where the parser stopped. The DOM parser's error for a
+// number out of range carries no position, so a failed parse is run again
+// through this to find it.
+class ErrorPlace final : public nlohmann::json_sax<Json> {
+public:
+    size_t byte = 0;    // just past the last token read
+    std::string token;  // that token
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string& lastToken, const Json::exception&) override {
+        byte = position;
+        token = lastToken;
+        return false;
+    }
+};
+
+// The byte where the number the parser could not hold starts.
+size_t OutOfRangeStart(std::string_view text, std::string& token) {
+    ErrorPlace place;
+    Json::sax_parse(text.begin(), text.end(), &place, Json::input_format_t::json, true, true);
+    token = place.token;
+    size_t at = std::min(place.byte, text.size());
+    if (at >= token.size() && text.substr(at - token.size(), token.size()) == token) return at - token.size();
+    return at > 0 ? at - 1 : 0;
+}
+}  // namespace
+
 bool ParseJson(std::string_view text, Json& out, std::string& err) {
     try {
         out = Json::parse(text.begin(), text.end(), nullptr, true, true);
@@ -544,7 +618,13 @@ bool ParseJson(std::string_view text, Json& out, std::string& err) {
         auto sep = col == std::string::npos ? std::string::npos : what.find(": ", col);
         if (sep != std::string::npos) what = what.substr(sep + 2);
         size_t byte = e.byte > 0 ? e.byte - 1 : 0;
-        err = LineColumn(text, byte) + ": " + CleanUtf8(what);
+        err = LineColumn(text, byte) + ": " + CleanUtf8(Excerpt(what, 2 * kExcerptBytes));
+    } catch (const Json::out_of_range& e) {
+        // The only range error of the parser: a number beyond a double ("1e309").
+        std::string token;
+        const size_t start = OutOfRangeStart(text, token);
+        err = LineColumn(text, start) + ": the number " + CleanUtf8(Excerpt(token)) +
+              " is too large (a number must lie within about ±1.8e308)";
     } catch (const std::exception& e) {
         err = std::string("line 1, column 1: ") + e.what();
     }
@@ -567,7 +647,7 @@ bool ReadScene(std::string_view text, const std::string& fileName, std::vector<s
         return false;
     }
     for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "objects") r.Error(At("", it.key()), "unknown key '" + it.key() + "' (a scene has \"objects\")");
+        if (it.key() != "objects") r.Error(At("", it.key()), "unknown key " + Q(it.key()) + " (a scene has \"objects\")");
     auto objects = doc.find("objects");
     std::vector<std::unique_ptr<GameObject>> built;
     if (objects == doc.end()) {

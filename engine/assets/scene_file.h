@@ -84,9 +84,16 @@ std::unique_ptr<GameObject> ReadTemplate(std::string_view text, const std::strin
 // settings and state; references into the tree point into the copy.
 std::unique_ptr<GameObject> CloneDetached(const GameObject& original);
 
-// Parses JSON text (comments allowed); on a syntax error returns false with
-// "line L, column C: <what>" in err.
+// Parses JSON text (comments allowed); on a syntax error, or a number beyond
+// what a double holds ("1e309"), returns false with "line L, column C: <what>" in
+// err, at the place of the fault.
 bool ParseJson(std::string_view text, Json& out, std::string& err);
+
+// A value (a name, a path, a key) quoted in a message: whole up to maxBytes, else
+// cut at a character boundary with its size noted ("abc... (52428800 bytes)"), so a
+// hostile 50 MB name never becomes a 50 MB log line.
+inline constexpr size_t kExcerptBytes = 200;
+std::string Excerpt(std::string_view text, size_t maxBytes = kExcerptBytes);
 
 }  // namespace SceneFile
 }  // namespace tw

@@ -3,17 +3,20 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "engine/core/log.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -32,7 +35,10 @@ constexpr int kSchemaVersion = 1;
 constexpr int kTypeInt = 1;
 constexpr int kTypeFloat = 2;
 constexpr int kTypeString = 3;
-constexpr int kBusyTimeoutMs = 1000;
+constexpr int kBusyTimeoutMs = PrefsStore::kBusyTimeoutMs;
+// Keys and values quoted in log lines are cut to this many bytes: a hostile
+// 50 MB key must not become a 50 MB log line.
+constexpr size_t kQuoteBytes = 200;
 
 // Owns one prepared statement. Every statement is a constant SQL text; values
 // only ever enter through sqlite3_bind_*.
@@ -109,6 +115,47 @@ int QueryText(sqlite3* db, const char* sql, std::string& out, std::string& why) 
 }
 
 std::string SysError(const std::error_code& ec) { return ec.message(); }
+
+// text cut to at most max bytes at a UTF-8 character boundary, with the full
+// size noted when it was cut.
+std::string Clip(std::string_view text, size_t max = kQuoteBytes) {
+    if (text.size() <= max) return std::string(text);
+    size_t end = max;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return std::string(text.substr(0, end)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+std::string Quoted(std::string_view text) { return "\"" + Clip(text) + "\""; }
+
+// A storage class as the bad-row messages name it.
+const char* ClassName(int storageClass) {
+    switch (storageClass) {
+        case SQLITE_INTEGER: return "an integer";
+        case SQLITE_FLOAT: return "a real number";
+        case SQLITE_TEXT: return "text";
+        case SQLITE_BLOB: return "a blob";
+        default: return "null";
+    }
+}
+
+// Column i of the current row described for a message: its class and a cut copy.
+std::string DescribeColumn(sqlite3_stmt* s, int i) {
+    const int c = sqlite3_column_type(s, i);
+    std::string out = ClassName(c);
+    if (c == SQLITE_INTEGER) {
+        out += " " + std::to_string(sqlite3_column_int64(s, i));
+    } else if (c == SQLITE_FLOAT) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.17g", sqlite3_column_double(s, i));
+        out += std::string(" ") + buf;
+    } else if (c == SQLITE_TEXT) {
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+        out += " " + Quoted(std::string_view(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(s, i))));
+    } else if (c == SQLITE_BLOB) {
+        out += " of " + std::to_string(sqlite3_column_bytes(s, i)) + " bytes";
+    }
+    return out;
+}
 
 bool Exists(const fs::path& p) {
     std::error_code ec;
@@ -305,6 +352,16 @@ bool PrefsStore::Open(const std::string& dbPath) {
     fs::path parent = fs::path(dbPath).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);  // failure shows up as "cannot create" below
 
+    if (!TakeLock()) return false;
+
+    // SQLite cannot keep its -wal or -shm where a directory (or a device, a
+    // socket...) has the name; it would then call a sound database unreadable.
+    for (const char* sidecar : {"-wal", "-shm"}) {
+        const auto st = fs::status(dbPath + sidecar, ec);
+        if (fs::exists(st) && !fs::is_regular_file(st))
+            return OpenBesideBlockedSidecar(dbPath + sidecar, fs::is_directory(st) ? "a directory" : "not a regular file");
+    }
+
     std::string why;
     if (!RawCheck(dbPath, why)) {
         if (!MoveAside(dbPath, why)) return GoMemoryOnly("");
@@ -313,22 +370,99 @@ bool PrefsStore::Open(const std::string& dbPath) {
     if (result == Attach::Damaged) {
         CloseDb();
         values_.clear();
+        badRows_.clear();
         if (!MoveAside(dbPath, why)) return GoMemoryOnly("");
         result = AttachFile(why);
         if (result == Attach::Damaged) result = Attach::Unavailable;  // a fresh file failing is not the file's fault
     }
     switch (result) {
         case Attach::Ok:
+            SetAsideBadRows();
             return true;
         case Attach::ReadOnly:
+            SkipBadRows();
             return GoMemoryOnly("PrefsStore Open: database " + dbPath + " is read-only (" + why + "); " +
                                 std::to_string(values_.size()) +
                                 " values loaded, working in memory only, changes will not be saved");
         default:
             values_.clear();
+            badRows_.clear();
             return GoMemoryOnly("PrefsStore Open: cannot use database " + dbPath + " (" + why +
                                 "); working in memory only, changes will not be saved");
     }
+}
+
+std::string PrefsStore::LockPathFor(const std::string& dbPath) {
+    fs::path p(dbPath);
+    if (p.extension() == ".lock") return dbPath + ".lock";
+    return p.replace_extension(".lock").string();
+}
+
+// The lock lives in its own file, not in the database: SQLite's locks come and
+// go with each transaction, while this one must last as long as the game runs.
+// flock is released by the kernel when the process dies, so a killed game never
+// leaves a stale lock behind.
+bool PrefsStore::TakeLock() {
+#ifndef _WIN32
+    const std::string lockPath = LockPathFor(path_);
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;  // no lock file can exist here, and no database can be written either
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        if (held) {
+            char buf[32] = {};
+            const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+            std::string holder = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+            while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
+            const bool pid = !holder.empty() && holder.find_first_not_of("0123456789") == std::string::npos;
+            ::close(fd);
+            inUse_ = true;
+            return GoMemoryOnly("PrefsStore Open: " + path_ + " is in use by another running instance (" +
+                                (pid ? "process " + holder + " holds " : "someone holds ") + lockPath +
+                                "); not opened, working in memory only, changes will not be saved");
+        }
+        ::close(fd);  // a file system without locks (some network mounts): go on unguarded
+        return true;
+    }
+    // The holder's id, for the message a second instance prints.
+    if (::ftruncate(fd, 0) == 0) {
+        const std::string pid = std::to_string(::getpid()) + "\n";
+        [[maybe_unused]] const ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);
+    }
+    lockFd_ = fd;
+#endif
+    return true;
+}
+
+void PrefsStore::ReleaseLock() {
+#ifndef _WIN32
+    if (lockFd_ >= 0) ::close(lockFd_);  // closing the last descriptor releases the flock
+#endif
+    lockFd_ = -1;
+}
+
+// The database is not damaged, but SQLite cannot open it for writing while its
+// -wal or -shm name is taken: the values are read without it, nothing is moved
+// or written, and the line says what to move away.
+bool PrefsStore::OpenBesideBlockedSidecar(const std::string& blocked, const std::string& what) {
+    const bool isWal = blocked.size() > 4 && blocked.compare(blocked.size() - 4, 4, "-wal") == 0;
+    std::string line = "PrefsStore Open: " + blocked + " is " + what + ", where SQLite keeps the database's " +
+                       (isWal ? "write-ahead log" : "shared-memory index") + "; the database " + path_ +
+                       " is not damaged and is left as it is; ";
+    std::string why;
+    if (!Exists(path_)) {
+        line += "there is no database yet";
+    } else if (!RawCheck(path_, why) || !AttachReadOnly(why)) {
+        values_.clear();
+        badRows_.clear();
+        line += "its values could not be read without it" + (why.empty() ? std::string() : " (" + why + ")");
+    } else {
+        SkipBadRows();
+        line += std::to_string(values_.size()) + " values loaded";
+    }
+    return GoMemoryOnly(line + ", working in memory only, changes will not be saved until " + blocked +
+                        " is moved away");
 }
 
 bool PrefsStore::GoMemoryOnly(const std::string& logLine) {
@@ -483,53 +617,143 @@ int PrefsStore::Inspect(bool& fresh, std::string& why) {
     return LoadAll(why);
 }
 
+// Takes every row this store could have written; the others go to badRows_
+// (set aside or skipped by the caller), so one bad value never costs the rest.
 int PrefsStore::LoadAll(std::string& why) {
-    Stmt st(db_, "SELECT key, type, value FROM prefs");
+    badRows_.clear();
+    Stmt st(db_, "SELECT rowid, key, type, value FROM prefs");
     if (!st.Ok()) {
         why = "reading values: " + DbError(db_, st.PrepareCode());
         return st.PrepareCode() == SQLITE_OK ? SQLITE_ERROR : st.PrepareCode();
     }
     Map loaded;
+    std::vector<BadRow> bad;
     int rc;
     while ((rc = st.Step()) == SQLITE_ROW) {
         sqlite3_stmt* s = st.get();
-        if (sqlite3_column_type(s, 0) != SQLITE_TEXT) {
-            why = "bad row: key is not text";
-            return kContentDamaged;
-        }
-        const char* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
-        const int type = sqlite3_column_int(s, 1);
-        const int vtype = sqlite3_column_type(s, 2);
-        if ((type == kTypeInt || type == kTypeFloat) && vtype == SQLITE_INTEGER) {
-            const sqlite3_int64 v = sqlite3_column_int64(s, 2);
-            if (type == kTypeInt && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
-                loaded.emplace(std::move(key), Value(static_cast<int>(v)));
-                continue;
-            }
-            if (type == kTypeFloat && v >= 0 && v <= 0xFFFFFFFFll) {
-                const std::uint32_t bits = static_cast<std::uint32_t>(v);
-                float f;
-                std::memcpy(&f, &bits, sizeof f);
-                loaded.emplace(std::move(key), Value(f));
-                continue;
-            }
-        } else if (type == kTypeString && vtype == SQLITE_TEXT) {
-            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
-            loaded.emplace(std::move(key),
-                           Value(std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(s, 2)))));
+        const sqlite3_int64 rowid = sqlite3_column_int64(s, 0);
+        if (sqlite3_column_type(s, 1) != SQLITE_TEXT) {
+            bad.push_back({rowid, "(" + DescribeColumn(s, 1) + ")", "the key is not text"});
             continue;
         }
-        why = "bad row for key \"" + key + "\": type " + std::to_string(type) + " with a value of storage class " +
-              std::to_string(vtype);
-        return kContentDamaged;
+        const char* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(s, 1)));
+        const int type = sqlite3_column_type(s, 2) == SQLITE_INTEGER ? sqlite3_column_int(s, 2) : 0;
+        const int vtype = sqlite3_column_type(s, 3);
+        std::optional<Value> value;
+        std::string reason;
+        if (type == kTypeInt) {
+            if (vtype == SQLITE_INTEGER) {
+                const sqlite3_int64 v = sqlite3_column_int64(s, 3);
+                if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+                    value = Value(static_cast<int>(v));
+                else
+                    reason = "an int holding " + DescribeColumn(s, 3) + ", outside the 32-bit range";
+            } else {
+                reason = "an int holding " + DescribeColumn(s, 3);
+            }
+        } else if (type == kTypeFloat) {
+            if (vtype == SQLITE_INTEGER) {
+                const sqlite3_int64 v = sqlite3_column_int64(s, 3);
+                if (v >= 0 && v <= 0xFFFFFFFFll) {
+                    const std::uint32_t bits = static_cast<std::uint32_t>(v);
+                    float f;
+                    std::memcpy(&f, &bits, sizeof f);
+                    value = Value(f);
+                } else {
+                    reason = "a float holding " + DescribeColumn(s, 3) + ", which is no 32-bit pattern";
+                }
+            } else {
+                reason = "a float holding " + DescribeColumn(s, 3);
+            }
+        } else if (type == kTypeString) {
+            if (vtype == SQLITE_TEXT) {
+                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 3));
+                value = Value(std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(s, 3))));
+            } else {
+                reason = "a text holding " + DescribeColumn(s, 3);
+            }
+        } else {
+            reason = "unknown type " + DescribeColumn(s, 2);
+        }
+        if (value && loaded.find(key) != loaded.end()) {
+            value.reset();
+            reason = "a second row for this key";
+        }
+        if (value)
+            loaded.emplace(std::move(key), std::move(*value));
+        else
+            bad.push_back({rowid, Quoted(key), reason});
     }
     if (rc != SQLITE_DONE) {
         why = "reading values: " + DbError(db_, rc);
         return rc;
     }
     values_ = std::move(loaded);
+    badRows_ = std::move(bad);
     return SQLITE_OK;
+}
+
+// Moves each bad row, as found, into the side table in one transaction, with
+// one line per row. If that cannot be written the rows stay where they are and
+// are skipped; the next Open finds them again.
+void PrefsStore::SetAsideBadRows() {
+    if (badRows_.empty()) return;
+    std::string why;
+    int c = Exec(db_, "BEGIN IMMEDIATE", why);
+    if (!c)
+        c = Exec(db_,
+                 "CREATE TABLE IF NOT EXISTS prefs_set_aside(key, type, value, reason TEXT NOT NULL, "
+                 "found TEXT NOT NULL)",
+                 why);
+    static_assert(std::string_view(kSetAsideTable) == "prefs_set_aside", "update the statements");
+    if (!c) {
+        Stmt copy(db_,
+                  "INSERT INTO prefs_set_aside(key, type, value, reason, found) "
+                  "SELECT key, type, value, ?1, ?2 FROM prefs WHERE rowid = ?3");
+        Stmt del(db_, "DELETE FROM prefs WHERE rowid = ?1");
+        if (!copy.Ok() || !del.Ok()) {
+            c = copy.Ok() ? del.PrepareCode() : copy.PrepareCode();
+            why = "preparing the move: " + DbError(db_, c);
+        }
+        const std::string found = UtcStamp();
+        for (size_t i = 0; !c && i < badRows_.size(); ++i) {
+            const BadRow& row = badRows_[i];
+            sqlite3_bind_text(copy.get(), 1, row.reason.data(), static_cast<int>(row.reason.size()), SQLITE_STATIC);
+            sqlite3_bind_text(copy.get(), 2, found.data(), static_cast<int>(found.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(copy.get(), 3, row.rowid);
+            sqlite3_bind_int64(del.get(), 1, row.rowid);
+            int rc = copy.Step();
+            if (rc == SQLITE_DONE) rc = del.Step();
+            copy.Reset();
+            del.Reset();
+            if (rc != SQLITE_DONE) {
+                c = rc;
+                why = "moving a row: " + DbError(db_, rc);
+            }
+        }
+    }
+    if (!c) c = Exec(db_, "COMMIT", why);
+    if (c && sqlite3_get_autocommit(db_) == 0) {
+        std::string ignored;
+        Exec(db_, "ROLLBACK", ignored);
+    }
+    for (const BadRow& row : badRows_) {
+        const std::string head = "PrefsStore Open: bad value for key " + row.key + " in " + path_ + " (" +
+                                 row.reason + ")";
+        if (!c)
+            Log::Error(head + " set aside in table prefs_set_aside; the other values are loaded");
+        else
+            Log::Error(head + " skipped; it could not be set aside (" + why + ") and stays in the file");
+    }
+    badRows_.clear();
+}
+
+void PrefsStore::SkipBadRows() {
+    for (const BadRow& row : badRows_)
+        Log::Error("PrefsStore Open: bad value for key " + row.key + " in " + path_ + " (" + row.reason +
+                   ") skipped; the database cannot be written, so it stays in the file");
+    badRows_.clear();
 }
 
 void PrefsStore::CloseDb() {
@@ -541,23 +765,48 @@ void PrefsStore::CloseDb() {
 
 bool PrefsStore::Close() {
     bool ok = true;
-    if (db_ || (opened_ && HasUnsavedChanges())) ok = Save();
+    if (db_)
+        ok = Commit(true);
+    else if (opened_ && HasUnsavedChanges())
+        ok = Save();  // memory only: its own line says what is not saved
     CloseDb();
+    ReleaseLock();
     values_.clear();
     dirty_.clear();
+    badRows_.clear();
     clearAll_ = false;
+    inUse_ = false;
     path_.clear();
     opened_ = false;
     return ok;
 }
 
+std::string PrefsStore::DescribeUnsaved() const {
+    constexpr size_t kShownKeys = 8;
+    const size_t count = dirty_.size() + (clearAll_ ? 1 : 0);
+    std::string text = std::to_string(count) + (count == 1 ? " change (" : " changes (");
+    std::string list = clearAll_ ? "every key deleted" : "";
+    size_t shown = 0;
+    for (const std::string& key : dirty_) {
+        if (shown == kShownKeys) break;
+        list += std::string(list.empty() ? "" : ", ") + (shown == 0 ? "keys " : "") + Quoted(key);
+        ++shown;
+    }
+    if (dirty_.size() > shown) list += " and " + std::to_string(dirty_.size() - shown) + " more";
+    if (list.empty()) return "0 changes";
+    return text + list + ")";
+}
+
 bool PrefsStore::Save() {
     if (!db_) {
         if (opened_)
-            Log::Error("PrefsStore Save: memory only, " + std::to_string(dirty_.size() + (clearAll_ ? 1 : 0)) +
-                       " changes not saved to " + path_);
+            Log::Error("PrefsStore Save: memory only, " + DescribeUnsaved() + " not saved to " + path_);
         return false;
     }
+    return Commit(false);
+}
+
+bool PrefsStore::Commit(bool closing) {
     if (!HasUnsavedChanges()) return true;
 
     std::string why;
@@ -566,13 +815,26 @@ bool PrefsStore::Save() {
             std::string ignored;
             Exec(db_, "ROLLBACK", ignored);
         }
-        Log::Error("PrefsStore Save: " + what + "; " + std::to_string(dirty_.size()) +
-                   " changes kept for the next Save");
+        if (closing)
+            Log::Error("PrefsStore Close: " + what + "; " + DescribeUnsaved() + " not saved to " + path_ +
+                       " and lost");
+        else
+            Log::Error("PrefsStore Save: " + what + "; " + DescribeUnsaved() + " not saved to " + path_ +
+                       "; they stay in memory and the next Save tries again");
         return false;
     };
+    // A busy database has already been waited for (the busy timeout); say so plainly.
+    auto plain = [&](const std::string& sqlWhy, int rc) {
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+            return "the database is held by another program (waited " + std::to_string(kBusyTimeoutMs) +
+                   " ms; " + sqlWhy + ")";
+        return sqlWhy;
+    };
 
-    if (Exec(db_, "BEGIN IMMEDIATE", why)) return failed(why);
-    if (clearAll_ && Exec(db_, "DELETE FROM prefs", why)) return failed(why);
+    if (int c = Exec(db_, "BEGIN IMMEDIATE", why)) return failed(plain(why, c));
+    if (clearAll_) {
+        if (int c = Exec(db_, "DELETE FROM prefs", why)) return failed(plain(why, c));
+    }
     Stmt put(db_, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)");
     Stmt del(db_, "DELETE FROM prefs WHERE key = ?1");
     if (!put.Ok()) return failed("preparing the write: " + DbError(db_, put.PrepareCode()));
@@ -600,9 +862,9 @@ bool PrefsStore::Save() {
         }
         const int rc = st.Step();
         st.Reset();
-        if (rc != SQLITE_DONE) return failed("writing key \"" + key + "\": " + DbError(db_, rc));
+        if (rc != SQLITE_DONE) return failed(plain("writing key " + Quoted(key) + ": " + DbError(db_, rc), rc));
     }
-    if (Exec(db_, "COMMIT", why)) return failed(why);
+    if (int c = Exec(db_, "COMMIT", why)) return failed(plain(why, c));
     dirty_.clear();
     clearAll_ = false;
     return true;

@@ -41,9 +41,33 @@
 // in memory only: Open returns false, one error line says so, and every Save
 // returns false with a log line. A database that can be read but not written
 // (read-only file, folder or medium) is no damage: it is loaded into memory,
-// left untouched, and the store then works the same way.
+// left untouched, and the store then works the same way. So is a database whose
+// -wal or -shm name is taken by a directory (or anything else that is not a
+// file): one line names that path, the values are read without it, and the
+// store works in memory only until it is moved away.
 //
-// Threading: like the rest of the engine, main thread only (no locks).
+// Bad rows: a row of a sound database that this store would never write (an
+// int outside 32 bits, text or a blob where a number belongs, a float pattern
+// outside 32 bits, a blob where text belongs, an unknown type, a key that is not
+// text) is no reason to drop the rest. Open moves each such row, as found, into
+// the table prefs_set_aside(key, type, value, reason, found) of the same file
+// with one error line per row, and loads every other value. (A read-only
+// database keeps the row where it is; the row is skipped, with a line too.)
+//
+// One store per file: Open takes an exclusive lock (flock) on a lock file next
+// to the database, "prefs.lock" for "prefs.db", and keeps it until Close. When
+// another process (or another PrefsStore of this one) holds it, Open touches
+// nothing, logs one line, returns false and InUseElsewhere() tells the caller,
+// which should not run a second game on one data folder. The lock file is left
+// in place (removing it would race with the next instance); its content is the
+// holder's process id, for the message. Where no lock file can be made (a
+// read-only folder) no writer can run either and the store opens without it.
+//
+// A Save that finds the database held by another program (an SQLite tool)
+// waits up to kBusyTimeoutMs for it, then fails with a line naming the keys not
+// saved; at Close such changes are lost and a last line says which.
+//
+// Threading: like the rest of the engine, main thread only (no mutexes).
 // Errors never throw; they return false or the default and log once.
 #pragma once
 
@@ -75,8 +99,9 @@ public:
     // Returns true when the store is backed by the file; false when it works in
     // memory only (see above). Either way the store is usable afterwards.
     bool Open(const std::string& dbPath);
-    // Saves, closes the database and empties the store. Returns Save()'s result
-    // (true too when there was nothing to close).
+    // Saves, closes the database, releases the lock and empties the store.
+    // Returns Save()'s result (true too when there was nothing to close); when
+    // that save fails, one line names the changes that are lost.
     bool Close();
 
     int GetInt(std::string_view key, int def = 0) const;
@@ -91,21 +116,38 @@ public:
     PrefType KeyType(std::string_view key) const;
     std::vector<std::string> Keys() const;  // sorted bytewise (code point order for UTF-8)
 
-    // Commits every change since the last Save in one durable transaction.
-    // True when nothing is left unsaved on disk. False (with a log line) when the
-    // store is memory only or the write failed; the changes then stay pending and
-    // the next Save tries again. A store never opened returns false silently.
+    // Commits every change since the last Save in one durable transaction, so
+    // changes made together (a purchase: coins, the unlocked list, the worn item)
+    // reach the disk together or not at all. True when nothing is left unsaved
+    // on disk. False when the store is memory only or the write failed (after
+    // waiting up to kBusyTimeoutMs for a database another program holds), with
+    // one line naming the keys not saved; the changes then stay pending and the
+    // next Save tries again. A store never opened returns false silently.
     bool Save();
 
     bool IsOpen() const { return db_ != nullptr; }  // backed by a database file
     std::string Path() const { return path_; }      // path given to Open; "" before
     bool HasUnsavedChanges() const { return clearAll_ || !dirty_.empty(); }
+    // The last Open found the lock file held: another instance uses this store.
+    bool InUseElsewhere() const { return inUse_; }
+    // The lock file Open uses for dbPath: "<folder>/<name without extension>.lock".
+    static std::string LockPathFor(const std::string& dbPath);
+
+    // How long a Save (or Open) waits for a database another program holds.
+    static constexpr int kBusyTimeoutMs = 2000;
+    // Where Open keeps the rows it sets aside (see "Bad rows" above).
+    static constexpr const char* kSetAsideTable = "prefs_set_aside";
 
 private:
     using Value = std::variant<int, float, std::string>;
     using Map = std::map<std::string, Value, std::less<>>;
 
     enum class Attach { Ok, Damaged, Unavailable, ReadOnly };
+    struct BadRow {
+        long long rowid;
+        std::string key;     // as text for messages (cut)
+        std::string reason;  // what is wrong with it
+    };
 
     void Put(std::string_view key, Value value);
     void MarkDirty(std::string_view key);
@@ -118,6 +160,13 @@ private:
     int LoadAll(std::string& why);  // same outcomes as Inspect
     void CloseDb();
     bool GoMemoryOnly(const std::string& logLine);
+    bool TakeLock();
+    void ReleaseLock();
+    bool OpenBesideBlockedSidecar(const std::string& blocked, const std::string& what);
+    void SetAsideBadRows();
+    void SkipBadRows();
+    std::string DescribeUnsaved() const;  // "3 changes (keys \"a\", \"b\", \"c\")"
+    bool Commit(bool closing);
 
     Map values_;
     std::set<std::string, std::less<>> dirty_;  // keys changed since the last Save
@@ -125,6 +174,9 @@ private:
     sqlite3* db_ = nullptr;
     std::string path_;
     bool opened_ = false;  // Open was called (file-backed or fallen back to memory)
+    bool inUse_ = false;   // the last Open found the lock held elsewhere
+    int lockFd_ = -1;      // the flock'ed lock file while open
+    std::vector<BadRow> badRows_;  // rows the last LoadAll could not take
 };
 
 // The game's store: one process-wide PrefsStore. Until a store is bound (and

@@ -1,5 +1,6 @@
 #include "engine/services/json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -14,6 +15,73 @@ std::string CleanMessage(const char* what) {
         if (end != std::string::npos) s.erase(0, end + 2);
     }
     return s;
+}
+
+// Values echoed in messages are cut to this many bytes (at a character boundary):
+// a 50 MB text in a downloaded file must not become a 50 MB log line.
+constexpr size_t kEchoBytes = 200;
+
+std::string Cut(std::string_view text, size_t max = kEchoBytes) {
+    if (text.size() <= max) return std::string(text);
+    size_t end = max;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return std::string(text.substr(0, end)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+// "line L, column C" (1-based; columns count characters) of the byte at offset.
+std::string LineColumn(std::string_view text, size_t offset) {
+    offset = std::min(offset, text.size());
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < offset; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else if ((c & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// Reads nothing; notes where the parser stopped. The parser's error for a number
+// out of range carries no position, so a failed parse runs again through this.
+class ErrorPlace final : public nlohmann::json_sax<nlohmann::json> {
+public:
+    size_t byte = 0;    // just past the last token read
+    std::string token;  // that token
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::json::exception&) override {
+        byte = position;
+        token = lastToken;
+        return false;
+    }
+};
+
+// "parse error at line L, column C: the number 1e309 is too large ..." for the
+// number the parser could not hold, at the place where it starts.
+std::string OutOfRangeMessage(std::string_view text) {
+    ErrorPlace place;
+    nlohmann::json::sax_parse(text.begin(), text.end(), &place);
+    const std::string& token = place.token;
+    size_t at = std::min(place.byte, text.size());
+    if (at >= token.size() && text.substr(at - token.size(), token.size()) == token)
+        at -= token.size();
+    else if (at > 0)
+        --at;
+    return "parse error at " + LineColumn(text, at) + ": the number " + Cut(token) +
+           " is too large (a number must lie within about ±1.8e308)";
 }
 
 // An integer, or a float with no fraction, inside [lo, hi].
@@ -45,9 +113,12 @@ JsonResult JsonParse(std::string_view text) {
     try {
         r.value = nlohmann::json::parse(text.begin(), text.end());
         r.ok = true;
+    } catch (const nlohmann::json::out_of_range& e) {
+        r.value = nullptr;
+        r.error = OutOfRangeMessage(text);
     } catch (const nlohmann::json::exception& e) {
         r.value = nullptr;
-        r.error = CleanMessage(e.what());
+        r.error = Cut(CleanMessage(e.what()), 2 * kEchoBytes);
     } catch (const std::exception& e) {
         r.value = nullptr;
         r.error = e.what();
@@ -140,7 +211,7 @@ int JsonReader::EnumIndex(std::string_view key, const std::vector<std::string_vi
     for (size_t i = 0; i < names.size(); ++i) expected += (i ? ", " : " ") + std::string(names[i]);
     if (!state_->error.empty()) return -1;
     state_->error = PathOf(key) + ": expected " + expected + ", found " +
-                    (v->is_string() ? "\"" + v->get<std::string>() + "\"" : JsonTypeName(*v));
+                    (v->is_string() ? "\"" + Cut(v->get_ref<const std::string&>()) + "\"" : JsonTypeName(*v));
     return -1;
 }
 

@@ -22,7 +22,9 @@ struct JsonResult {
     std::string error;     // "parse error at line 1, column 5: …" when !ok
 };
 
-// Parses text as one JSON value; never throws.
+// Parses text as one JSON value; never throws. A number beyond a double ("1e309")
+// is an error at the line and column where it starts; values the message quotes
+// are cut to a few hundred bytes.
 JsonResult JsonParse(std::string_view text);
 
 // Reads members of one JSON object. A missing key gives the default quietly; a present

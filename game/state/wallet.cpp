@@ -1,6 +1,8 @@
 #include "game/state/wallet.h"
 
 #include <algorithm>
+#include <limits>
+#include <map>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -21,12 +23,55 @@ const std::vector<std::string>& IAPStoreManager::BuiltInItems() {
     return items;
 }
 
-void IAPStoreManager::AddCoins(int n) { Prefs::SetInt(Keys::Coins, Prefs::GetInt(Keys::Coins, 0) + n); }
-void IAPStoreManager::AddDiamonds(int n) { Prefs::SetInt(Keys::Diamonds, Prefs::GetInt(Keys::Diamonds, 0) + n); }
-void IAPStoreManager::RemoveCoins(int n) { Prefs::SetInt(Keys::Coins, Prefs::GetInt(Keys::Coins, 0) - n); }
-void IAPStoreManager::RemoveDiamonds(int n) { Prefs::SetInt(Keys::Diamonds, Prefs::GetInt(Keys::Diamonds, 0) - n); }
-int IAPStoreManager::GetNumCoins() { return Prefs::GetInt(Keys::Coins, 0); }
-int IAPStoreManager::GetNumDiamonds() { return Prefs::GetInt(Keys::Diamonds, 0); }
+// ---------------------------------------------------------------- balances
+namespace {
+// The negative value last reported per balance key, so a bad stored balance is
+// logged once, not at every refresh of a coin label.
+std::map<std::string, int, std::less<>>& ReportedNegative() {
+    static std::map<std::string, int, std::less<>> reported;
+    return reported;
+}
+
+// A stored balance; a negative one (a damaged or hand-edited store) reads as 0.
+int ReadBalance(std::string_view key) {
+    const int stored = Prefs::GetInt(key, 0);
+    if (stored >= 0) return stored;
+    auto [it, fresh] = ReportedNegative().try_emplace(std::string(key), stored);
+    if (fresh || it->second != stored) {
+        it->second = stored;
+        Log::Warning("Wallet: the stored balance " + std::string(key) + " is " + std::to_string(stored) +
+                     ", below 0; read as 0");
+    }
+    return 0;
+}
+
+// balance + n inside 0..INT_MAX, computed without overflow.
+int ClampBalance(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, 0, std::numeric_limits<int>::max()));
+}
+
+void ChangeBalance(std::string_view key, long long n) { Prefs::SetInt(key, ClampBalance(ReadBalance(key) + n)); }
+}  // namespace
+
+void IAPStoreManager::AddCoins(int n) { ChangeBalance(Keys::Coins, n); }
+void IAPStoreManager::AddDiamonds(int n) { ChangeBalance(Keys::Diamonds, n); }
+void IAPStoreManager::RemoveCoins(int n) { ChangeBalance(Keys::Coins, -static_cast<long long>(n)); }
+void IAPStoreManager::RemoveDiamonds(int n) { ChangeBalance(Keys::Diamonds, -static_cast<long long>(n)); }
+int IAPStoreManager::GetNumCoins() { return ReadBalance(Keys::Coins); }
+int IAPStoreManager::GetNumDiamonds() { return ReadBalance(Keys::Diamonds); }
+
+bool IAPStoreManager::BuyWithCoins(const std::string& itemId, int price, const std::function<void()>& alsoRecord) {
+    if (price <= 0) return false;
+    const int coins = GetNumCoins();
+    if (coins < price) return false;
+    Log::Info("SaveBought " + itemId);
+    Prefs::SetInt(Keys::Coins, coins - price);
+    RecordUnlocked(itemId);
+    if (alsoRecord) alsoRecord();
+    Prefs::Save();  // the one commit of the purchase; a failure is logged with the keys
+    DumpBoughtItems();
+    return true;
+}
 
 void IAPStoreManager::LoadBoughtItems() {
     BoughtItems = SavedState::GetStringArray(ItemsPurchasedPrefs);
@@ -45,12 +90,16 @@ bool IAPStoreManager::CheckUnlocked(const std::string& itemName) {
 
 void IAPStoreManager::SaveUnlocked(const std::string& itemName, bool autoSave) {
     Log::Info("SaveBought " + itemName);
+    RecordUnlocked(itemName);
+    if (autoSave) Prefs::Store().Save();
+    DumpBoughtItems();
+}
+
+void IAPStoreManager::RecordUnlocked(const std::string& itemName) {
     if (!loaded_) LoadBoughtItems();
     std::string id = ToLowerInvariant(itemName);
     if (std::find(BoughtItems.begin(), BoughtItems.end(), id) == BoughtItems.end()) BoughtItems.push_back(id);
     SavedState::SetStringArray(ItemsPurchasedPrefs, BoughtItems);
-    if (autoSave) Prefs::Store().Save();
-    DumpBoughtItems();
 }
 
 void IAPStoreManager::DumpBoughtItems() {
@@ -62,6 +111,7 @@ void IAPStoreManager::DumpBoughtItems() {
 void IAPStoreManager::ResetStatics() {
     BoughtItems.clear();
     loaded_ = false;
+    ReportedNegative().clear();
 }
 
 bool GiveStartingGrant() {
@@ -97,16 +147,16 @@ void BrawnManager::ResetStatics() {
 
 int BrawnManager::Coins() {
     // One coin balance: the wallet changes the stored value directly, so read it each time.
-    coins_ = Prefs::GetInt(CoinsPPName, 0);
+    coins_ = ReadBalance(CoinsPPName);
     return coins_;
 }
 void BrawnManager::SetCoins(int value) {
-    coins_ = value;
-    Prefs::SetInt(CoinsPPName, value);
+    coins_ = ClampBalance(value);
+    Prefs::SetInt(CoinsPPName, coins_);
     SaveStore();
 }
-void BrawnManager::AddCoins(int coinsNum) { SetCoins(Coins() + coinsNum); }
-void BrawnManager::DelCoins(int coinsNum) { SetCoins(Coins() - coinsNum); }
+void BrawnManager::AddCoins(int coinsNum) { SetCoins(ClampBalance(static_cast<long long>(Coins()) + coinsNum)); }
+void BrawnManager::DelCoins(int coinsNum) { SetCoins(ClampBalance(static_cast<long long>(Coins()) - coinsNum)); }
 
 int BrawnManager::Brawns() {
     if (brawns_ == -1) brawns_ = Prefs::GetInt(Keys::Brawns, 0);

@@ -26,14 +26,25 @@ public:
     // The unlocked ids (lower case), kept across scenes.
     static std::vector<std::string> BoughtItems;
 
-    // Balances: each change reads the stored balance, applies n and writes it back;
-    // nothing is checked and nothing saved.
+    // Balances: each change reads the stored balance, applies n and writes it back,
+    // kept inside 0..INT_MAX (a balance is never negative and never wraps); nothing
+    // is saved. A negative stored balance reads as 0, with one log line per value.
     static void AddCoins(int n);
     static void AddDiamonds(int n);
     static void RemoveCoins(int n);
     static void RemoveDiamonds(int n);
     static int GetNumCoins();
     static int GetNumDiamonds();
+
+    // Buys itemId (any letter case) for price coins as ONE commit of the store:
+    // the lower balance, the unlocked list and whatever alsoRecord writes (the worn
+    // or chosen item) reach the disk together, so a kill at any point leaves either
+    // the old balance without the item or the new balance with it. alsoRecord runs
+    // after the coins and the list are written and before the one Save; it must not
+    // Save itself. False, with nothing changed and alsoRecord not run, when price is
+    // not positive or the balance is below it. True otherwise, also when the Save
+    // fails (the store logs the keys; they stay pending and go out together later).
+    static bool BuyWithCoins(const std::string& itemId, int price, const std::function<void()>& alsoRecord = {});
 
     // Whether the id (any letter case) is unlocked. Loads the list first when nothing
     // loaded it in this run, so a place opened directly sees earlier purchases.
@@ -42,6 +53,8 @@ public:
     // when autoSave. Loads the list first when nothing loaded it in this run, so the
     // write cannot drop earlier purchases.
     static void SaveUnlocked(const std::string& itemName, bool autoSave);
+    // Adds the id (lower-cased) if missing and writes the whole list, without saving.
+    static void RecordUnlocked(const std::string& itemName);
     static void DumpBoughtItems();
     // Reads the stored list and adds the built-in ids (not written until the next save).
     static void LoadBoughtItems();
@@ -60,7 +73,9 @@ bool GiveStartingGrant();
 
 // The panel front end's store of stamina, unlocked levels and coins (a plain object
 // for the whole run). Every change is written through to the store and saved. Coins
-// are the wallet's coin balance: re-read from the store before each read or change.
+// are the wallet's coin balance: re-read from the store before each read or change,
+// kept inside 0..INT_MAX like IAPStoreManager's (a purchase uses BuyWithCoins, whose
+// one commit holds the coins and the item together).
 class BrawnManager {
 public:
     static BrawnManager& instance();

@@ -13,26 +13,6 @@ namespace {
 
 using PrefsDamage = PrefsTest;
 
-// Builds a database with SQLite directly, for files the store would never write.
-void MakeDb(const std::string& path, const std::vector<const char*>& statements) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    for (const char* sql : statements) {
-        char* err = nullptr;
-        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << sql << ": " << (err ? err : "");
-    }
-    ASSERT_EQ(sqlite3_close(db), SQLITE_OK);
-}
-
-// A real store file of many pages, closed cleanly (no -wal left).
-void MakeRealStore(const std::string& path, int keys) {
-    PrefsStore store;
-    ASSERT_TRUE(store.Open(path));
-    for (int i = 0; i < keys; ++i) store.SetString("key" + std::to_string(i), NoNulBytes(1000, i));
-    ASSERT_TRUE(store.Close());
-    ASSERT_FALSE(fs::exists(path + "-wal"));
-}
-
 struct Moved {
     std::string base;  // full path of the renamed database, "<db>.damaged-<stamp>"
 };
@@ -164,21 +144,6 @@ TEST_F(PrefsDamage, DamageFoundBySqliteIsMovedAside) {
          }},
         {"prefs table with other columns",
          [](const std::string& p) { MakeDb(p, {"CREATE TABLE prefs(k TEXT, v TEXT)", "PRAGMA user_version=1"}); }},
-        {"a float row holding text",
-         [](const std::string& p) {
-             MakeRealStore(p, 1);
-             MakeDb(p, {"INSERT INTO prefs(key, type, value) VALUES('bad', 2, 'not bits')"});
-         }},
-        {"an int row out of 32-bit range",
-         [](const std::string& p) {
-             MakeRealStore(p, 1);
-             MakeDb(p, {"INSERT INTO prefs(key, type, value) VALUES('big', 1, 4294967296)"});
-         }},
-        {"a text row holding a blob",
-         [](const std::string& p) {
-             MakeRealStore(p, 1);
-             MakeDb(p, {"INSERT INTO prefs(key, type, value) VALUES('blob', 3, x'00ff')"});
-         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

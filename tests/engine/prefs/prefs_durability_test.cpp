@@ -1,45 +1,11 @@
 // Durability: a Save survives SIGKILL right after it returns; unsaved changes do
 // not reach the disk. Also checks the database settings that durability rests on.
-#include <signal.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <functional>
-
 #include "prefs_test_util.h"
 
 namespace tw::prefs_test {
 namespace {
 
 using PrefsDurability = PrefsTest;
-
-// Runs body in a forked child that, once body is done, writes one byte to a
-// pipe and sleeps; the parent then kills it with SIGKILL. body's return value is
-// the byte ('k' for success), so a child failure shows up in the parent.
-void RunAndKill(const std::function<char()>& body) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    fflush(nullptr);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        close(fds[0]);
-        char c = body();
-        if (write(fds[1], &c, 1) != 1) _exit(3);
-        for (;;) pause();  // killed here, with no chance to save or close
-    }
-    close(fds[1]);
-    char c = 0;
-    ssize_t n = read(fds[0], &c, 1);
-    close(fds[0]);
-    kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_EQ(n, 1) << "child died before reporting";
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    ASSERT_EQ(c, 'k') << "child step failed: " << c;
-}
 
 TEST_F(PrefsDurability, SavedValuesSurviveSigkillAndLaterChangesDoNot) {
     const std::string path = DbPath();

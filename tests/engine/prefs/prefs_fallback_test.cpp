@@ -185,6 +185,38 @@ TEST_F(PrefsFallback, ReadOnlyDatabaseIsReadButNotWritten) {
     }
 }
 
+// A bad row in a database that cannot be written is skipped with its line and
+// stays in the file; the other values are loaded.
+TEST_F(PrefsFallback, BadRowInAReadOnlyDatabaseIsSkippedAndLeftInTheFile) {
+    const std::string path = DbPath();
+    {
+        PrefsStore store;
+        ASSERT_TRUE(store.Open(path));
+        store.SetInt("coins", 77);
+    }
+    MakeDb(path, {"INSERT INTO prefs VALUES('Brawns', 1, 'ten')"});
+    sqlite3* db = nullptr;  // checkpointed, so the file alone holds every row
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const std::string before = ReadFile(path);
+    RunWithoutWriteAccess(dir_, [&]() -> std::string {
+        LogCapture log;
+        PrefsStore store;
+        CHILD_CHECK(!store.Open(path));
+        CHILD_CHECK(store.GetInt("coins") == 77);
+        CHILD_CHECK(!store.HasKey("Brawns"));
+        CHILD_CHECK(log.Entries().size() == 2);
+        CHILD_CHECK(log.Count("PrefsStore Open: bad value for key \"Brawns\" in " + path +
+                              " (an int holding text \"ten\") skipped; the database cannot be written") == 1);
+        CHILD_CHECK(log.Count("is read-only") == 1);
+        return "";
+    });
+    if (IsSkipped()) return;
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(QueryOne(path, "SELECT value FROM prefs WHERE key = 'Brawns'"), "ten");
+}
+
 // A database this process cannot even read is moved aside like a damaged one
 // and a fresh store starts in its place; the unreadable bytes are kept.
 TEST_F(PrefsFallback, UnreadableDatabaseIsMovedAsideAndAFreshStoreStarts) {
@@ -217,6 +249,66 @@ TEST_F(PrefsFallback, UnreadableDatabaseIsMovedAsideAndAFreshStoreStarts) {
     PrefsStore store;
     ASSERT_TRUE(store.Open(path));
     EXPECT_EQ(store.GetInt("coins"), 5);
+}
+
+}  // namespace
+}  // namespace tw::prefs_test
+
+namespace tw::prefs_test {
+namespace {
+
+// A directory where SQLite keeps the -wal or -shm is no damage: one line names it,
+// the values are read, nothing on disk changes, and once it is moved away the
+// store is backed by its file again with every value.
+TEST_F(PrefsFallback, DirectoryInPlaceOfTheWalOrShmIsReportedAndTheDataKept) {
+    struct Case {
+        const char* sidecar;
+        const char* role;
+    };
+    for (const Case& c : {Case{"-wal", "write-ahead log"}, Case{"-shm", "shared-memory index"}}) {
+        SCOPED_TRACE(c.sidecar);
+        fs::path sub = dir_ / (std::string("blocked") + c.sidecar);
+        fs::create_directories(sub);
+        const std::string path = (sub / "prefs.db").string();
+        {
+            PrefsStore store;
+            ASSERT_TRUE(store.Open(path));
+            store.SetInt("coins", 77);
+            store.SetString("pet", "兔子");
+        }
+        const std::string before = ReadFile(path);
+        const fs::path blocked = path + c.sidecar;
+        fs::create_directories(blocked);
+        WriteFile(blocked / "note.txt", "someone's files");
+
+        LogCapture log;
+        PrefsStore store;
+        EXPECT_FALSE(store.Open(path));
+        EXPECT_FALSE(store.InUseElsewhere());
+        ASSERT_EQ(log.Entries().size(), 1u);
+        const std::string line = log.Entries().front().text;
+        EXPECT_TRUE(log.ContainsAt(LogLevel::Error, "PrefsStore Open: " + blocked.string() +
+                                                        " is a directory, where SQLite keeps the database's " +
+                                                        c.role + "; the database " + path +
+                                                        " is not damaged and is left as it is; 2 values loaded, "
+                                                        "working in memory only"))
+            << line;
+        EXPECT_FALSE(log.Contains("damaged database"));
+        EXPECT_EQ(store.GetInt("coins"), 77);
+        EXPECT_EQ(store.GetString("pet"), "兔子");
+        store.SetInt("coins", 1);
+        EXPECT_FALSE(store.Save());
+        store.Close();
+
+        EXPECT_EQ(ReadFile(path), before);
+        EXPECT_EQ(ReadFile(blocked / "note.txt"), "someone's files");
+        EXPECT_TRUE(FilesStartingWith(sub, "prefs.db.damaged-").empty());
+
+        fs::remove_all(blocked);
+        ASSERT_TRUE(store.Open(path));
+        EXPECT_EQ(store.GetInt("coins"), 77);
+        EXPECT_EQ(store.GetString("pet"), "兔子");
+    }
 }
 
 }  // namespace
