@@ -69,12 +69,12 @@ void StartUI::BuyAccessory() {
 
 void StartUI::PayForItem(int price, const std::string& itemId) {
     if (price <= 0) return;
-    if (IAPStoreManager::GetNumCoins() < price) {
+    // The lower balance and the unlocked item go out in one commit: a kill between two
+    // saves would take the coins and leave the item locked.
+    if (!IAPStoreManager::BuyWithCoins(itemId, price)) {
         OpenGetCoinsPanel();
         return;
     }
-    BrawnManager::instance().DelCoins(price);
-    IAPStoreManager::SaveUnlocked(itemId, true);
     RefreshMainPanelCoins();
 }
 
