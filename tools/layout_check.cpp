@@ -227,7 +227,8 @@ std::vector<Fault> FindFaults(const Shot& shot) {
     for (size_t i = 0; i < shot.widgets.size(); ++i) {
         const Shot::Widget& w = shot.widgets[i];
         if (Empty(w.visible)) continue;  // masked away (a scroll view's row out of view)
-        if (!Inside(w.visible, shot.screen)) {
+        // A tap catcher larger than the screen is reachable everywhere on it.
+        if (!Inside(w.visible, shot.screen) && !Covers(w.visible, shot.screen)) {
             offScreen[i] = 1;
             add(FaultKind::OffScreen, path(w.node));
         }

@@ -8,19 +8,22 @@
 // refused, so the subject stays on screen. Then the engine's own layout pass and draw
 // order (Ui::RefreshLayout, Ui::DrawOrder) give every rectangle on screen, canvas
 // scaler, anchors, pivots, offsets, scales, layout groups and masks applied: what the
-// renderer draws and the event system hits. This runs once per screen size.
+// renderer draws and the event system hits. This runs once per screen size. Only what
+// a subject shows at its start is seen: pop-ups opened by a click are not.
 //
 // Rules, for every active interactive widget (Button, Toggle, Slider, InputField whose
 // own interactable switch is on, the on-screen joystick and buttons) of every canvas
 // drawn at the same time:
-//   - it lies inside the screen                    "PATH is off screen at WxH"
+//   - it lies inside the screen (or covers all of it) "PATH is off screen at WxH"
 //   - it is at least 44 x 44 canvas units          "PATH is smaller than 44x44 at WxH"
 //   - no other widget overlaps it, nothing drawn above it covers any of it (a visible
 //     graphic, or a pointer target even when transparent), and no visible text under
 //     it runs into it                              "UPPER overlaps LOWER at WxH"
 // and every visible text (its box and its glyphs) lies inside the screen
 //                                                  "PATH text cut off at WxH".
-// PATH is the object path from the scene root ("PlaceKit/PlaceCanvas/HUD/PauseButton").
+// PATH is the object path from the scene root ("PlaceKit/PlaceCanvas/HUD/PauseButton");
+// a part of another widget is named by that widget, a slot with texts by the slot. The
+// labels of a widget off screen are not reported again as cut off.
 //
 // What may overlap, by rule (from how the event system picks the topmost raycast
 // target along the draw order):
