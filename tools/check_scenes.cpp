@@ -3,7 +3,8 @@
 // Loads every scene and template file of the built-in asset folder and of each extra
 // folder (as the game would see them, extra folders first), checks the layer table, the
 // build list and the place table (places.json) against the scenes, prints one line per
-// problem on stdout and exits 1 when there is any (2 for a bad command line).
+// problem on stdout and exits 1 when there is any (2 for a bad command line). --layout
+// adds the screen layout check (tools/layout_check.h).
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "game/achievements/leaderboard_services.h"
 #include "game/level/game.h"
 #include "game/state/places.h"
+#include "tools/layout_check.h"
 
 namespace fs = std::filesystem;
 using namespace tw;
@@ -166,6 +168,7 @@ struct Checker {
 
 int Usage() {
     std::fprintf(stderr, "usage: tailwag_check_scenes [--assets DIR]... [--builtin DIR]\n");
+    std::fprintf(stderr, "%s", layout::UsageText());
     return 2;
 }
 
@@ -173,6 +176,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
     AssetsOptions options;
+    layout::Options layoutOptions;
     options.builtInFolder = Assets::DefaultBuiltInFolder(argc > 0 ? argv[0] : "");
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -181,7 +185,7 @@ int main(int argc, char** argv) {
                 options.extraFolders.emplace_back(argv[++i]);
             else
                 options.builtInFolder = argv[++i];
-        } else {
+        } else if (!layout::ParseArgument(argc, argv, i, layoutOptions)) {
             return Usage();
         }
     }
@@ -204,6 +208,8 @@ int main(int argc, char** argv) {
     for (auto& f : options.extraFolders) checker.CheckFolder(f, false);
     checker.CheckFolder(options.builtInFolder, true);
     checker.CheckPlaces();
+    capture = false;  // the game's own log lines while it runs are no findings
+    if (layoutOptions.enabled) layout::Run(layoutOptions, options, [&](const std::string& l) { checker.Problem(l); });
 
     std::fprintf(stderr, "tailwag_check_scenes: %d scene file(s), %d template file(s), %d problem(s)\n",
                  checker.scenes, checker.templates, checker.problems);
