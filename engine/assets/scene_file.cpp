@@ -6,6 +6,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/assets/layers.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 
 namespace tw {
@@ -524,22 +525,6 @@ private:
     bool failed_ = false;
 };
 
-// 1-based line and column (in characters) of the byte at `offset`.
-std::string LineColumn(std::string_view text, size_t offset) {
-    offset = std::min(offset, text.size());
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < offset; ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == '\n') {
-            ++line;
-            column = 1;
-        } else if ((c & 0xC0) != 0x80) {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
 // The parser quotes what it last read; bytes that are no UTF-8 become '?' so that
 // a message about a broken file is itself clean text.
 std::string CleanUtf8(const std::string& s) {
@@ -570,41 +555,6 @@ std::string Excerpt(std::string_view text, size_t maxBytes) {
 }
 
 namespace {
-// Reads nothing; notes where the parser stopped. The DOM parser's error for a
-// number out of range carries no position, so a failed parse is run again
-// through this to find it.
-class ErrorPlace final : public nlohmann::json_sax<Json> {
-public:
-    size_t byte = 0;    // just past the last token read
-    std::string token;  // that token
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t position, const std::string& lastToken, const Json::exception&) override {
-        byte = position;
-        token = lastToken;
-        return false;
-    }
-};
-
-// The byte where the number the parser could not hold starts.
-size_t OutOfRangeStart(std::string_view text, std::string& token) {
-    ErrorPlace place;
-    Json::sax_parse(text.begin(), text.end(), &place, Json::input_format_t::json, true, true);
-    token = place.token;
-    size_t at = std::min(place.byte, text.size());
-    if (at >= token.size() && text.substr(at - token.size(), token.size()) == token) return at - token.size();
-    return at > 0 ? at - 1 : 0;
-}
 }  // namespace
 
 bool ParseJson(std::string_view text, Json& out, std::string& err) {
@@ -618,12 +568,12 @@ bool ParseJson(std::string_view text, Json& out, std::string& err) {
         auto sep = col == std::string::npos ? std::string::npos : what.find(": ", col);
         if (sep != std::string::npos) what = what.substr(sep + 2);
         size_t byte = e.byte > 0 ? e.byte - 1 : 0;
-        err = LineColumn(text, byte) + ": " + CleanUtf8(Excerpt(what, 2 * kExcerptBytes));
+        err = json_text::LineColumn(text, byte) + ": " + CleanUtf8(Excerpt(what, 2 * kExcerptBytes));
     } catch (const Json::out_of_range& e) {
         // The only range error of the parser: a number beyond a double ("1e309").
         std::string token;
-        const size_t start = OutOfRangeStart(text, token);
-        err = LineColumn(text, start) + ": the number " + CleanUtf8(Excerpt(token)) +
+        const size_t start = json_text::OutOfRangeNumberStart(text, true, token);
+        err = json_text::LineColumn(text, start) + ": the number " + CleanUtf8(Excerpt(token)) +
               " is too large (a number must lie within about ±1.8e308)";
     } catch (const std::exception& e) {
         err = std::string("line 1, column 1: ") + e.what();

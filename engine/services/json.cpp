@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/json_text.h"
+
 namespace tw {
 namespace {
 
@@ -28,59 +30,12 @@ std::string Cut(std::string_view text, size_t max = kEchoBytes) {
     return std::string(text.substr(0, end)) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
-// "line L, column C" (1-based; columns count characters) of the byte at offset.
-std::string LineColumn(std::string_view text, size_t offset) {
-    offset = std::min(offset, text.size());
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < offset; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == '\n') {
-            ++line;
-            column = 1;
-        } else if ((c & 0xC0) != 0x80) {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
-// Reads nothing; notes where the parser stopped. The parser's error for a number
-// out of range carries no position, so a failed parse runs again through this.
-class ErrorPlace final : public nlohmann::json_sax<nlohmann::json> {
-public:
-    size_t byte = 0;    // just past the last token read
-    std::string token;  // that token
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::json::exception&) override {
-        byte = position;
-        token = lastToken;
-        return false;
-    }
-};
-
 // "parse error at line L, column C: the number 1e309 is too large ..." for the
 // number the parser could not hold, at the place where it starts.
 std::string OutOfRangeMessage(std::string_view text) {
-    ErrorPlace place;
-    nlohmann::json::sax_parse(text.begin(), text.end(), &place);
-    const std::string& token = place.token;
-    size_t at = std::min(place.byte, text.size());
-    if (at >= token.size() && text.substr(at - token.size(), token.size()) == token)
-        at -= token.size();
-    else if (at > 0)
-        --at;
-    return "parse error at " + LineColumn(text, at) + ": the number " + Cut(token) +
+    std::string token;
+    const size_t at = json_text::OutOfRangeNumberStart(text, false, token);
+    return "parse error at " + json_text::LineColumn(text, at) + ": the number " + Cut(token) +
            " is too large (a number must lie within about ±1.8e308)";
 }
 
