@@ -59,6 +59,9 @@ void BasePanel::Awake() {
 
 void BasePanel::ApplySafeSize(int s) {
     RectTransform* f = formTransForm.Get();
+    // The inset is of a frame that stretches over the panel; a frame of its own size
+    // (a dialog box in the middle) would lose that size, and needs no inset.
+    if (f && f->AnchorMin() == f->AnchorMax()) f = nullptr;
     if (IsPortrait) {
         hight = s;
         if (f) SetOffsets(*f, {0.0f, 0.0f}, {0.0f, float(s)});

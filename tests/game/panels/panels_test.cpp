@@ -96,9 +96,9 @@ TEST_F(Panels, TipsPanelShowsTheCountAndRunsItsActionOnCollect) {
     int got = 0;
     t->UpdateContext(2, 35, [&] { ++got; });
     EXPECT_EQ(t->countText->GetText(), "35");
-    EXPECT_EQ(t->image->Sprite(), "UI/Icons/Brawns.png");
+    EXPECT_EQ(t->image->Sprite(), "UI/Icons/Brawns");
     t->UpdateContext(9, 1, [&] { ++got; });
-    EXPECT_EQ(t->image->Sprite(), "UI/Icons/Coins.png") << "unknown types show the first sprite";
+    EXPECT_EQ(t->image->Sprite(), "UI/Icons/Coins") << "unknown types show the first sprite";
     t->OnGet();
     EXPECT_EQ(got, 1);
 }
