@@ -78,6 +78,7 @@ void BasePanel::Start() {
 
 void BasePanel::PanelFadeIn() {
     GetGameObject().SetActive(true);
+    if (CanvasGroup* g = panelCanvasGroup.Get()) g->SetBlocksRaycasts(true);
     if (CanvasGroup* g = canvasGroup.Get()) g->SetAlpha(0);
     if (CanvasGroup* g = panelCanvasGroup.Get()) g->SetAlpha(0);
     RectTransform* f = formTransForm.Get();
@@ -105,6 +106,8 @@ void BasePanel::HidePanel(std::function<void()> callback) {
 }
 
 void BasePanel::PanelFadeOut() {
+    // A panel on its way out takes no more taps: they reach what it uncovers.
+    if (CanvasGroup* g = panelCanvasGroup.Get()) g->SetBlocksRaycasts(false);
     if (CanvasGroup* g = canvasGroup.Get()) g->SetAlpha(1);
     RectTransform* f = formTransForm.Get();
     if (f) {
