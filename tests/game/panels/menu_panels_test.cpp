@@ -278,8 +278,10 @@ TEST_F(MenuPanels, LevelListUnlocksByCountAndPagesWrap) {
         SCOPED_TRACE(i);
         GameObject* b = list->levelButtons[i].Get();
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->GetComponent<Button>()->Interactable(), i < 3);
-        EXPECT_EQ(b->Children()[1]->ActiveSelf(), i >= 3) << "the second child is the lock mark";
+        // The first three by count, and the Beach every player owns.
+        const bool open = i < 3 || b->Name() == "BeachPlaySign";
+        EXPECT_EQ(b->GetComponent<Button>()->Interactable(), open);
+        EXPECT_EQ(b->Children()[1]->ActiveSelf(), !open) << "the second child is the lock mark";
         EXPECT_FALSE(PlaceSceneFor(b->Name()).empty()) << b->Name() << " must be a key of the place table";
     }
     const size_t last = list->pages.size() - 1;
