@@ -291,6 +291,8 @@ void StartUI::Awake() {
 void StartUI::OnDestroy() {
     if (walletListener_) IAPStoreManager::RemoveChangeListener(walletListener_);
     walletListener_ = 0;
+    if (languageListener_) LanguageManager::RemoveChangeListener(languageListener_);
+    languageListener_ = 0;
     if (Instance.Get() == this) Instance.Reset();
     MenuLauncher::Unregister(*this);
 }
@@ -310,6 +312,9 @@ void StartUI::Start() {
     Ref<StartUI> self(this);
     walletListener_ = IAPStoreManager::AddChangeListener([self] {
         if (StartUI* s = self.Get()) s->OnWalletChanged();
+    });
+    languageListener_ = LanguageManager::AddChangeListener([self] {
+        if (StartUI* s = self.Get()) s->RefreshTexts();
     });
     Scene* scene = GetGameObject().GetScene();
     Analytics::CustomEvent("level", {{"name", scene ? scene->Name() : SceneManager::ActiveSceneName()}});

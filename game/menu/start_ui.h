@@ -308,6 +308,7 @@ private:
     void OnWalletChanged();
     void AfterAccessoryStep();
     int walletListener_ = 0;
+    int languageListener_ = 0;
     void FindWearPoints();
     const PetInfo* CurrentPetInfo() const;
     const AccessoryInfo* CurrentAccessoryInfo() const;
