@@ -119,8 +119,10 @@ void MainPanel::Init() {
     for (const Entry& e : entries) {
         Button* b = e.button->Get();
         if (!b) continue;
-        // A feature whose panel is not built yet shows no button that does nothing.
-        if (e.panel && !PanelBuilt(e.panel)) {
+        // A feature whose panel is not built yet shows no button that does nothing (the
+        // debug entry, for developers, shows with its option whatever it opens).
+        const bool debugEntry = e.button == &debugBtn;
+        if (e.panel && !PanelBuilt(e.panel) && !debugEntry) {
             b->GetGameObject().SetActive(false);
             continue;
         }
