@@ -21,6 +21,7 @@ TW_REGISTER(CanvasScaler) {
     t.Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight_);
     t.Field("scaleWithScreenSize", &CanvasScaler::scaleWithScreenSize_);
     t.Field("constantScale", &CanvasScaler::constantScale_);
+    t.Field("expand", &CanvasScaler::expand_);
 }
 
 namespace {
@@ -65,6 +66,7 @@ float CanvasScaler::ComputeScale(glm::vec2 screen, glm::vec2 reference) const {
         }
         return 1.0f;
     }
+    if (expand_) return std::min(screen.x / reference.x, screen.y / reference.y);
     float m = Mathf::Clamp01(matchWidthOrHeight_);
     float logW = std::log2(screen.x / reference.x);
     float logH = std::log2(screen.y / reference.y);

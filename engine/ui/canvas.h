@@ -47,19 +47,24 @@ private:
 //
 // Settings: matchWidthOrHeight (float 0..1: 0 = the width decides, 1 = the height
 // decides; default 0), scaleWithScreenSize (bool, default true; false keeps a
-// constant scale of constantScale), constantScale (float, default 1).
+// constant scale of constantScale), constantScale (float, default 1), expand (bool,
+// default false; true ignores the match and takes the smaller of the two ratios, so
+// the canvas is at least the reference size in both directions and a layout anchored
+// to its corners stays whole on every screen shape).
 class CanvasScaler : public Behaviour {
     TW_TYPE(CanvasScaler, Behaviour)
 
 public:
     float MatchWidthOrHeight() const { return matchWidthOrHeight_; }
     void SetMatchWidthOrHeight(float m);  // clamped to 0..1
+    void SetExpand(bool on) { expand_ = on; }
     // The scale for a screen of `screen` pixels and a design of `reference` units.
     float ComputeScale(glm::vec2 screen, glm::vec2 reference) const;
 
 private:
     float matchWidthOrHeight_ = 0.0f;
     bool scaleWithScreenSize_ = true;
+    bool expand_ = false;
     float constantScale_ = 1.0f;
     mutable bool warned_ = false;  // a bad reference resolution is reported once
 };

@@ -1,4 +1,5 @@
 #include "game/achievements/leaderboard_services.h"
+#include "game/state/language_choice.h"
 
 #include <algorithm>
 #include <cctype>
@@ -179,7 +180,7 @@ void ShowAchievementList(GameObject* panel, GameObject* content, const GameObjec
         GameObject* title = item->FindChildByName("Title");
         Text* text = title ? title->GetComponent<Text>() : nullptr;
         if (!text) return;
-        text->SetText(e.english);  // the list is English in both languages
+        text->SetText(PickLanguage(e.chinese, e.english));
         const bool done = services && std::find(services->CompletedAchivements.begin(),
                                                 services->CompletedAchivements.end(),
                                                 e.key) != services->CompletedAchivements.end();

@@ -7,6 +7,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_settings.h"
 #include "engine/core/world.h"
 #include "engine/math/random.h"
 #include "engine/prefs/prefs.h"
@@ -182,6 +185,9 @@ TW_REGISTER(StartUI) {
     t.Op("HideShopPanel", &StartUI::HideShopPanel);
     t.Op("PlayButtonClick", &StartUI::PlayButtonClick);
     t.Op("HideCrossPromoImage", &StartUI::HideCrossPromoImage);
+    t.Op("BackToChooser", &StartUI::BackToChooser);
+    t.Op("ApplyQuality", &StartUI::ApplyQuality);
+    t.Op("RefreshTexts", &StartUI::RefreshTexts);
     // Buying.
     t.Op("TryToBuy", &StartUI::TryToBuy);
     t.Op("BuyPet", &StartUI::BuyPet);
@@ -283,6 +289,10 @@ void StartUI::Awake() {
 }
 
 void StartUI::OnDestroy() {
+    if (walletListener_) IAPStoreManager::RemoveChangeListener(walletListener_);
+    walletListener_ = 0;
+    if (languageListener_) LanguageManager::RemoveChangeListener(languageListener_);
+    languageListener_ = 0;
     if (Instance.Get() == this) Instance.Reset();
     MenuLauncher::Unregister(*this);
 }
@@ -299,9 +309,17 @@ void StartUI::Start() {
     LoadMultiplayerName();
     ShowPetPanel();
     IAPStoreManagerInstance = GetComponent<IAPStoreManager>();
+    Ref<StartUI> self(this);
+    walletListener_ = IAPStoreManager::AddChangeListener([self] {
+        if (StartUI* s = self.Get()) s->OnWalletChanged();
+    });
+    languageListener_ = LanguageManager::AddChangeListener([self] {
+        if (StartUI* s = self.Get()) s->RefreshTexts();
+    });
     Scene* scene = GetGameObject().GetScene();
     Analytics::CustomEvent("level", {{"name", scene ? scene->Name() : SceneManager::ActiveSceneName()}});
     UpdateQualityButtons();
+    ApplyQuality();
     Invoke("SetRateURL", 1.0f);
     GiveStartingGrant();
     UpdateCoinsUI();
@@ -317,7 +335,13 @@ void StartUI::Start() {
             currentItemName = first->Name();
         }
     }
-    UpdatePetStats();
+    // The bars show the pet's values from the first frame; stepping animates them.
+    Log::Info("UpdatePetStats");
+    if (const PetInfo* info = CurrentPetInfo()) {
+        if (Image* i = HitProgressRadial.Get()) i->SetFillAmount(float(info->HitMod) / 100.0f);
+        if (Image* i = JumpProgressRadial.Get()) i->SetFillAmount(float(info->JumpMod) / 100.0f);
+        if (Image* i = RunProgressRadial.Get()) i->SetFillAmount(float(info->RunMod) / 100.0f);
+    }
     Invoke("ShowCrossPromoAd", 2.0f);
 }
 
@@ -394,6 +418,18 @@ int StartUI::WornWearNum() const {
     return n;
 }
 
+int StartUI::DressedAccessoryIndex() const { return ShowsPet() ? WornWearNum() : currentAccIndex; }
+
+std::string StartUI::AccessoryTitle(int index) const {
+    GameObject* acc = AccessoryAt(index);
+    if (LanguageManager::mLanguage == Language::Chinese && index >= 0 && index < int(AccsName_CN.size()))
+        return AccsName_CN[size_t(index)];
+    if (!acc) return std::string();
+    // "none" is the object name of wearing nothing; the player reads what it means.
+    if (ToLowerInvariant(acc->Name()) == "none") return "No accessory";
+    return GameExtensions::SpaceBeforeCapitals(acc->Name());
+}
+
 bool StartUI::ShowsPet() const { return currentItemId.rfind(IAPStoreManager::PetPrefix, 0) == 0; }
 
 std::string StartUI::PetDisplayName() const {
@@ -407,6 +443,11 @@ std::string StartUI::AccessoryDisplayName() const {
     if (LanguageManager::mLanguage == Language::Chinese && currentAccIndex < int(AccsName_CN.size()))
         return AccsName_CN[size_t(currentAccIndex)];
     return acc ? acc->Name() : std::string();
+}
+
+void StartUI::OnWalletChanged() {
+    UpdateCoinsUI();
+    CheckShowIAP();
 }
 
 void StartUI::FindWearPoints() {
@@ -432,7 +473,6 @@ void StartUI::ShowPetPanel() {
     if (ButtonBounce* b = AccsNextButtonBounce.Get()) b->PressButtonDelayed(0.25f);
     GameObject* pet = CurrentPet();
     if (pet) pet->SetActive(true);
-    if (GameObject* acc = CurrentAccessory()) acc->SetActive(true);
     if (pet) {
         pet->GetTransform().SetLocalPosition({petX, petY, petZ});
         SetText(PetNameText, PetDisplayName());
@@ -444,6 +484,8 @@ void StartUI::ShowPetPanel() {
     SetShown(PlaceChoosePanel, false);
     CheckShowIAP();
     UpdatePetCountLabel();
+    // The pet wears its worn wearable; no accessory floats on the stage.
+    ShowAccessory();
 }
 
 void StartUI::ShowAccessoriesPanel() {
@@ -458,7 +500,7 @@ void StartUI::ShowAccessoriesPanel() {
         Transform& t = acc->GetTransform();
         glm::vec3 p = t.LocalPosition();
         t.SetLocalPosition({0.0f, p.y, p.z});
-        SetText(AccNameText, GameExtensions::SpaceBeforeCapitals(acc->Name()));
+        SetText(AccNameText, AccessoryTitle(currentAccIndex));
         currentItemId = GetAccsIAPItemId(acc->Name());
         currentItemName = acc->Name();
     }
@@ -474,10 +516,13 @@ void StartUI::ShowAccessory() {
     GameObject* acc = CurrentAccessory();
     Log::Info("ShowAccessory " + (acc ? acc->Name() : std::string()));
     Log::Info(Format("!!!!!!!!!!! ShowAccessory  {0}", currentAccIndex));
-    int worn = WornWearNum();
+    const int dressed = DressedAccessoryIndex();
     FindWearPoints();
     WearItems* w = wearItems.Get();
-    GameObject* item = AccessoryAt(worn);
+    GameObject* item = AccessoryAt(dressed);
+    // One accessory on the stage at a time, on the shown pet's wear point.
+    for (size_t i = 0; i < Accessories.size(); ++i)
+        if (GameObject* a = Accessories[i].Get()) a->SetActive(int(i) == dressed && CurrentPet() && CurrentPet()->ActiveSelf());
     if (w && item) w->StartMenuWearItem(item);
 }
 
@@ -536,21 +581,24 @@ void StartUI::StepPet(int direction) {
 
 void StartUI::AccSelectNext() {
     currentAccIndex = Step(Accessories, currentAccIndex, +1, -1000.0f, 0.01f, AccNameText.Get(), "{1}", AccsName_CN);
-    if (GameObject* acc = CurrentAccessory()) {
-        currentItemId = GetAccsIAPItemId(acc->Name());
-        currentItemName = acc->Name();
-    }
-    CheckShowIAP();
-    ShowAccessory();
+    AfterAccessoryStep();
 }
 
 void StartUI::AccSelectPrev() {
     Log::Info("ShowADOnStart");
     currentAccIndex = Step(Accessories, currentAccIndex, -1, -1000.0f, 0.01f, AccNameText.Get(), "{1}", AccsName_CN);
+    AfterAccessoryStep();
+}
+
+void StartUI::AfterAccessoryStep() {
     if (GameObject* acc = CurrentAccessory()) {
         currentItemId = GetAccsIAPItemId(acc->Name());
         currentItemName = acc->Name();
     }
+    SetText(AccNameText, AccessoryTitle(currentAccIndex));
+    // An owned accessory on show becomes the worn one (the place dresses the pet with
+    // it); a locked one is only tried on until it is bought.
+    if (IAPStoreManager::CheckUnlocked(currentItemId)) Prefs::SetInt(CurrentWearNum, currentAccIndex);
     CheckShowIAP();
     ShowAccessory();
 }
@@ -586,7 +634,7 @@ void StartUI::SetPetStats() {
 void StartUI::ShowHideGameItems(bool show) {
     Log::Info("ShowHideGameItems " + Bool(show));
     if (GameObject* pet = CurrentPet()) pet->SetActive(show);
-    if (GameObject* acc = CurrentAccessory()) acc->SetActive(show);
+    if (GameObject* acc = AccessoryAt(DressedAccessoryIndex())) acc->SetActive(show);
 }
 
 // ---------------------------------------------------------------- lock overlay, tabs, buttons
@@ -638,8 +686,7 @@ void StartUI::SwitchToPetPanel() {
         ShowPetPanel();
         return;
     }
-    GameObject* acc = CurrentAccessory();
-    ShowBuyPanel(false, acc ? acc->Name() : currentItemName);
+    ShowBuyPanel(false, AccessoryTitle(currentAccIndex));
 }
 
 void StartUI::SwitchToAccessoryPanel() {
@@ -656,11 +703,22 @@ void StartUI::SwitchToAccessoryPanel() {
 void StartUI::SetHDQuality() {
     SavedState::SetBool(HDQualityPref, true);
     UpdateQualityButtons();
+    ApplyQuality();
 }
 
 void StartUI::SetSDQuality() {
     SavedState::SetBool(HDQualityPref, false);
     UpdateQualityButtons();
+    ApplyQuality();
+}
+
+void StartUI::ApplyQuality() {
+    const bool hd = SavedState::GetBool(HDQualityPref, true);
+    QualitySettings::SetQualityLevel(std::string(hd ? "Beautiful" : "Fast"));
+    Log::Info(std::string("StartUI ApplyQuality ") + (hd ? "HD" : "SD"));
+    // The drawing distance as a place sets it (its far clip of at most 150 stays).
+    if (Camera* cam = Camera::Main(); cam && cam->FarClipPlane() > 150.0f)
+        cam->SetFarClipPlane(hd ? 5000.0f : 150.1f);
 }
 
 void StartUI::UpdateQualityButtons() {
@@ -686,6 +744,37 @@ void StartUI::HideShopPanel() {
 
 void StartUI::PlayButtonClick() {
     if (::tw::game::ClickSound* c = ClickSound.Get()) c->PlayButtonClick();
+}
+
+bool StartUI::DialogOpen() const {
+    for (const Ref<GameObject>* g : {&BuyPanel, &SingleMultiPanel, &PlaceChoosePanel, &MultiplayerStartPanel, &ShopCanvas})
+        if (GameObject* o = g->Get(); o && o->ActiveSelf()) return true;
+    return false;
+}
+
+void StartUI::BackToChooser() {
+    Log::Info("BackToChooser");
+    for (const Ref<GameObject>* g : {&BuyPanel, &SingleMultiPanel, &PlaceChoosePanel, &MapItems, &MultiplayerStartPanel, &ShopCanvas})
+        SetShown(*g, false);
+    for (const Ref<GameObject>* g : {&ChoosePetButton, &ChooseAccsButton, &CoinsCanvas, &DailyRewardIcon}) SetShown(*g, true);
+    if (ShowsPet())
+        ShowPetPanel();
+    else
+        ShowAccessoriesPanel();
+    ShowHideGameItems(true);
+}
+
+void StartUI::Update() {
+    if (Input::GetKeyDown(Key::Escape) && DialogOpen()) BackToChooser();
+}
+
+void StartUI::RefreshTexts() {
+    if (ShowsPet()) {
+        SetText(PetNameText, PetDisplayName());
+    } else {
+        SetText(AccNameText, AccessoryTitle(currentAccIndex));
+    }
+    UpdateCoinsUI();
 }
 
 void StartUI::HideCrossPromoImage() {

@@ -193,6 +193,7 @@ public:
     // ---- lifecycle ----------------------------------------------------------------
     void Awake() override;  // becomes Instance; clears the static place name
     void Start() override;  // the start-up sequence
+    void Update() override;  // the back key closes the open dialog
     void OnDestroy() override;
 
     // ---- item ids ----------------------------------------------------------------
@@ -225,6 +226,18 @@ public:
     void HideShopPanel();
     void PlayButtonClick();
     void HideCrossPromoImage();
+    // Closes whatever menu dialog is open (buy dialog, mode panel, map, multiplayer
+    // panel, coin shop) and goes back to the chooser that was showing, with its tabs,
+    // the wallet and the stage. Bound to the dialogs' close and back buttons and the
+    // back key.
+    void BackToChooser();
+    // Whether one of those dialogs is open.
+    bool DialogOpen() const;
+    // Applies the chosen drawing quality to the menu's own view (shadows, quality
+    // level, drawing distance), as a place does at its start.
+    void ApplyQuality();
+    // Re-applies the language to the texts the menu writes itself (titles, names).
+    void RefreshTexts();
     // Whether the chooser shows a pet (currentItemId starts with "pet_").
     bool ShowsPet() const;
 
@@ -288,6 +301,14 @@ private:
     GameObject* AccessoryAt(int index) const;
     // "RunCurrentWearNum", counted as 0 (logged) when it is no index of Accessories.
     int WornWearNum() const;
+    // The accessory the shown pet has on: the one on show in the accessory chooser (a
+    // try-on while it is locked), else the worn wearable.
+    int DressedAccessoryIndex() const;
+    std::string AccessoryTitle(int index) const;  // display name, "No accessory" for "none"
+    void OnWalletChanged();
+    void AfterAccessoryStep();
+    int walletListener_ = 0;
+    int languageListener_ = 0;
     void FindWearPoints();
     const PetInfo* CurrentPetInfo() const;
     const AccessoryInfo* CurrentAccessoryInfo() const;
@@ -311,7 +332,8 @@ private:
     void RefreshMainPanelCoins();
     // Pays `price` coins for the item id and unlocks it (saved); too few coins open the
     // coins offer instead. Nothing happens for a price of 0 or less.
-    void PayForItem(int price, const std::string& itemId);
+    // wearNum >= 0: an accessory, worn from the same commit on.
+    void PayForItem(int price, const std::string& itemId, int wearNum = -1);
 };
 
 }  // namespace tw::game

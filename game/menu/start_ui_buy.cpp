@@ -1,5 +1,6 @@
 // StartUI: buying pets and accessories with coins, and going on to the mode choice.
 #include "engine/core/log.h"
+#include "engine/prefs/prefs.h"
 #include "engine/services/format.h"
 #include "game/menu/start_ui.h"
 #include "game/menu/start_ui_detail.h"
@@ -64,18 +65,23 @@ void StartUI::BuyAccessory() {
         return;
     }
     const AccessoryInfo* info = CurrentAccessoryInfo();
-    PayForItem(info ? info->NumCoins : 0, IAPStoreManager::AccsPrefix + acc->Name());
+    PayForItem(info ? info->NumCoins : 0, IAPStoreManager::AccsPrefix + acc->Name(), currentAccIndex);
 }
 
-void StartUI::PayForItem(int price, const std::string& itemId) {
+void StartUI::PayForItem(int price, const std::string& itemId, int wearNum) {
     if (price <= 0) return;
-    // The lower balance and the unlocked item go out in one commit: a kill between two
-    // saves would take the coins and leave the item locked.
-    if (!IAPStoreManager::BuyWithCoins(itemId, price)) {
+    // The lower balance, the unlocked item and (for an accessory) wearing it go out in
+    // one commit: a kill between two saves would take the coins and leave the item locked.
+    std::function<void()> wear;
+    if (wearNum >= 0) wear = [this, wearNum] { Prefs::SetInt(CurrentWearNum, wearNum); };
+    if (!IAPStoreManager::BuyWithCoins(itemId, price, wear)) {
         OpenGetCoinsPanel();
         return;
     }
     RefreshMainPanelCoins();
+    // Bought: the dialog that offered it closes and the stage shows it owned and worn.
+    if (BuyPanel.IsAlive() && BuyPanel->ActiveSelf()) BackToChooser();
+    if (!ShowsPet()) ShowAccessory();
 }
 
 void StartUI::SwitchToPlacesPanel() {
@@ -85,7 +91,7 @@ void StartUI::SwitchToPlacesPanel() {
         ShowSingleMultiPanel();
         return;
     }
-    ShowBuyPanel(true, ShowsPet() ? PetDisplayName() : AccessoryDisplayName());
+    ShowBuyPanel(true, ShowsPet() ? PetDisplayName() : AccessoryTitle(currentAccIndex));
 }
 
 void StartUI::ShowSingleMultiPanel() {

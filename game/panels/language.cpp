@@ -1,6 +1,9 @@
 #include "game/panels/language.h"
 
+#include <map>
+
 #include "engine/core/log.h"
+#include "engine/prefs/prefs.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/services/application.h"
@@ -8,6 +11,17 @@
 namespace tw::game {
 
 TW_REGISTER_ENUM(Language, {{"English", 0}, {"Chinese", 1}});
+
+namespace {
+std::map<int, std::function<void()>>& ChangeListeners() {
+    static std::map<int, std::function<void()>> m;
+    return m;
+}
+int& NextListener() {
+    static int n = 1;
+    return n;
+}
+}  // namespace
 
 Language& LanguageManager::mLanguage = gLanguage;
 
@@ -50,11 +64,39 @@ void LanguageManager::ChangLanguge() {
     Log::Info(std::string("LanguageManager ChangLanguge: ") + (mLanguage == Language::Chinese ? "Chinese" : "English"));
     for (auto* c : World::Get().FindAll<LanguageImageComponent>(true)) c->ChangLanguage(mLanguage);
     for (auto* c : World::Get().FindAll<LanguageTextComponent>(true)) c->ChangLanguage(mLanguage);
+    const auto listeners = ChangeListeners();  // a listener may add or remove listeners
+    for (const auto& [id, fn] : listeners)
+        if (ChangeListeners().count(id) && fn) fn();
 }
 
 void LanguageManager::SetLanguage(Language l) {
     mLanguage = l;
     ChangLanguge();
+}
+
+int LanguageManager::AddChangeListener(std::function<void()> listener) {
+    ChangeListeners()[NextListener()] = std::move(listener);
+    return NextListener()++;
+}
+
+void LanguageManager::RemoveChangeListener(int id) { ChangeListeners().erase(id); }
+
+void LanguageManager::ChooseLanguage(Language l) {
+    Log::Info(std::string("LanguageManager ChooseLanguage: ") + (l == Language::Chinese ? "Chinese" : "English"));
+    Prefs::SetInt(LanguagePrefKey, l == Language::Chinese ? 1 : 0);
+    Prefs::Save();
+    SetLanguage(l);
+}
+
+Language LanguageManager::StartLanguage() {
+    switch (Prefs::GetInt(LanguagePrefKey, -1)) {
+        case 0: return Language::English;
+        case 1: return Language::Chinese;
+        case -1: return FromSystem();
+        default:
+            Log::Warning("LanguageManager: stored language choice is neither 0 nor 1; the device's language");
+            return FromSystem();
+    }
 }
 
 const std::string& LanguageManager::Pick(const std::string& chinese, const std::string& english) {
@@ -64,6 +106,7 @@ const std::string& LanguageManager::Pick(const std::string& chinese, const std::
 void LanguageManager::ResetStatics() {
     mLanguage = FromSystem();
     isLoad = false;
+    ChangeListeners().clear();
 }
 
 void LanguageManager::Awake() {
@@ -74,7 +117,7 @@ void LanguageManager::Awake() {
     isLoad = true;
     owner_ = true;
     World::Get().DontDestroyOnLoad(&GetGameObject());
-    mLanguage = FromSystem();
+    mLanguage = StartLanguage();
     hook_ = SceneManager::AddSceneLoadedHook([](const Scene&) { ChangLanguge(); });
 }
 

@@ -1,6 +1,7 @@
 // The language switch: Chinese for a Chinese device language, English otherwise,
 // applied to every language-aware text and image after each scene load.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -22,6 +23,15 @@ public:
     static void ChangLanguge();
     // Switches the language and applies it.
     static void SetLanguage(Language l);
+    // The player's choice (Settings): switched, applied and stored under
+    // LanguagePrefKey, so it holds over the device's language from the next start on.
+    static void ChooseLanguage(Language l);
+    static constexpr const char* LanguagePrefKey = "LanguageChoice";  // 0 English, 1 Chinese
+    // The language of a start: the stored choice, else the device's.
+    static Language StartLanguage();
+    // Listeners run after every application of the language (texts the code writes).
+    static int AddChangeListener(std::function<void()> listener);
+    static void RemoveChangeListener(int id);
     // chinese when the current language is Chinese, else english.
     static const std::string& Pick(const std::string& chinese, const std::string& english);
     static void ResetStatics();

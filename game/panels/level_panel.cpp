@@ -78,7 +78,14 @@ void LevelPanel::LockLevels() {
 
 void LevelPanel::SetUnLockingStatus() {
     int levels = BrawnManager::instance().Levels();
-    for (int i = 0; i < int(levelButtons.size()) && i < levels; ++i) SetLevelButton(levelButtons[size_t(i)].Get(), true);
+    for (int i = 0; i < int(levelButtons.size()); ++i) {
+        GameObject* g = levelButtons[size_t(i)].Get();
+        // The first Levels places, and any place the player owns already (the Beach
+        // every player has, a place a win unlocked): the list agrees with the wallet.
+        const PlaceInfo* place = g ? Places::BySign(g->Name()) : nullptr;
+        const bool owned = place && !place->unlockId.empty() && IAPStoreManager::CheckUnlocked(place->unlockId);
+        if (i < levels || owned) SetLevelButton(g, true);
+    }
 }
 
 void LevelPanel::ShowPage() {

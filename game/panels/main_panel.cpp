@@ -2,6 +2,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/prefs/prefs.h"
+#include "engine/reflect/registry.h"
 #include "game/panels/bk_music.h"
 #include "game/panels/panel_wiring.h"
 #include "game/services/channel_bridge.h"
@@ -22,9 +24,13 @@ void MenuScene::Start() {
     Time::SetTimeScale(1);
     UIManager& ui = UIManager::instance();
     ui.ShowPanel<MainPanel>();
-    ui.ShowPanel(std::string("HolidayGiftPanel"));
-    if (showturn) ui.ShowPanel(std::string("TurnPanel"));
-    ui.ShowPanel(std::string("SignPanel"));
+    // The daily offers open once their panels exist; until then nothing is tried.
+    auto offer = [&ui](const char* panel) {
+        if (MainPanel::PanelBuilt(panel)) ui.ShowPanel(std::string(panel));
+    };
+    offer("HolidayGiftPanel");
+    if (showturn) offer("TurnPanel");
+    offer("SignPanel");
     ClientIdeSystem::Control(ClientIde::ReqOperate, 1);
 }
 
@@ -63,16 +69,32 @@ void MainPanel::OpenWithSound(const std::string& panel, void (*cue)(), bool soun
     if (cue) cue();
 }
 
+bool MainPanel::PanelBuilt(const std::string& panel) {
+    const TypeInfo* type = TypeRegistry::Find(panel);
+    return type && type->IsA(BasePanel::StaticType());
+}
+
+void MainPanel::OnDestroy() {
+    if (walletListener_) IAPStoreManager::RemoveChangeListener(walletListener_);
+    walletListener_ = 0;
+}
+
 void MainPanel::Init() {
     BrawnManager::instance().WriteFirstRunDefaults();
     Ref<MainPanel> self(this);
+    // The host's pages show only when the channel says it has them.
+    Show(moveBtn, false);
+    Show(privacyBtn, false);
     ClientIdeSystem::ControlChannel(ClientIde::ChannelInfo, [self](const ChannelObj& c) {
         MainPanel* p = self.Get();
         if (!p) return;
         Show(p->moveBtn, c.moreGames);
         Show(p->privacyBtn, c.ysclBtn);
-        Show(p->turnBtn, c.showDraw);
+        Show(p->turnBtn, c.showDraw && PanelBuilt("TurnPanel"));
     }, Ref<Object>(this));
+    walletListener_ = IAPStoreManager::AddChangeListener([self] {
+        if (MainPanel* p = self.Get()) p->ChangeCoins();
+    });
 
     struct Entry {
         Ref<Button>* button;
@@ -97,6 +119,13 @@ void MainPanel::Init() {
     for (const Entry& e : entries) {
         Button* b = e.button->Get();
         if (!b) continue;
+        // A feature whose panel is not built yet shows no button that does nothing (the
+        // debug entry, for developers, shows with its option whatever it opens).
+        const bool debugEntry = e.button == &debugBtn;
+        if (e.panel && !PanelBuilt(e.panel) && !debugEntry) {
+            b->GetGameObject().SetActive(false);
+            continue;
+        }
         std::string panel = e.panel ? e.panel : "";
         auto cue = e.cue;
         bool sound = e.sound;
@@ -109,6 +138,8 @@ void MainPanel::Init() {
             if (cue) cue();
         });
     }
+    // The debug entry is for developers: shown only with the debug option.
+    if (Prefs::GetInt(kDebugMenuKey, 0) != 1) Show(debugBtn, false);
     ChangeCoins();
     ChangeBrawn();
 }

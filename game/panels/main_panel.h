@@ -34,7 +34,13 @@ public:
     TimeSpan timeSpan;
     int timeSpanSeconds = 0;  // timeSpan in whole seconds, the registered state "timeSpan"
 
+    // The debug option: the preference "DebugMenu" set to 1 shows the debug button.
+    static constexpr const char* kDebugMenuKey = "DebugMenu";
+    // Whether a panel type of that name is registered (its feature is built).
+    static bool PanelBuilt(const std::string& panel);
+
     void Init() override;
+    void OnDestroy() override;
     // Runs the stamina clock. (The template sets closeWithScene: a place replacing the
     // menu closes the panel.)
     void Update() override { GetBrawn(); }
@@ -53,6 +59,9 @@ public:
     static std::string ClockText(TimeSpan elapsed);
     // Opens a panel by type name with the button sound and an optional cue.
     static void OpenWithSound(const std::string& panel, void (*cue)(), bool sound = true);
+
+private:
+    int walletListener_ = 0;
 };
 
 }  // namespace tw::game

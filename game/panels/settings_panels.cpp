@@ -17,6 +17,10 @@ void Click() { BKMusic::PlaySound("Sounds/Button"); }
 
 // ---------------------------------------------------------------- SettingPanel
 TW_REGISTER(SettingPanel) {
+    t.Field("englishBtn", &SettingPanel::englishBtn);
+    t.Field("chineseBtn", &SettingPanel::chineseBtn);
+    t.Op("ChooseEnglish", &SettingPanel::ChooseEnglish);
+    t.Op("ChooseChinese", &SettingPanel::ChooseChinese);
     t.Field("closeBtn", &SettingPanel::closeBtn);
     t.Field("musicOpenBtn", &SettingPanel::musicOpenBtn);
     t.Field("musicCloseBtn", &SettingPanel::musicCloseBtn);
@@ -54,6 +58,30 @@ void SettingPanel::Init() {
     Wire(exitBtn, this, &SettingPanel::OnExit);
     Wire(logoutBtn, this, &SettingPanel::OnLogout);
     Wire(closeBtn, this, &SettingPanel::OnClose);
+    Wire(englishBtn, this, &SettingPanel::ChooseEnglish);
+    Wire(chineseBtn, this, &SettingPanel::ChooseChinese);
+    ShowLanguageChoice();
+}
+
+void SettingPanel::ChooseEnglish() {
+    BKMusic::PlaySound("Sounds/Button");
+    LanguageManager::ChooseLanguage(Language::English);
+    ShowLanguageChoice();
+}
+
+void SettingPanel::ChooseChinese() {
+    BKMusic::PlaySound("Sounds/Button");
+    LanguageManager::ChooseLanguage(Language::Chinese);
+    ShowLanguageChoice();
+}
+
+void SettingPanel::ShowLanguageChoice() {
+    const bool chinese = LanguageManager::mLanguage == Language::Chinese;
+    const Color on{0.35f, 0.75f, 0.35f, 1.0f}, off{0.7f, 0.7f, 0.7f, 1.0f};
+    if (Button* b = englishBtn.Get())
+        if (auto* i = b->GetGameObject().GetComponent<Image>()) i->SetColor(chinese ? off : on);
+    if (Button* b = chineseBtn.Get())
+        if (auto* i = b->GetGameObject().GetComponent<Image>()) i->SetColor(chinese ? on : off);
 }
 
 void SettingPanel::ShowSwitches() {

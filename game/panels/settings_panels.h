@@ -16,6 +16,7 @@ class SettingPanel : public BasePanel {
     TW_TYPE(SettingPanel, BasePanel)
 public:
     Ref<Button> closeBtn, musicOpenBtn, musicCloseBtn, soundOpenBtn, soundCloseBtn, exitBtn, logoutBtn;
+    Ref<Button> englishBtn, chineseBtn;  // the language switch (the chosen one is dimmed)
     Ref<Text> email;
     bool exitbool = false;
 
@@ -31,6 +32,9 @@ public:
     void OnExit();
     void OnLogout();
     void OnClose();
+    void ChooseEnglish();
+    void ChooseChinese();
+    void ShowLanguageChoice();
 };
 
 // A question with two answers. Settings: "noBtn", "yesBtn" (Button), wired to the

@@ -22,6 +22,7 @@ TW_REGISTER(BasePanel) {
     t.Field("formTransForm", &BasePanel::formTransForm);
     t.Field("IsPortrait", &BasePanel::IsPortrait);
     t.Field("closeWithScene", &BasePanel::closeWithScene);
+    t.Field("underScene", &BasePanel::underScene);
     t.State("openedInScene", &BasePanel::openedInScene);
     t.Field("buttons", &BasePanel::buttons);
     t.State("hight", &BasePanel::hight);
@@ -58,6 +59,9 @@ void BasePanel::Awake() {
 
 void BasePanel::ApplySafeSize(int s) {
     RectTransform* f = formTransForm.Get();
+    // The inset is of a frame that stretches over the panel; a frame of its own size
+    // (a dialog box in the middle) would lose that size, and needs no inset.
+    if (f && f->AnchorMin() == f->AnchorMax()) f = nullptr;
     if (IsPortrait) {
         hight = s;
         if (f) SetOffsets(*f, {0.0f, 0.0f}, {0.0f, float(s)});
@@ -74,6 +78,7 @@ void BasePanel::Start() {
 
 void BasePanel::PanelFadeIn() {
     GetGameObject().SetActive(true);
+    if (CanvasGroup* g = panelCanvasGroup.Get()) g->SetBlocksRaycasts(true);
     if (CanvasGroup* g = canvasGroup.Get()) g->SetAlpha(0);
     if (CanvasGroup* g = panelCanvasGroup.Get()) g->SetAlpha(0);
     RectTransform* f = formTransForm.Get();
@@ -101,6 +106,8 @@ void BasePanel::HidePanel(std::function<void()> callback) {
 }
 
 void BasePanel::PanelFadeOut() {
+    // A panel on its way out takes no more taps: they reach what it uncovers.
+    if (CanvasGroup* g = panelCanvasGroup.Get()) g->SetBlocksRaycasts(false);
     if (CanvasGroup* g = canvasGroup.Get()) g->SetAlpha(1);
     RectTransform* f = formTransForm.Get();
     if (f) {
@@ -185,18 +192,29 @@ void UIManager::CloseSceneBoundPanels(const std::string& scene) {
     }
 }
 
-void UIManager::EnsureCanvas() {
-    if (canvasTrans.IsAlive()) return;
-    const GameObject* tmpl = Resources::LoadTemplate("UI/Canvas");
-    GameObject* canvas = nullptr;
-    if (tmpl) {
-        canvas = World::Get().Instantiate(*tmpl);
-    } else {
-        Warn("UI/Canvas", "UIManager: no template UI/Canvas; panels go on an empty object");
-        canvas = GameObject::Create("Canvas");
+namespace {
+// A persistent canvas from its template, or an empty object when the template is missing.
+GameObject* MakePersistentCanvas(const std::string& path, const std::function<void()>& warn) {
+    const GameObject* tmpl = Resources::LoadTemplate(path);
+    GameObject* canvas = tmpl ? World::Get().Instantiate(*tmpl) : nullptr;
+    if (!canvas) {
+        warn();
+        canvas = GameObject::Create(path.substr(path.rfind('/') + 1));
     }
     World::Get().DontDestroyOnLoad(canvas);
-    canvasTrans = &canvas->GetTransform();
+    return canvas;
+}
+}  // namespace
+
+void UIManager::EnsureCanvas() {
+    if (!canvasTrans.IsAlive())
+        canvasTrans = &MakePersistentCanvas("UI/Canvas", [this] {
+                           Warn("UI/Canvas", "UIManager: no template UI/Canvas; panels go on an empty object");
+                       })->GetTransform();
+    if (!hudCanvasTrans.IsAlive())
+        hudCanvasTrans = &MakePersistentCanvas("UI/HudCanvas", [this] {
+                              Warn("UI/HudCanvas", "UIManager: no template UI/HudCanvas; HUD panels go on an empty object");
+                          })->GetTransform();
 }
 
 bool UIManager::Warn(const std::string& key, const std::string& text) {
@@ -236,7 +254,9 @@ BasePanel* UIManager::ShowPanel(const TypeInfo& type) {
         Warn("tmpl:" + name, "UIManager ShowPanel: no template UI/" + name);
         return nullptr;
     }
-    GameObject* copy = World::Get().Instantiate(*tmpl, canvasTrans.Get(), false);
+    const auto* proto = dynamic_cast<const BasePanel*>(tmpl->GetComponent(type));
+    Transform* layer = proto && proto->underScene ? hudCanvasTrans.Get() : canvasTrans.Get();
+    GameObject* copy = World::Get().Instantiate(*tmpl, layer, false);
     auto* panel = copy ? dynamic_cast<BasePanel*>(copy->GetComponent(type)) : nullptr;
     if (!panel) {
         Warn("comp:" + name, "UIManager ShowPanel: template UI/" + name + " has no " + name);

@@ -31,6 +31,10 @@ public:
     // A panel of one place (the in-level panels): closed at once when another scene
     // replaces the one it was opened in, since the canvas it lives on survives loads.
     bool closeWithScene = false;
+    // A panel that is the screen's standing HUD (the main panel): it goes on the HUD
+    // canvas, drawn under the scene's own canvases, so the scene's dialogs cover and
+    // block it; every other panel goes on the pop-up canvas above them.
+    bool underScene = false;
     std::string openedInScene;  // set by the manager when it opens the panel
     std::function<void()> hideCellBack;
 
@@ -53,7 +57,8 @@ public:
     static bool Exists();
     static void ResetStatics();
 
-    Ref<Transform> canvasTrans;
+    Ref<Transform> canvasTrans;     // the pop-up canvas ("UI/Canvas"), above the scene's canvases
+    Ref<Transform> hudCanvasTrans;  // the HUD canvas ("UI/HudCanvas"), below them
     std::map<std::string, Ref<BasePanel>> panelDic;
 
     // Opens the panel (or returns the open one unchanged: no animation, no Init).

@@ -50,6 +50,12 @@ void ClientIdeSystem::ControlVideo(const std::string& name, const std::string& p
 void ClientIdeSystem::ControlChannel(const std::string& name, ChannelListener listener, Ref<Object> owner,
                                      const std::string& parameter) {
     ClientIdeMessage::ActionCh.push_back({std::move(listener), owner, owner.Id().generation != 0});
+    // A reply that came before the receiver would be dropped and every later reply would
+    // answer the wrong listener; the receiver asks for the waiting ones when it starts.
+    if (!ClientIdeMessage::HasReceiver()) {
+        Log::Info("ClientIdeSystem " + name + ": no receiver yet; asked when it starts");
+        return;
+    }
     ClientCell(name, parameter);
 }
 
@@ -142,6 +148,7 @@ void ClientIdeMessage::Start() {
     stored.showDraw = !(channel == Channel::oppo || channel == Channel::oppo_rpk || channel == Channel::oppo_o_rpk);
     stored.showExit = buildShowExit;
     ClientIdeSystem::ClientCell(ClientIde::Ready, "");
+    for (size_t i = 0; i < ActionCh.size(); ++i) ClientIdeSystem::ClientCell(ClientIde::ChannelInfo, "");
 }
 
 bool ClientIdeMessage::Dispatch(const std::string& method, const std::string& arg) {

@@ -50,8 +50,34 @@ int ClampBalance(long long value) {
     return static_cast<int>(std::clamp<long long>(value, 0, std::numeric_limits<int>::max()));
 }
 
-void ChangeBalance(std::string_view key, long long n) { Prefs::SetInt(key, ClampBalance(ReadBalance(key) + n)); }
+void ChangeBalance(std::string_view key, long long n) {
+    Prefs::SetInt(key, ClampBalance(ReadBalance(key) + n));
+    IAPStoreManager::NotifyChanged();
+}
+
+struct ChangeListeners {
+    int next = 1;
+    std::map<int, std::function<void()>> byId;
+};
+ChangeListeners& Listeners() {
+    static ChangeListeners l;
+    return l;
+}
 }  // namespace
+
+int IAPStoreManager::AddChangeListener(std::function<void()> listener) {
+    ChangeListeners& l = Listeners();
+    l.byId[l.next] = std::move(listener);
+    return l.next++;
+}
+
+void IAPStoreManager::RemoveChangeListener(int id) { Listeners().byId.erase(id); }
+
+void IAPStoreManager::NotifyChanged() {
+    const auto snapshot = Listeners().byId;  // listeners may change the list
+    for (const auto& [id, fn] : snapshot)
+        if (Listeners().byId.count(id) && fn) fn();
+}
 
 void IAPStoreManager::AddCoins(int n) { ChangeBalance(Keys::Coins, n); }
 void IAPStoreManager::AddDiamonds(int n) { ChangeBalance(Keys::Diamonds, n); }
@@ -70,6 +96,7 @@ bool IAPStoreManager::BuyWithCoins(const std::string& itemId, int price, const s
     if (alsoRecord) alsoRecord();
     Prefs::Save();  // the one commit of the purchase; a failure is logged with the keys
     DumpBoughtItems();
+    NotifyChanged();
     return true;
 }
 
@@ -100,6 +127,7 @@ void IAPStoreManager::RecordUnlocked(const std::string& itemName) {
     std::string id = ToLowerInvariant(itemName);
     if (std::find(BoughtItems.begin(), BoughtItems.end(), id) == BoughtItems.end()) BoughtItems.push_back(id);
     SavedState::SetStringArray(ItemsPurchasedPrefs, BoughtItems);
+    NotifyChanged();
 }
 
 void IAPStoreManager::DumpBoughtItems() {
@@ -112,6 +140,7 @@ void IAPStoreManager::ResetStatics() {
     BoughtItems.clear();
     loaded_ = false;
     ReportedNegative().clear();
+    Listeners().byId.clear();
 }
 
 bool GiveStartingGrant() {
@@ -154,6 +183,7 @@ void BrawnManager::SetCoins(int value) {
     coins_ = ClampBalance(value);
     Prefs::SetInt(CoinsPPName, coins_);
     SaveStore();
+    IAPStoreManager::NotifyChanged();
 }
 void BrawnManager::AddCoins(int coinsNum) { SetCoins(ClampBalance(static_cast<long long>(Coins()) + coinsNum)); }
 void BrawnManager::DelCoins(int coinsNum) { SetCoins(ClampBalance(static_cast<long long>(Coins()) - coinsNum)); }
@@ -234,6 +264,19 @@ TW_REGISTER(CoinsManager) {
     t.Field("DiamondsText", &CoinsManager::DiamondsText);
     t.Op("UpdateCoinsText", &CoinsManager::UpdateCoinsText);
     t.Op("AddDiamondNoParticles", &CoinsManager::AddDiamondNoParticles);
+}
+
+void CoinsManager::Start() {
+    Ref<CoinsManager> self(this);
+    walletListener_ = IAPStoreManager::AddChangeListener([self] {
+        if (CoinsManager* c = self.Get()) c->UpdateCoinsText();
+    });
+    UpdateCoinsText();
+}
+
+void CoinsManager::OnDestroy() {
+    if (walletListener_) IAPStoreManager::RemoveChangeListener(walletListener_);
+    walletListener_ = 0;
 }
 
 void CoinsManager::UpdateCoinsText() {

@@ -61,6 +61,15 @@ public:
     static bool Loaded() { return loaded_; }
     static void ResetStatics();
 
+    // The wallet's one change event: raised after every change of the coins, the
+    // diamonds or the unlocked list made through the wallet (these operations,
+    // BuyWithCoins, BrawnManager's coins), so every display follows the same values.
+    // AddChangeListener returns an id for RemoveChangeListener; a listener may add or
+    // remove listeners while it runs (the change after that sees the new list).
+    static int AddChangeListener(std::function<void()> listener);
+    static void RemoveChangeListener(int id);
+    static void NotifyChanged();
+
     void Awake() override { LoadBoughtItems(); }
 
 private:
@@ -135,7 +144,9 @@ public:
     Ref<Text> CoinsText;
     Ref<Text> DiamondsText;
 
-    void Start() override { UpdateCoinsText(); }
+    // Shows the balances and follows the wallet's change event while it exists.
+    void Start() override;
+    void OnDestroy() override;
     void UpdateCoinsText();
     void AddCoins(int n, bool updateCoinsUI);
     void AddDiamond(glm::vec3 position, bool updateCoinsUI);
@@ -145,6 +156,9 @@ public:
     // exists (nothing happens without one).
     static std::function<void()> coinSoundHook;
     static std::function<void(glm::vec3)> diamondParticlesHook;
+
+private:
+    int walletListener_ = 0;
 };
 
 }  // namespace tw::game

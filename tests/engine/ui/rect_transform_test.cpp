@@ -56,6 +56,32 @@ TEST_F(RectTransformTest, ScreenRectFollowsAnchorsPivotAndCanvasScale) {
     }
 }
 
+// Expand takes the smaller ratio whatever the match: the canvas is at least the
+// reference size both ways, so a corner-anchored layout is whole on every shape.
+TEST_F(RectTransformTest, ExpandKeepsTheReferenceSizeInsideEveryScreen) {
+    struct Case {
+        glm::ivec2 screen;
+        float scale;
+    } cases[] = {{{1280, 720}, 1.0f}, {{2400, 1080}, 1.5f}, {{800, 1280}, 0.625f}, {{1024, 768}, 0.8f}};
+    for (const auto& c : cases) {
+        World::Reset();
+        Input::SetScreenSize(c.screen.x, c.screen.y);
+        Canvas* canvas = MakeCanvas();
+        canvas->SetReferenceResolution({1280, 720});
+        auto* scaler = canvas->GetGameObject().AddComponent<CanvasScaler>();
+        scaler->SetMatchWidthOrHeight(0.5f);
+        scaler->SetExpand(true);
+        EXPECT_NEAR(canvas->ScaleFactor(), c.scale, 1e-4f) << c.screen.x << "x" << c.screen.y;
+        // A 1280x720 design centred on the canvas lies inside the screen.
+        RectTransform* r = MakeRect(&canvas->GetGameObject(), "R", {0, 0}, {1280, 720}, {.5f, .5f}, {.5f, .5f}, {.5f, .5f});
+        Rect s = r->ScreenRect();
+        EXPECT_GE(s.x, -0.01f);
+        EXPECT_GE(s.y, -0.01f);
+        EXPECT_LE(s.x + s.width, float(c.screen.x) + 0.01f);
+        EXPECT_LE(s.y + s.height, float(c.screen.y) + 0.01f);
+    }
+}
+
 TEST_F(RectTransformTest, NestedRectanglesAndLocalScale) {
     Canvas* canvas = MakeCanvas();
     RectTransform* parent = MakeRect(&canvas->GetGameObject(), "Parent", {100, 100}, {200, 200}, {0, 0}, {0, 0}, {0, 0});

@@ -150,34 +150,50 @@ TEST_F(MenuChooser, AccessoryCarouselWrapsAndItsTitlesFollowTheLanguage) {
     ui->AccSelectNext();
     EXPECT_EQ(TextOf(ui->AccNameText), "墨镜") << "accessory titles take the accessory names, not the pet names";
     ui->SwitchToPetPanel();  // Sunglasses is locked: the buy panel instead
-    EXPECT_EQ(TextOf(ui->BuyPanelTitleText), "解锁 Sunglasses?");
+    EXPECT_EQ(TextOf(ui->BuyPanelTitleText), "解锁 墨镜?") << "the offer names the item as the chooser does";
     Frames(5);
     EXPECT_NEAR(Acc(kSunglasses)->GetTransform().LocalPosition().x, 0.0f, 1e-4f);
     EXPECT_NEAR(Acc(kTopHat)->GetTransform().LocalPosition().x, -1000.0f, 1e-4f);
 }
 
-TEST_F(MenuChooser, TheShownPetWearsTheWornWearableNotTheOneInTheChooser) {
+// The pets tab dresses the pet with the worn wearable; the accessory chooser puts the
+// accessory on show on the pet (a try-on while it is locked), and an owned one on show
+// becomes the worn one. Nothing floats on the stage beside the dressed accessory.
+TEST_F(MenuChooser, ThePetWearsWhatTheChooserShowsAndKeepsWhatIsOwned) {
     store.SetInt(Keys::FirstTimePlay, 1);
     store.SetInt(Keys::RunCurrentWearNum, kTopHat);
+    IAPStoreManager::SaveUnlocked("accs_tophat", false);
     StartMenu();
-    ui->ShowAccessoriesPanel();
     GameObject* hat = Acc(kTopHat);
-    EXPECT_EQ(hat->Parent(), Pet(kSammy)->FindChildByName("HatPoint"));
+    EXPECT_EQ(hat->Parent(), Pet(kSammy)->FindChildByName("HatPoint")) << "the pets tab: the worn hat";
     EXPECT_EQ(hat->GetTransform().LocalScale(), glm::vec3(1.5f));
     EXPECT_EQ(WearItems::CurrentHat.Get(), hat);
     EXPECT_EQ(ui->wearItems.Get(), Pet(kSammy)->FindChildByName("WearItems")->GetComponent<WearItems>());
-    ui->AccSelectNext();  // the chooser moves; the pet keeps the worn hat
-    EXPECT_EQ(ui->currentAccIndex, kCap);
-    EXPECT_EQ(Acc(kCap)->Parent()->Name(), "AccessoryStage");
-    ui->PetSelectNext();  // the next pet gets the hat on its own point
+    EXPECT_FALSE(Acc(kCap)->ActiveSelf()) << "only the dressed accessory is on the stage";
+
+    ui->ShowAccessoriesPanel();
+    while (ui->currentAccIndex != kCap) ui->AccSelectNext();
+    GameObject* cap = Acc(kCap);
+    EXPECT_EQ(cap->Parent(), Pet(kSammy)->FindChildByName("HatPoint")) << "the locked cap is tried on";
+    EXPECT_TRUE(cap->ActiveInHierarchy());
+    EXPECT_FALSE(hat->ActiveSelf());
+    EXPECT_EQ(store.GetInt(Keys::RunCurrentWearNum, -1), kTopHat) << "a try-on is not worn";
+    ui->AccSelectNext();  // the top hat again: owned, so it is worn from now on
+    EXPECT_EQ(ui->currentAccIndex, kTopHat);
+    EXPECT_EQ(hat->Parent(), Pet(kSammy)->FindChildByName("HatPoint"));
+    EXPECT_EQ(store.GetInt(Keys::RunCurrentWearNum, -1), kTopHat);
+
+    ui->SwitchToPetPanel();
+    ui->PetSelectNext();  // the next pet gets the worn hat on its own point
     EXPECT_EQ(hat->Parent(), Pet(kBuster)->FindChildByName("HatPoint"));
+    EXPECT_FALSE(cap->ActiveSelf());
 
     // A worn number outside the list dresses with wearable 0 and says so.
     store.SetInt(Keys::RunCurrentWearNum, 42);
     LogCapture log;
     ui->ShowAccessory();
     EXPECT_TRUE(log.ContainsAt(LogLevel::Warning, "worn wearable 42 is not in the accessory list"));
-    EXPECT_EQ(hat->Parent(), Pet(kBuster)->FindChildByName("HatPoint"));
+    EXPECT_FALSE(hat->ActiveSelf());
 }
 
 TEST_F(MenuChooser, LockOverlayAndPriceComeFromTheRecordOfWhatTheChooserShows) {

@@ -184,7 +184,7 @@ TEST_F(MenuPanels, StaminaLabelAndClock) {
     }
 }
 
-TEST_F(MenuPanels, MainPanelButtonsOpenTheirPanelsAndUnbuiltOnesOnlyLog) {
+TEST_F(MenuPanels, MainPanelButtonsOpenTheirPanelsAndUnbuiltOnesAreHidden) {
     Prefs::SetInt(Keys::FirstForestValue, 1);
     MainPanel* p = ui().ShowPanel<MainPanel>();
     Frames(2);
@@ -195,9 +195,14 @@ TEST_F(MenuPanels, MainPanelButtonsOpenTheirPanelsAndUnbuiltOnesOnlyLog) {
     Press(p->playBtn);
     EXPECT_NE(ui().GetPanel<LevelPanel>(), nullptr);
     EXPECT_TRUE(host->WasSent("ADShowNative", "110"));
-    LogCapture log;
-    Press(p->shopBtn);
-    EXPECT_TRUE(log.Contains("ShopPanel is not a panel type"));
+    // Features whose panels are not built show no button (and log nothing).
+    for (Button* unbuilt : {p->shopBtn.Get(), p->signBtn.Get(), p->turnBtn.Get(), p->girdBtn.Get(), p->holidayGiftBtn.Get()})
+        if (unbuilt) {
+            EXPECT_FALSE(unbuilt->GetGameObject().ActiveSelf()) << unbuilt->GetGameObject().Name();
+        }
+    if (Button* debug = p->debugBtn.Get()) {
+        EXPECT_FALSE(debug->GetGameObject().ActiveSelf()) << "debug needs the option";
+    }
     Press(p->brawnBtn);
     EXPECT_NE(ui().GetPanel<BrawnPanel>(), nullptr);
 }
@@ -273,8 +278,10 @@ TEST_F(MenuPanels, LevelListUnlocksByCountAndPagesWrap) {
         SCOPED_TRACE(i);
         GameObject* b = list->levelButtons[i].Get();
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->GetComponent<Button>()->Interactable(), i < 3);
-        EXPECT_EQ(b->Children()[1]->ActiveSelf(), i >= 3) << "the second child is the lock mark";
+        // The first three by count, and the Beach every player owns.
+        const bool open = i < 3 || b->Name() == "BeachPlaySign";
+        EXPECT_EQ(b->GetComponent<Button>()->Interactable(), open);
+        EXPECT_EQ(b->Children()[1]->ActiveSelf(), !open) << "the second child is the lock mark";
         EXPECT_FALSE(PlaceSceneFor(b->Name()).empty()) << b->Name() << " must be a key of the place table";
     }
     const size_t last = list->pages.size() - 1;
@@ -351,10 +358,10 @@ TEST_F(MenuPanels, CoinsOfferInBothLanguages) {
         const char* title;
     };
     const Case cases[] = {
-        {Language::English, true, 1100, "Congratulations on successfully get 1000 coins!", "Not enough coins"},
-        {Language::Chinese, true, 1100, "恭喜成功领取1000金币!", "金币不足"},
-        {Language::English, false, 100, "Failed to collect coins!", "Not enough coins"},
-        {Language::Chinese, false, 100, "领取金币失败!", "金币不足"},
+        {Language::English, true, 1100, "Congratulations on successfully get 1000 coins!", "Free coins"},
+        {Language::Chinese, true, 1100, "恭喜成功领取1000金币!", "免费金币"},
+        {Language::English, false, 100, "Failed to collect coins!", "Free coins"},
+        {Language::Chinese, false, 100, "领取金币失败!", "免费金币"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.alert);

@@ -6,6 +6,9 @@
 #include <filesystem>
 
 #include "engine/assets/assets.h"
+#include "engine/assets/resources.h"
+#include "engine/ui/canvas.h"
+#include "engine/render/texture2d.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -96,9 +99,9 @@ TEST_F(Panels, TipsPanelShowsTheCountAndRunsItsActionOnCollect) {
     int got = 0;
     t->UpdateContext(2, 35, [&] { ++got; });
     EXPECT_EQ(t->countText->GetText(), "35");
-    EXPECT_EQ(t->image->Sprite(), "UI/Icons/Brawns.png");
+    EXPECT_EQ(t->image->Sprite(), "UI/Icons/Brawns");
     t->UpdateContext(9, 1, [&] { ++got; });
-    EXPECT_EQ(t->image->Sprite(), "UI/Icons/Coins.png") << "unknown types show the first sprite";
+    EXPECT_EQ(t->image->Sprite(), "UI/Icons/Coins") << "unknown types show the first sprite";
     t->OnGet();
     EXPECT_EQ(got, 1);
 }
@@ -149,6 +152,51 @@ TEST_F(Panels, OnlyExactlyOneCountsAsOn) {
     EXPECT_EQ(temp->Tag(), "TempSounds");
     Frames(70);
     EXPECT_EQ(GameObject::Find("SoundTempObj"), nullptr) << "gone after a second";
+}
+
+
+// Every picture a panel template names is a resource that loads (a missing one draws as
+// a white square), and the standing HUD goes on the canvas under the scene's while
+// pop-ups go on the one above.
+TEST_F(Panels, EveryPanelPictureLoadsAndTheHudLiesUnderTheScene) {
+    namespace fs = std::filesystem;
+    int pictures = 0;
+    for (const auto& root : Assets::SearchFolders()) {
+        const fs::path folder = root / "resources" / "UI";
+        if (!fs::is_directory(folder)) continue;
+        for (const auto& file : fs::directory_iterator(folder)) {
+            if (file.path().extension() != ".json") continue;
+            const std::string name = "UI/" + file.path().stem().string();
+            const GameObject* tmpl = Resources::LoadTemplate(name);
+            ASSERT_NE(tmpl, nullptr) << name;
+            std::vector<const GameObject*> todo{tmpl};
+            while (!todo.empty()) {
+                const GameObject* g = todo.back();
+                todo.pop_back();
+                for (const auto& c : g->Children()) todo.push_back(c.get());
+                std::vector<std::string> sprites;
+                if (const auto* i = g->GetComponent<Image>(); i && !i->Sprite().empty()) sprites.push_back(i->Sprite());
+                if (const auto* t = g->GetComponent<TipsPanel>()) sprites.insert(sprites.end(), t->sprites.begin(), t->sprites.end());
+                for (const std::string& sprite : sprites) {
+                    ++pictures;
+                    EXPECT_NE(Texture2D::Load(sprite), nullptr) << "as the renderer loads it: " << name << ": " << g->Name() << " " << sprite;
+                }
+            }
+        }
+    }
+    EXPECT_GT(pictures, 3);
+
+    auto& ui = UIManager::instance();
+    BasePanel* hud = ui.ShowPanel("MainPanel");
+    BasePanel* popup = ui.ShowPanel<TipsPanel>();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(popup, nullptr);
+    const Canvas* under = hud->GetTransform().Parent()->GetGameObject().GetComponent<Canvas>();
+    const Canvas* over = popup->GetTransform().Parent()->GetGameObject().GetComponent<Canvas>();
+    ASSERT_NE(under, nullptr);
+    ASSERT_NE(over, nullptr);
+    EXPECT_LT(under->SortingOrder(), 0) << "under a scene canvas of order 0";
+    EXPECT_GT(over->SortingOrder(), 0) << "over a scene canvas of order 0";
 }
 
 }  // namespace
