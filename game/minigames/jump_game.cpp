@@ -21,6 +21,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/achievements/leaderboard_services.h"
 #include "game/minigames/minigame_common.h"
+#include "game/state/language_choice.h"
 #include "game/state/saved_state.h"
 
 namespace tw::game {
@@ -422,7 +423,11 @@ void DogGamePlayer::OnTriggerEnter2D(Collider2D& other) {
     direction = 0;
     if (!over) DamageEffect();
     if (gm) gm->StopGame();
-    if (auto* body = GetComponent<Rigidbody2D>()) body->SetBodyType(RigidbodyType2D::Kinematic);
+    // Frozen where it is: a kinematic body would otherwise keep the velocity it had.
+    if (auto* body = GetComponent<Rigidbody2D>()) {
+        body->SetBodyType(RigidbodyType2D::Kinematic);
+        body->SetVelocity({0.0f, 0.0f});
+    }
 }
 
 // ---------------------------------------------------------------- Scroll
@@ -564,9 +569,20 @@ void GlobalVarManager::ShowLeaderboard() {
 
 // ---------------------------------------------------------------- GlobalVarButton
 TW_REGISTER(GlobalVarButton) {
+    t.Field("showsMute", &GlobalVarButton::showsMute);
     t.Op("ToggleMute", &GlobalVarButton::ToggleMute);
     t.Op("ShowLeaderboard", &GlobalVarButton::ShowLeaderboard);
     t.Op("ShowAchievements", &GlobalVarButton::ShowAchievements);
+}
+
+void GlobalVarButton::Update() {
+    if (!showsMute) return;
+    Text* text = TextIn(&GetGameObject());
+    if (!text) return;
+    GlobalVarManager* vars = GlobalVarManager::s_instance.Get();
+    const bool muted = vars && vars->GetMuteValue();
+    static const std::string kOn = "Sound on", kOff = "Sound off", kOnCN = "声音：开", kOffCN = "声音：关";
+    text->SetText(muted ? PickLanguage(kOffCN, kOff) : PickLanguage(kOnCN, kOn));
 }
 
 void GlobalVarButton::ToggleMute() {

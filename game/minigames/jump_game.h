@@ -185,10 +185,13 @@ public:
 
 // The buttons that reach GlobalVarManager go through this forwarder on the button: the
 // scene's own GlobalVarManager removes itself when one lives from an earlier load, so a
-// call bound to it would be lost; these reach the instance that lives.
+// call bound to it would be lost; these reach the instance that lives. Setting:
+// "showsMute" (the button's text says whether the sound is on or off).
 class GlobalVarButton : public Behaviour {
     TW_TYPE(GlobalVarButton, Behaviour)
 public:
+    bool showsMute = false;
+    void Update() override;
     void ToggleMute();
     void ShowLeaderboard();
     void ShowAchievements();

@@ -105,7 +105,10 @@ void GameController::Awake() {
 void GameController::Update() {
     auto* scoreMesh = scoreText ? scoreText->GetComponent<TextMesh>() : nullptr;
     if (gameover) {
+        // The score moves to the board: the text and whatever is drawn with it go.
         if (scoreMesh) scoreMesh->SetEnabled(false);
+        if (scoreText)
+            for (Renderer* r : scoreText->GetComponentsInChildren<Renderer>()) r->SetEnabled(false);
         return;
     }
     if (scoreMesh) scoreMesh->SetText(std::to_string(score));
