@@ -129,7 +129,7 @@ Routine GameController::clonePlatform() {
     if (!canCreatePlatform) co_return;
     platformCreated += 1;
     canCreatePlatform = false;
-    const std::string& path = Random::Value() > 0.75f ? platformGem : platform;
+    const std::string& path = DrawsGemPlatform(Random::Value()) ? platformGem : platform;
     const GameObject* tmpl = path.empty() ? nullptr : Assets::LoadTemplate(path);
     if (!tmpl) {
         Log::Warning("GameController clonePlatform: no platform template" + (path.empty() ? "" : " \"" + path + "\"") +

@@ -184,6 +184,10 @@ public:
     void Update() override;
 };
 
+// Whether a platform draw (uniform in 0..1) makes a gem platform: above 0.75, so a
+// plain one three times in four and at exactly 0.75.
+inline bool DrawsGemPlatform(float draw) { return draw > 0.75f; }
+
 // The renderer of an object or of its first drawn descendant; nullptr when none.
 Renderer* RendererOf(GameObject& g);
 
