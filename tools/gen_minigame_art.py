@@ -4,7 +4,8 @@
 Writes below assets/resources/, where materials and settings name them by path:
 
     CatSwing/BackgroundDay, BackgroundSunset, BackgroundNight
-                            skies over hills, tileable left to right
+                            skies over hills, tileable left to right, one picture
+                            for the whole 44 x 16 background of the play scene
     CatSwing/Planks, Bricks the two platform textures, tileable both ways
     CatSwing/Cat            the walking cat, 4 x 2 frames of 64 x 64, frame 0 top left;
                             each frame is drawn turned half a turn, because the cat's
@@ -127,7 +128,7 @@ def mixc(a, b, t):
 
 # ------------------------------------------------------------------ swing backgrounds
 def sky_over_hills(top, bottom, far, near, seed, stars=False, sun=None):
-    w, h = 256, 186
+    w, h = 512, 186  # one picture spans the play scene's 44 x 16 background
     c = Canvas(w, h)
     for y in range(h):
         col = mixc(top, bottom, y / (h - 1)) + (255,)
@@ -135,7 +136,7 @@ def sky_over_hills(top, bottom, far, near, seed, stars=False, sun=None):
             c.p[y * w + x] = list(col)
     rnd = random.Random(seed)
     if stars:
-        for _ in range(70):
+        for _ in range(140):
             x, y = rnd.randrange(w), rnd.randrange(int(h * 0.6))
             c.ellipse(x, y, 0.9, 0.9, (255, 255, 230, 220), wrap=True)
     if sun:
@@ -143,7 +144,7 @@ def sky_over_hills(top, bottom, far, near, seed, stars=False, sun=None):
         c.ellipse(sx, sy, sr * 1.6, sr * 1.6, scol[:3] + (60,))
         c.ellipse(sx, sy, sr, sr, scol)
     if not stars:
-        for _ in range(5):  # soft clouds
+        for _ in range(10):  # soft clouds
             x, y = rnd.randrange(w), rnd.randrange(15, 70)
             for k in range(4):
                 c.ellipse(x + k * 9 - 14, y + rnd.uniform(-3, 3), 11, 7, (255, 255, 255, 150), wrap=True)
@@ -155,18 +156,18 @@ def sky_over_hills(top, bottom, far, near, seed, stars=False, sun=None):
             for y in range(max(0, int(top_y)), h):
                 cover = 1.0 if y > top_y else 1.0 - (top_y - int(top_y))
                 c.blend(x, y, col, cover)
-    hills(h * 0.62, (10, 5), (2, 5), (0.3, 1.1), far + (255,))
-    hills(h * 0.78, (8, 4), (3, 7), (2.0, 0.4), near + (255,))
+    hills(h * 0.62, (10, 5), (4, 10), (0.3, 1.1), far + (255,))
+    hills(h * 0.78, (8, 4), (6, 14), (2.0, 0.4), near + (255,))
     return c
 
 
 def backgrounds():
     day = sky_over_hills((95, 165, 235), (190, 225, 250), (120, 180, 110), (80, 150, 75), 1,
-                         sun=(200, 40, 12, (255, 240, 150, 255)))
+                         sun=(330, 40, 12, (255, 240, 150, 255)))
     sunset = sky_over_hills((70, 60, 130), (250, 160, 90), (150, 95, 110), (95, 60, 85), 2,
-                            sun=(128, 105, 18, (255, 200, 120, 255)))
+                            sun=(300, 105, 18, (255, 200, 120, 255)))
     night = sky_over_hills((10, 15, 45), (40, 55, 105), (35, 50, 80), (22, 32, 58), 3, stars=True,
-                           sun=(60, 35, 10, (235, 235, 210, 255)))
+                           sun=(350, 35, 10, (235, 235, 210, 255)))
     return [("CatSwing/BackgroundDay", day), ("CatSwing/BackgroundSunset", sunset),
             ("CatSwing/BackgroundNight", night)]
 
