@@ -377,7 +377,10 @@ void DogGamePlayer::OnJump() {
     if (GetTransform().Position().y <= kJumpCeiling) body->AddForce(kJumpForce, ForceMode2D::Force);
 }
 
-void DogGamePlayer::PlayGoodSound() { PlayOn(goodSound); }
+void DogGamePlayer::PlayGoodSound() {
+    Log::Info("DogGamePlayer PlayGoodSound");
+    PlayOn(goodSound);
+}
 
 void DogGamePlayer::DamageEffect() {
     PlayOn(hitSound);
