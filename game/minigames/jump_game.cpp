@@ -493,7 +493,9 @@ TW_REGISTER(GlobalVarManager) {
     t.Static("scoreKey", &GlobalVarManager::scoreKey);
     t.State("scoreValue", &GlobalVarManager::scoreValue);
     t.Static("leaderBoard", &GlobalVarManager::leaderBoard);
+    t.Op("GetMuteValue", &GlobalVarManager::GetMuteValue);
     t.Op("SetMuteValue", &GlobalVarManager::SetMuteValue);
+    t.Op("GetScoreValue", &GlobalVarManager::GetScoreValue);
     t.Op("ToggleMute", &GlobalVarManager::ToggleMute);
     t.Op("SetScoreValue", &GlobalVarManager::SetScoreValue);
     t.Op("SaveScoreRecord", &GlobalVarManager::SaveScoreRecord);
@@ -532,7 +534,7 @@ void GlobalVarManager::Awake() {
 
 void GlobalVarManager::OnApplicationQuit() { s_instance.Reset(); }
 
-bool GlobalVarManager::GetMuteValue() const { return muteValue == 1; }
+bool GlobalVarManager::GetMuteValue() { return muteValue == 1; }
 
 void GlobalVarManager::SetMuteValue(int val) {
     muteValue = val;
@@ -541,7 +543,7 @@ void GlobalVarManager::SetMuteValue(int val) {
 
 void GlobalVarManager::ToggleMute() { SetMuteValue(GetMuteValue() ? 0 : 1); }
 
-int GlobalVarManager::GetScoreValue() const { return scoreValue; }
+int GlobalVarManager::GetScoreValue() { return scoreValue; }
 
 void GlobalVarManager::SetScoreValue(int val) {
     scoreValue = val;

@@ -167,11 +167,11 @@ public:
     void Awake() override;
     void OnApplicationQuit() override;
 
-    bool GetMuteValue() const;
+    bool GetMuteValue();
     void SetMuteValue(int val);
     // Mute on when it is off, off when it is on; stored at once.
     void ToggleMute();
-    int GetScoreValue() const;
+    int GetScoreValue();
     void SetScoreValue(int val);
     void SaveScoreRecord(int score);
     // Game-service calls, made only while signed in.

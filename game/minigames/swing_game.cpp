@@ -285,7 +285,10 @@ void ItemMover::drop() {
 }
 
 // ---------------------------------------------------------------- TriggerDetector
-TW_REGISTER(TriggerDetector) { t.Field("itemCollect", &TriggerDetector::itemCollect); }
+TW_REGISTER(TriggerDetector) {
+    t.Field("itemCollect", &TriggerDetector::itemCollect);
+    t.Op("playSfx", &TriggerDetector::playSfx);
+}
 
 void TriggerDetector::playSfx(const std::string& clip) { PlaySfx(GetComponent<AudioSource>(), clip); }
 

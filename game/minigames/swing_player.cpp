@@ -58,6 +58,7 @@ TW_REGISTER(PlayerManager) {
     t.Op("setLine", &PlayerManager::setLine);
     t.Op("playSfx", &PlayerManager::playSfx);
     t.RoutineOp("initSwing", &PlayerManager::initSwing);
+    t.RoutineOp("createNewPlatform", &PlayerManager::createNewPlatform);
 }
 
 void PlayerManager::ResetStatics() { isSwinging = swingBack = platformGlobalShift = canStartTheGame = false; }

@@ -26,6 +26,7 @@ protected:
     bool withVars = true;
     bool withDog = true;
     std::string pillar = "DogJump/Pillar";
+    std::string missing;  // an element left out
 
     void Build() {
         auto cam = GameObject::NewDetached("Main Camera");
@@ -42,6 +43,7 @@ protected:
         canvas->AddComponent<Canvas>();
         float y = 0.0f;
         for (const char* name : kElements) {
+            if (missing == name) continue;
             auto e = GameObject::NewDetached(name);
             RectTransform* rt = e->AddComponent<RectTransform>();
             rt->SetAnchoredPosition({0.0f, y});
@@ -346,6 +348,15 @@ TEST_F(JumpStage, WithoutASettingsKeeperTheStartStopsAtOnce) {
     EXPECT_TRUE(log.Contains("Fail to get Manager Instance"));
     EXPECT_EQ(Placed("RankBoard"), glm::vec2(homes["RankBoard"])) << "nothing was parked";
     EXPECT_FALSE(dog->gameManager.IsAlive()) << "no intro";
+}
+
+TEST_F(JumpStage, AMissingScreenElementIsNamedAndTheGameDoesNotStart) {
+    missing = "GameOver";
+    Build();
+    EXPECT_EQ(log.Count("GameManager: no screen element \"GameOver\""), 1);
+    EXPECT_FALSE(dog->gameManager.IsAlive()) << "no intro";
+    Seconds(0.7);
+    EXPECT_EQ(Placed("StartButton"), glm::vec2(homes["StartButton"])) << "nothing moved";
 }
 
 TEST_F(JumpStage, WithoutADogTheIntroShowsNothing) {
