@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Synthesises the game's interface sounds that nobody has recorded yet.
 
-Each clip is built from sine tones with simple envelopes and written as a 16-bit
-mono WAV (11025 Hz) below assets/resources/Sounds/, where sources load them by path
-("Sounds/Button"). The output is the same on every run, so regenerating changes
+Each clip is built from sine tones and noise bursts with simple envelopes and written
+as a 16-bit mono WAV (11025 Hz) below assets/resources/Sounds/, where sources load them
+by path ("Sounds/Button"); the mini-games' clips sit in Sounds/CatSwing/ and
+Sounds/DogJump/. The output is the same on every run, so regenerating changes
 nothing unless this file changes.
 
 Regenerate from the repository root:
@@ -120,17 +121,103 @@ def jingle():
     return mix(melody, under)
 
 
+def noise_burst(seconds, decay=8.0, seed=1, low=0.0):
+    """A deterministic noise burst with an exponential decay; `low` mixes in a one-pole
+    low-pass (0 = white, near 1 = dull thud)."""
+    n = int(seconds * RATE)
+    state = seed
+    out, smooth = [], 0.0
+    for i in range(n):
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        white = state / 0x3FFFFFFF - 1.0
+        smooth = low * smooth + (1 - low) * white
+        env = math.exp(-decay * i / n) * min(1.0, (n - i) / (0.005 * RATE))
+        out.append(env * smooth)
+    return out
+
+
+# The swing game's cat.
+def swing_fall():
+    """A long falling whistle."""
+    return glide(900, 160, 0.7, attack=0.01, decay=2.0)
+
+
+def swing_walk():
+    """Two soft paw steps."""
+    step = [0.6 * s for s in noise_burst(0.05, decay=10, seed=3, low=0.85)]
+    return then(step, silence(0.09), step, silence(0.06))
+
+
+def swing_hit():
+    """A dull knock with a short rattle."""
+    return mix(tone(110, 0.18, attack=0.001, decay=7, harmonic=0.4), noise_burst(0.12, decay=9, seed=5, low=0.6))
+
+
+def swing_land():
+    """A soft landing thump, then a small bright tick."""
+    return then(mix(tone(180, 0.1, attack=0.002, decay=6, harmonic=0.3), noise_burst(0.08, decay=10, seed=7, low=0.8)),
+                tone(note("E6"), 0.06, attack=0.001, decay=6, harmonic=0))
+
+
+def swing_jump():
+    """A quick rising swish."""
+    return mix(glide(300, 900, 0.18, attack=0.01, decay=2.5), [0.3 * s for s in noise_burst(0.18, decay=4, seed=9, low=0.3)])
+
+
+def swing_collect():
+    """Two bright chimes a fifth apart."""
+    return then(tone(note("E6"), 0.08, decay=4), tone(note("B6"), 0.18, decay=4))
+
+
+def swing_tap():
+    """A light wooden tap."""
+    return tone(1200, 0.05, attack=0.0005, decay=9, harmonic=0.2)
+
+
+# The jump game's dog.
+def jump_hit():
+    """A hard bump."""
+    return mix(tone(90, 0.16, attack=0.001, decay=6, harmonic=0.5), noise_burst(0.1, decay=8, seed=11, low=0.5))
+
+
+def jump_jump():
+    """A springy boing upwards."""
+    return glide(260, 620, 0.14, attack=0.005, decay=2.0)
+
+
+def jump_death():
+    """A sad falling two-note tail."""
+    return then(glide(note("G4"), note("E4"), 0.2, decay=1.5), glide(note("E4"), note("C4"), 0.35, decay=2.5))
+
+
+def jump_good():
+    """A short rising pair: a point."""
+    return then(tone(note("C6"), 0.07, decay=4), tone(note("G6"), 0.12, decay=4))
+
+
 CLIPS = [
     ("Button", button),
     ("Win", win),
     ("Lost", lost),
     ("FDBtn", fd_button),
     ("7月25日(1)", jingle),
+    ("CatSwing/Fall", swing_fall),
+    ("CatSwing/Walk", swing_walk),
+    ("CatSwing/Hit", swing_hit),
+    ("CatSwing/Land", swing_land),
+    ("CatSwing/Jump", swing_jump),
+    ("CatSwing/Collect", swing_collect),
+    ("CatSwing/Tap", swing_tap),
+    ("DogJump/Hit", jump_hit),
+    ("DogJump/Jump", jump_jump),
+    ("DogJump/Death", jump_death),
+    ("DogJump/Good", jump_good),
 ]
 
 
 def write(name, samples):
     path = os.path.join(OUT, name + ".wav")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
     frames = bytearray()
     for s in normalised(samples):
         v = max(-32768, min(32767, int(round(s * 32767))))

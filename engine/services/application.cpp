@@ -18,6 +18,7 @@ struct AppState {
     std::filesystem::path dataFolder;  // empty: the default
     std::string languageOverride;
     bool quit = false;
+    int targetFrameRate = 0;
     bool reachable = true;
     std::vector<std::string> opened;
     std::function<bool(const std::string&)> opener;
@@ -215,6 +216,9 @@ bool OpenURL(const std::string& url) {
 const std::vector<std::string>& OpenedURLs() { return State().opened; }
 
 void SetUrlOpener(std::function<bool(const std::string&)> opener) { State().opener = std::move(opener); }
+
+int TargetFrameRate() { return State().targetFrameRate; }
+void SetTargetFrameRate(int fps) { State().targetFrameRate = fps <= 0 ? 0 : fps > 1000 ? 1000 : fps; }
 
 void Reset() { State() = AppState{}; }
 

@@ -38,6 +38,13 @@ bool IsChineseLanguageTag(std::string_view tag);
 // does not start with a 2–3 letter language code is returned trimmed.
 std::string NormaliseLanguageTag(std::string_view tag);
 
+// The frame rate the game asks for: a windowed loop paces itself to at most this many
+// frames per second (vsync may hold it lower); headless runs keep their fixed clock.
+// 0 (the default) or less: no request, the platform's own pacing. Values above 1000
+// are taken as 1000.
+int TargetFrameRate();
+void SetTargetFrameRate(int fps);
+
 // Asks the frame loop to stop after the current frame.
 void Quit();
 bool QuitRequested();
@@ -62,7 +69,7 @@ const std::vector<std::string>& OpenedURLs();
 void SetUrlOpener(std::function<bool(const std::string&)> opener);
 
 // Back to start-up state: version "1.0", default data folder, no language override,
-// no quit request, network reachable, no opened links, no opener.
+// no frame-rate request, no quit request, network reachable, no opened links, no opener.
 void Reset();
 
 }  // namespace Application

@@ -134,11 +134,17 @@ bool Desktop::Step() {
     else
         World::Get().RunFrame(lastFrame_);
     window_.Present();
-    if (frameCap_ > 0) {
-        double wait = 1.0 / frameCap_ - timer_.Elapsed();
+    if (int fps = PacedFrameRate(); fps > 0) {
+        double wait = 1.0 / fps - timer_.Elapsed();
         if (wait > 0.001) SDL_Delay(Uint32(wait * 1000.0));
     }
     return !Application::QuitRequested();
+}
+
+int Desktop::PacedFrameRate() const {
+    int requested = Application::TargetFrameRate();
+    if (requested <= 0) return frameCap_;
+    return frameCap_ > 0 && frameCap_ < requested ? frameCap_ : requested;
 }
 
 void Desktop::Run() {

@@ -7,7 +7,8 @@
 // frame), one frame of the measured real time, the window's present. While the window
 // is minimised or the app is in the background no frame runs: the loop waits for
 // events and the clock restarts on return, so the first frame back is a short one.
-// Vsync paces the loop; a frame cap stands in where the driver ignores it.
+// Vsync paces the loop; a frame cap stands in where the driver ignores it, and the
+// game's frame-rate request lowers that cap.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -63,6 +64,9 @@ public:
     // Frames per second the loop never exceeds (0: no limit; default 240), so a driver
     // that ignores vsync does not spin a core; vsync normally paces it well below.
     void SetFrameCap(int fps) { frameCap_ = fps < 0 ? 0 : fps; }
+    // The frames per second the loop paces to: the cap, lowered to the game's request
+    // (Application::TargetFrameRate) when it asks for fewer; 0 means no limit.
+    int PacedFrameRate() const;
 
     // One turn of the loop; false once a quit is asked (window closed, SIGINT, the
     // game's Application::Quit), and then no frame ran.

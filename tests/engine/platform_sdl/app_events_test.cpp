@@ -1,7 +1,8 @@
 // Window and system events: pause while minimised, unfocused or in the background
 // (input let go first), resume when all of those end, quit once on a window close,
 // a quit event or SIGINT; the loop runs no frame after a quit or while hidden;
-// window sizes follow the window; the preferred locale becomes the system language.
+// window sizes follow the window; the preferred locale becomes the system language;
+// the loop paces to the game's frame-rate request.
 #include <csignal>
 #include <cstdlib>
 #include <optional>
@@ -203,6 +204,24 @@ public:
 private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
+
+TEST_F(AppEvents, TheLoopPacesToTheGamesFrameRateRequestBelowItsCap) {
+    struct Case {
+        int cap, requested, paced;
+    };
+    const Case cases[] = {
+        {240, 0, 240},   // no request: the cap alone
+        {240, 60, 60},   // the game asks for fewer frames than the cap allows
+        {240, 500, 240}, // a request above the cap does not lift it
+        {0, 60, 60},     // no cap: the request alone
+        {0, 0, 0},       // neither: unpaced (vsync only)
+    };
+    for (const Case& c : cases) {
+        desktop_.SetFrameCap(c.cap);
+        Application::SetTargetFrameRate(c.requested);
+        EXPECT_EQ(desktop_.PacedFrameRate(), c.paced) << "cap " << c.cap << ", request " << c.requested;
+    }
+}
 
 TEST_F(AppEvents, PreferredLocaleBecomesTheSystemLanguage) {
     struct Case {

@@ -119,6 +119,20 @@ TEST_F(ApplicationTest, FlagsAndVersionStartAtTheirDefaultsAndReset) {
     EXPECT_TRUE(Application::IsNetworkReachable());
 }
 
+TEST_F(ApplicationTest, AFrameRateRequestIsKeptWithinItsBoundsUntilReset) {
+    EXPECT_EQ(Application::TargetFrameRate(), 0) << "no request at start";
+    struct Case {
+        int asked, kept;
+    } cases[] = {{60, 60}, {1, 1}, {0, 0}, {-1, 0}, {1000, 1000}, {5000, 1000}};
+    for (const Case& c : cases) {
+        Application::SetTargetFrameRate(c.asked);
+        EXPECT_EQ(Application::TargetFrameRate(), c.kept) << "asked " << c.asked;
+    }
+    Application::SetTargetFrameRate(60);
+    Application::Reset();
+    EXPECT_EQ(Application::TargetFrameRate(), 0);
+}
+
 TEST_F(ApplicationTest, OnlyWebAndStoreLinksAreOpenedAndRecorded) {
     struct Case {
         std::string url;
