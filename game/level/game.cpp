@@ -318,8 +318,11 @@ void Game::Start() {
     GameStarted = true;
     SetCameraQuality();
     if (GameObject* rig = GameObject::Find("Multipurpose Camera Rig"))
-        if (auto* cam = rig->GetComponentInChildren<FollowCamera>(true))
+        if (auto* cam = rig->GetComponentInChildren<FollowCamera>(true)) {
             if (GameObject* pet = GameObject::Find("CharController")) cam->SetTarget(&pet->GetTransform());
+            // Indoors the view stays in the rooms: never up through the ceiling, over the walls.
+            if (place && place->ceiling > 0.0f) cam->SetCeiling(place->ceiling);
+        }
     Analytics::CustomEvent("level", {{"name", scene}});
     Invoke("ClearAchievements", 2.0f);
     CoinsManager = World::Get().FindFirst<::tw::game::CoinsManager>();
