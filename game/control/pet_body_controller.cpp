@@ -61,6 +61,7 @@ void PetBodyController::Start() {
 void PetBodyController::CatchFall() {
     Log::Warning("PetBodyController: " + Name() + " fell out of the place; back at its start");
     GetTransform().SetPosition(startPosition);
+    hasLast_ = false;  // a jump back, not a step: no wall stops it
     if (Rigidbody* body = GetComponent<Rigidbody>()) body->SetVelocity(glm::vec3(0.0f));
 }
 
@@ -134,6 +135,7 @@ void PetBodyController::KeepOutOfWalls() {
 }
 
 void PetBodyController::OnDisable() {
+    hasLast_ = false;  // switched on again, it may stand anywhere
     // Deactivation stops the punch routine before its restore step, so restore here.
     if (punching_ == 0) return;
     StopRoutine("Punch");
