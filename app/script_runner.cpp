@@ -14,6 +14,8 @@
 #include "engine/input/input.h"
 #include "engine/input/joystick.h"
 #include "engine/math/random.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/render/gl/render_gl.h"
 #include "engine/render/renderer.h"
 #include "engine/services/application.h"
@@ -164,7 +166,48 @@ void ScriptRunner::EnsureStarted() {
 
 void ScriptRunner::RunFrames(long long n) {
     EnsureStarted();
-    for (long long i = 0; i < n && !Application::QuitRequested(); ++i) session_.Frame();
+    for (long long i = 0; i < n && !Application::QuitRequested(); ++i) {
+        session_.Frame();
+        ++framesRun_;
+        SampleCamera();
+    }
+}
+
+namespace {
+std::string ShowPoint(glm::vec3 p) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", double(p.x), double(p.y), double(p.z));
+    return buf;
+}
+
+std::string ObjectPath(const GameObject& g) {
+    std::string path = g.Name();
+    for (const GameObject* p = g.Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
+    return path;
+}
+}  // namespace
+
+void ScriptRunner::SampleCamera() {
+    FollowCamera* cam = followCamera_.Get();
+    if (!cam || !cam->IsActiveAndEnabled()) {
+        cam = World::Get().FindFirst<FollowCamera>();
+        followCamera_ = Ref<FollowCamera>(cam);
+    }
+    const Transform* target = cam ? cam->Target().Get() : nullptr;
+    if (!target) return;
+    // The target's own point, not the camera's (height-limited) pivot: what a player looks at.
+    const glm::vec3 at = target->Position() + glm::vec3(0.0f, cam->lookAtHeight, 0.0f);
+    const glm::vec3 pos = cam->GetTransform().Position();
+    const std::string when = "frame " + std::to_string(framesRun_) + ": camera at " + ShowPoint(pos) +
+                             ", target at " + ShowPoint(at);
+    RaycastHit hit;
+    if (camera_.blocker.empty() && Physics::Linecast(at, pos, hit) && hit.collider)
+        camera_.blocker = ObjectPath(hit.collider->GetGameObject()) + " in between at " + when;
+    for (int a = 0; a < 3; ++a) {
+        if (camera_.frames == 0 || pos[a] < camera_.lo[a]) camera_.lo[a] = pos[a], camera_.loAt[a] = when;
+        if (camera_.frames == 0 || pos[a] > camera_.hi[a]) camera_.hi[a] = pos[a], camera_.hiAt[a] = when;
+    }
+    ++camera_.frames;
 }
 
 void ScriptRunner::RunSeconds(double seconds) { RunFrames(FramesFor(seconds)); }
@@ -409,6 +452,32 @@ bool ScriptRunner::CheckOpened(CheckWords w, std::string& fail) {
     for (auto& u : Application::OpenedURLs()) seen += (seen.empty() ? "" : ", ") + Quote(u);
     fail = "expected the link " + Quote(w[1]) + " opened, saw " + (seen.empty() ? "none" : seen);
     return false;
+}
+
+bool ScriptRunner::CheckCamera(CheckWords w, std::string& fail) {
+    if (camera_.frames == 0) return fail = "expected a follow camera with a target since the last mark, saw none", false;
+    if (w[1] == "inside") return CheckCameraInside(w, fail);
+    if (camera_.blocker.empty()) return true;
+    fail = "expected nothing between the follow camera's target and the camera since the last mark, saw " +
+           camera_.blocker;
+    return false;
+}
+
+bool ScriptRunner::CheckCameraInside(CheckWords w, std::string& fail) const {
+    double v[6];
+    for (int i = 0; i < 6; ++i) ToDouble(w[size_t(i) + 2], v[i]);
+    const char* axis = "xyz";
+    for (int a = 0; a < 3; ++a) {
+        const double lo = std::min(v[a], v[a + 3]), hi = std::max(v[a], v[a + 3]);
+        const bool under = camera_.lo[a] < lo, over = camera_.hi[a] > hi;
+        if (!under && !over) continue;
+        std::ostringstream os;
+        os << "expected the camera's " << axis[a] << " within " << lo << " .. " << hi << " since the last mark, saw "
+           << (under ? camera_.lo[a] : camera_.hi[a]) << " at " << (under ? camera_.loAt[a] : camera_.hiAt[a]);
+        fail = os.str();
+        return false;
+    }
+    return true;
 }
 
 std::string ScriptRunner::Dump(GameObject* root) {
@@ -745,6 +814,7 @@ bool ScriptRunner::RunLang(const ScriptLine& l, std::string&) {
 
 bool ScriptRunner::RunMark(const ScriptLine&, std::string&) {
     window_.clear();
+    camera_ = CameraWindow{};
     return true;
 }
 

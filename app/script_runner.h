@@ -10,6 +10,7 @@
 #include "app/game_session.h"
 #include "app/play_script.h"
 #include "app/script_table.h"
+#include "engine/anim/follow_camera.h"
 #include "engine/core/log.h"
 #include "engine/reflect/registry.h"
 
@@ -65,12 +66,26 @@ private:
     void PointerDownUp(glm::vec2 at);
     std::string Dump(GameObject* root);
 
+    // What the follow camera did in the frames since the last `mark` (`camera` checks):
+    // sampled after every frame that has an active follow camera with a target.
+    struct CameraWindow {
+        long long frames = 0;
+        std::string blocker;           // the first frame with a collider in the way, described
+        glm::vec3 lo{0.0f}, hi{0.0f};  // the box the camera stayed in
+        std::string loAt[3], hiAt[3];  // the frame of each extreme, described
+    };
+    void SampleCamera();
+    bool CheckCameraInside(CheckWords w, std::string& fail) const;
+
     GameSession& session_;
     std::string failure_;
     std::vector<LogEntry> window_;  // log lines since the last `mark`
     int sink_ = -1;
     bool joystickHeld_ = false;
     bool restartPending_ = false;  // a `restart` waits to see whether a `scene` follows it
+    CameraWindow camera_;
+    Ref<FollowCamera> followCamera_;
+    long long framesRun_ = 0;
 };
 
 // Compares a field value (as its JSON form) with a script's text: numbers within

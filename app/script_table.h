@@ -51,7 +51,7 @@
         "build index 0, or in the scene of a `scene` command right after", RunRestart)                              \
     ROW("seed", "N:seed", "the random seed", RunSeed)                                                               \
     ROW("lang", "en|zh", "the device language", RunLang)                                                            \
-    ROW("mark", "", "start a new window for `log` / `nolog` checks", RunMark)                                      \
+    ROW("mark", "", "start a new window for `log`, `nolog` and `camera` checks", RunMark)                          \
     ROW("screenshot", "FILE:datafile",                                                                              \
         "capture the frame as a PNG; renders offscreen through EGL when there is no window, and fails clearly "    \
         "when no GL context can be made", RunScreenshot)                                                            \
@@ -72,5 +72,8 @@
     ROW("host-sent", "METHOD [\"ARG\"]", "", CheckHostSent)                                                         \
     ROW("file", "RELPATH", "in the data folder", CheckFile)                                                         \
     ROW("count", "TYPE N:count", "components of that type on active objects", CheckCount)                          \
-    ROW("opened", "\"URL\"", "", CheckOpened)
+    ROW("opened", "\"URL\"", "", CheckOpened)                                                                       \
+    ROW("camera", "clear; inside X1:coord Y1:coord Z1:coord X2:coord Y2:coord Z2:coord",                            \
+        "in every frame since the last `mark`: nothing solid on the line from the follow camera's target (at its "  \
+        "look height) to the camera; the camera inside the box", CheckCamera)
 // clang-format on

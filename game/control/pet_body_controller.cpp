@@ -6,6 +6,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/math/quat.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "game/control/pet_animation_driver.h"
 
@@ -22,6 +24,7 @@ TW_REGISTER(PetBodyController) {
     t.State("bodyBolliderHeight", &PetBodyController::bodyBolliderHeight);
     t.State("startPosition", &PetBodyController::startPosition);
     t.State("fallLimitY", &PetBodyController::fallLimitY);
+    t.Field("pawCollider", &PetBodyController::pawCollider);
     t.Op("Jump", &PetBodyController::Jump);
     t.Op("JumpWithSpeed", &PetBodyController::JumpWithSpeed);
     t.Op("Punch", &PetBodyController::Punch);
@@ -47,15 +50,18 @@ void PetBodyController::Start() {
         Log::Warning("PetBodyController Start: " + Name() + " has no CapsuleCollider; punches keep its shape");
     }
     startPosition = GetTransform().Position();
+    restParent_ = GetTransform().Parent();
     float lowest = startPosition.y;
     for (GameObject* floor : GameObject::FindGameObjectsWithTag("Floor"))
         lowest = std::min(lowest, floor->GetTransform().Position().y);
     fallLimitY = lowest - kFallMargin;
+    if (Collider* paw = pawCollider.Get()) paw->SetEnabled(false);
 }
 
 void PetBodyController::CatchFall() {
     Log::Warning("PetBodyController: " + Name() + " fell out of the place; back at its start");
     GetTransform().SetPosition(startPosition);
+    hasLast_ = false;  // a jump back, not a step: no wall stops it
     if (Rigidbody* body = GetComponent<Rigidbody>()) body->SetVelocity(glm::vec3(0.0f));
 }
 
@@ -76,7 +82,60 @@ void PetBodyController::OnCollisionStay(Collision&) {
     grounded = true;
 }
 
+void PetBodyController::LateUpdate() {
+    KeepOutOfWalls();
+    lastPosition_ = GetTransform().Position();
+    hasLast_ = true;
+}
+
+float PetBodyController::FreeStep(glm::vec3 from, glm::vec3 step, float radius, glm::vec3& wallNormal) const {
+    const float length = Vec::Magnitude(step);
+    if (length < 1e-6f) return length;
+    RaycastHit hit;
+    if (!Physics::SphereCast(from, radius, step / length, hit, length)) return length;
+    const Rigidbody* own = GetComponent<Rigidbody>();
+    const bool moving = hit.rigidbody && !hit.rigidbody->IsKinematic();
+    if (moving || hit.rigidbody == own || std::fabs(hit.normal.y) > kWallSlope) return length;
+    wallNormal = Vec::Normalized(glm::vec3(hit.normal.x, 0.0f, hit.normal.z));
+    return std::max(0.0f, hit.distance - kWallSkin);
+}
+
+void PetBodyController::KeepOutOfWalls() {
+    Transform& t = GetTransform();
+    const glm::vec3 now = t.Position();
+    CapsuleCollider* capsule = bodyCollider.Get();
+    const Rigidbody* body = GetComponent<Rigidbody>();
+    if (!hasLast_ || !capsule || !capsule->Enabled() || capsule->IsTrigger() || t.Parent() != restParent_.Get() ||
+        (body && body->IsKinematic()))
+        return;
+    glm::vec3 step = now - lastPosition_;
+    step.y = 0.0f;
+    const float length = Vec::Magnitude(step);
+    if (length < 1e-6f || length > kTeleportStep) return;
+    const glm::vec3 scale = t.LossyScale();
+    const float radius = capsule->Radius() * std::max(std::fabs(scale.x), std::fabs(scale.z)) - kWallSkin;
+    if (!(radius > 0.0f)) return;
+    // From where the capsule's centre stood, at the height it stands now (falls and jumps
+    // are the physics' business).
+    const glm::vec3 centre = t.TransformPoint(capsule->Center()) - step;
+    glm::vec3 normal{0.0f};
+    const float free = FreeStep(centre, step, radius, normal);
+    if (free >= length) return;
+    const glm::vec3 dir = step / length;
+    glm::vec3 moved = dir * free;
+    // The rest of the step along the wall, swept once more.
+    glm::vec3 rest = dir * (length - free);
+    rest -= normal * glm::dot(rest, normal);
+    const float restLength = Vec::Magnitude(rest);
+    if (restLength > 1e-6f) {
+        glm::vec3 unused{0.0f};
+        moved += rest / restLength * FreeStep(centre + moved, rest, radius, unused);
+    }
+    t.SetPosition(now - step + moved);
+}
+
 void PetBodyController::OnDisable() {
+    hasLast_ = false;  // switched on again, it may stand anywhere
     // Deactivation stops the punch routine before its restore step, so restore here.
     if (punching_ == 0) return;
     StopRoutine("Punch");
@@ -126,6 +185,7 @@ Routine PetBodyController::PunchRoutine() {
         capsule->SetHeight(bodyBolliderHeight + kPunchExtraHeight);
         capsule->SetCenter(bodyColliderCenter - glm::vec3(0.0f, 0.0f, kPunchBackShift));
     }
+    if (Collider* paw = pawCollider.Get()) paw->SetEnabled(true);
     co_await WaitForSeconds(kPunchSeconds);
     // Overlapping punches keep the long capsule until the last one ends.
     if (--punching_ == 0) RestoreCapsule();
@@ -137,6 +197,7 @@ void PetBodyController::RestoreCapsule() {
         capsule->SetHeight(bodyBolliderHeight);
         capsule->SetCenter(bodyColliderCenter);
     }
+    if (Collider* paw = pawCollider.Get()) paw->SetEnabled(false);
 }
 
 }  // namespace tw::game

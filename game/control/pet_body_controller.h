@@ -22,7 +22,17 @@ class PetAnimationDriver;
 // (the capsule's rest shape, read at Start), "startPosition" and "fallLimitY" (the
 // safety net: a pet more than kFallMargin below the place's lowest floor is put back
 // where it started).
+// "pawCollider" (a solid collider below the controller, off at rest: the paw that reaches
+// out while a punch lasts, so what it touches gets the pet's contact).
 // Operations: "Jump" and "Punch" (the jump and punch buttons), "JumpWithSpeed".
+//
+// Walls: the joystick moves the controller's transform directly, which the physics step
+// would only push back out of a wall bit by bit. So after every frame's moves the
+// horizontal step is swept with the capsule; a static wall in the way (a collider without
+// a moving body, steeper than kWallSlope) stops it there and the rest slides along the
+// wall. Moving bodies are left to the physics (the pet still bumps and knocks them), and
+// a jump further than kTeleportStep (a teleport) or a pet under another parent than at
+// Start (a ride) is not swept.
 class PetBodyController : public Behaviour {
     TW_TYPE(PetBodyController, Behaviour)
 public:
@@ -45,6 +55,12 @@ public:
     static constexpr float kFallMargin = 20.0f;
     glm::vec3 startPosition{0.0f};
     float fallLimitY = -kFallMargin;
+    Ref<Collider> pawCollider;
+    // Room left between the capsule and a wall it is stopped at; the steepest surface
+    // (the up part of its normal) that still counts as a wall; the longest step swept.
+    static constexpr float kWallSkin = 0.05f;
+    static constexpr float kWallSlope = 0.7f;
+    static constexpr float kTeleportStep = 2.0f;
 
     // Freezes the body's rotation and switches its own gravity off.
     void Awake() override;
@@ -55,7 +71,9 @@ public:
     // while grounded, then gravity is pushed and grounded cleared for the next step.
     void FixedUpdate() override;
     void OnCollisionStay(Collision& c) override;
-    // Ends a running punch at once: the capsule gets its rest shape back.
+    // Stops this frame's horizontal step at the first static wall (see above).
+    void LateUpdate() override;
+    // Ends a running punch at once: the capsule gets its rest shape back, the paw goes in.
     void OnDisable() override;
 
     // Plays the jump animation call; when allowed, sets the vertical velocity to
@@ -64,7 +82,8 @@ public:
     void Jump();
     // Same with a given vertical speed; canJump stays as it is.
     void JumpWithSpeed(float verticalSpeed);
-    // Paw animation and a longer capsule, shifted back, for kPunchSeconds.
+    // Paw animation and a longer capsule, shifted back, and the paw collider out, for
+    // kPunchSeconds.
     void Punch();
 
     bool IsPunching() const { return punching_ > 0; }
@@ -75,11 +94,18 @@ private:
     // Below the fall limit: back to the start, at rest.
     void CatchFall();
     void RestoreCapsule();
+    // The sweep of one horizontal step from `from` (the capsule's centre) by `step`: how
+    // far it may go, and the wall's horizontal normal when one stops it.
+    float FreeStep(glm::vec3 from, glm::vec3 step, float radius, glm::vec3& wallNormal) const;
+    void KeepOutOfWalls();
     PetAnimationDriver* Driver() const { return joystickEvent.Get(); }
 
     int punching_ = 0;  // punches whose restore is still pending
     int64_t fixedSteps_ = 0;            // FixedUpdates so far
     int64_t ignoreContactsUntil_ = -1;  // contacts of steps up to this one are the take-off's
+    bool hasLast_ = false;
+    glm::vec3 lastPosition_{0.0f};      // where the last frame's moves ended
+    Ref<Transform> restParent_;         // the parent at Start; under another one (a ride) no sweep
 };
 
 }  // namespace tw::game

@@ -18,6 +18,8 @@
 #include "engine/services/application.h"
 #include "engine/services/format.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_tweens.h"
 #include "game/achievements/leaderboard_services.h"
 #include "game/control/wear_items.h"
 #include "game/interactions/bounce.h"
@@ -48,6 +50,12 @@ bool& Game::TimeTrialMode = gRunState.timeTrialMode;
 namespace {
 constexpr int kMissionFlags = 20;
 constexpr int kSlots = 5;
+// A score pop-up starts 400 units left of its parent and rises 600 in 2 s.
+constexpr float kScorePopupX = -400.0f;
+constexpr float kScorePopupRise = 600.0f;
+constexpr float kScorePopupSeconds = 2.0f;
+// How long the mission banner stays up.
+constexpr float kMissionBannerSeconds = 3.0f;
 
 std::map<std::string, std::string> DefaultLevelDict() { return Places::LevelDict(); }
 
@@ -193,6 +201,7 @@ TW_REGISTER(Game) {
     t.Op("ShowTimeTrialInfo", &Game::ShowTimeTrialInfo);
     t.Op("UpdateTotalScore", &Game::UpdateTotalScore);
     t.Op("ShowMissionCompletePopup", &Game::ShowMissionCompletePopup);
+    t.Op("HideMissionCompletePopup", &Game::HideMissionCompletePopup);
     t.Op("Refresh", &Game::Refresh);
     t.Op("ClearAchievements", &Game::ClearAchievements);
     t.RoutineOp("CheckAchivements", &Game::CheckAchivements);
@@ -318,8 +327,11 @@ void Game::Start() {
     GameStarted = true;
     SetCameraQuality();
     if (GameObject* rig = GameObject::Find("Multipurpose Camera Rig"))
-        if (auto* cam = rig->GetComponentInChildren<FollowCamera>(true))
+        if (auto* cam = rig->GetComponentInChildren<FollowCamera>(true)) {
             if (GameObject* pet = GameObject::Find("CharController")) cam->SetTarget(&pet->GetTransform());
+            // Indoors the view stays in the rooms: never up through the ceiling, over the walls.
+            if (place && place->ceiling > 0.0f) cam->SetCeiling(place->ceiling);
+        }
     Analytics::CustomEvent("level", {{"name", scene}});
     Invoke("ClearAchievements", 2.0f);
     CoinsManager = World::Get().FindFirst<::tw::game::CoinsManager>();
@@ -401,7 +413,13 @@ void Game::ShowScore(const std::string& itemName, int itemScore) {
     if (prefab && parent) {
         GameObject* popup = Instantiate(*prefab, &parent->GetTransform());
         popup->SetActive(true);
-        popup->GetTransform().SetLocalPosition({-400.0f, 0.0f, 0.0f});
+        // On a canvas the layout places a rectangle by its anchored position, so the
+        // pop-up moves by that; a plain transform moves by its local position.
+        auto* rect = dynamic_cast<RectTransform*>(&popup->GetTransform());
+        if (rect)
+            rect->SetAnchoredPosition({kScorePopupX, 0.0f});
+        else
+            popup->GetTransform().SetLocalPosition({kScorePopupX, 0.0f, 0.0f});
         if (Text* text = popup->GetComponentInChildren<Text>(true)) {
             text->SetText(Format("+{0} {1}", itemScore, itemName));
             Ref<Text> ref(text);
@@ -410,9 +428,13 @@ void Game::ShowScore(const std::string& itemName, int itemScore) {
             });
         }
         Ref<GameObject> popupRef(popup);
-        Tween::MoveLocalY(popup->GetTransform(), 600.0f, 2.0f).OnComplete([popupRef] {
+        auto done = [popupRef] {
             if (GameObject* p = popupRef.Get()) Destroy(p);
-        });
+        };
+        if (rect)
+            UiTween::MoveTo(*rect, {kScorePopupX, kScorePopupRise}, kScorePopupSeconds).OnComplete(done);
+        else
+            Tween::MoveLocalY(popup->GetTransform(), kScorePopupRise, kScorePopupSeconds).OnComplete(done);
     }
     UpdateTotalScore(itemScore);
 }
@@ -569,6 +591,9 @@ void Game::ShowMissionCompletePopup(const std::string& achievementName) {
         popup->SetActive(true);
         if (GameObject* label = popup->FindChildByName("MissionNameText"))
             if (Text* t = label->GetComponent<Text>()) t->SetText(text);
+        // A banner, not a sign: it goes after a few seconds (a newer one starts the wait again).
+        CancelInvoke("HideMissionCompletePopup");
+        Invoke("HideMissionCompletePopup", kMissionBannerSeconds);
     }
     CompletedMissionNames.push_back(achievementName);
     // The pop-up can complete the third mission before the handler's points are counted;
@@ -627,6 +652,28 @@ void Game::UpdateLevelProgress() {
     CheckLevelUnlock();
 }
 
+VisitResult Game::Result() const {
+    VisitResult r;
+    r.score = TotalScore;
+    const std::vector<int> rows = SlotIndices(ChosenPlaceName());
+    r.missionSlots = int(rows.size());
+    for (int a : rows) {
+        if (a < 0 || a >= int(handlerRecords.size())) continue;
+        const std::string& name = handlerRecords[size_t(a)].name;
+        if (!name.empty() && Contains(reportedThisVisit_, name)) r.missionsDone.push_back(MissionText(name));
+    }
+    if (!won_ || unlocked_.empty()) return r;
+    if (const PlaceInfo* row = Places::ByName(unlocked_)) {
+        r.unlockedPlace = PickLanguage(row->chinese, row->english);
+        r.unlockedScene = row->scene;
+    } else {
+        r.unlockedPlace = unlocked_;
+        auto it = LevelDict.find(unlocked_);
+        if (it != LevelDict.end()) r.unlockedScene = it->second;
+    }
+    return r;
+}
+
 std::string Game::NextUnlockPlace(const std::string& sceneName) const {
     int index = -1;
     for (const auto& [display, scene] : LevelDict)
@@ -643,9 +690,18 @@ void Game::CheckLevelUnlock() {
     Win(true);
 }
 
+void Game::HideMissionCompletePopup() {
+    if (GameObject* popup = MissionCompletePopup.Get()) popup->SetActive(false);
+}
+
 void Game::Win(bool resetMissionFlags) {
-    OpenWinPanel();
     if (resetMissionFlags) ResetMissionFlags();
+    // The third mission reaches here by the pop-up and again by its handler's count: the
+    // win itself (panel, unlock, stopped time) happens once a visit.
+    if (won_) return;
+    won_ = true;
+    unlocked_ = NextUnlockPlace(SceneName());
+    OpenWinPanel();
     Invoke("StopTime", 3.0f);
     // Unlocked in the list only; the next save of the store keeps it.
     const std::string next = NextUnlockPlace(SceneName());

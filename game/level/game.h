@@ -42,6 +42,15 @@ struct HandlerRecord {
     std::string group;  // "" when ungrouped
 };
 
+// What a visit of a place achieved, as the win panel shows it.
+struct VisitResult {
+    int score = 0;                          // the visit's total score
+    std::vector<std::string> missionsDone;  // display names of the slot missions done this visit, in slot order
+    int missionSlots = 0;                   // how many missions the place shows
+    std::string unlockedPlace;              // display name of the place the win unlocked; "" none
+    std::string unlockedScene;              // its scene; "" none
+};
+
 // Scene settings (registered under these names): "LevelOrder", "SaveCurrentCatName",
 //   "CurrentSkinNum", "CatSkins" (materials), "SkinnedMeshRenderer" (Renderer),
 //   "GlassBreakAudioClip", "CeramicGlassClinkAudioClip", "ThudSounds", "TinAudioClip",
@@ -161,6 +170,8 @@ public:
     GameObject* ExclamationLabelObject() override { return ExclamationLabel.Get(); }
     // The catalogue reports a newly completed achievement (name without the prefix).
     void ShowMissionCompletePopup(const std::string& achievementName) override;
+    // Hides the mission banner (3 s after the last one showed).
+    void HideMissionCompletePopup();
     // Re-evaluates the tick marks and mission flags from the achievements of this visit.
     void Refresh();
     // Fires every handler of the place, one every 0.25 s (a debugging aid).
@@ -177,6 +188,10 @@ public:
     static std::string MissionText(const std::string& achievementName);
     // Next place of the unlock order after a scene, "" when there is none.
     std::string NextUnlockPlace(const std::string& sceneName) const;
+    // The visit so far: score, missions done, and once won the place it unlocked (names
+    // in the current language).
+    VisitResult Result() const;
+    bool Won() const { return won_; }
     // The in-level panel's mission slots, or nullptr when it is not open.
     MissionSlots* Slots();
     static void ResetStatics();
@@ -192,7 +207,8 @@ private:
     void UpdateLevelProgress();
     void CheckLevelUnlock();
     // The win: the win panel, time stopped 3 s later, the next place of the unlock order
-    // unlocked; the check path also clears the mission flags, the pop-up path does not.
+    // unlocked, once a visit; the check path also clears the mission flags, the pop-up
+    // path does not.
     void Win(bool resetMissionFlags);
     void OpenWinPanel();
     void ClearAchievements();  // 2 s after start (called by name)
@@ -202,6 +218,8 @@ private:
 
     std::vector<std::string> reportedThisVisit_;  // achievement names reported since start
     Ref<GameObject> cameraMarker_;
+    bool won_ = false;                            // the win of this visit has happened
+    std::string unlocked_;                        // English name of the place the win unlocked
     std::unique_ptr<MissionSlots> fieldSlots_;    // registry-backed slots of the open panel
 };
 

@@ -17,6 +17,9 @@
 #include "game/panels/loading.h"
 #include "game/panels/panel_wiring.h"
 #include "game/services/channel_bridge.h"
+#include "engine/services/format.h"
+#include "game/state/language_choice.h"
+#include "game/state/run_state.h"
 #include "game/state/saved_state.h"
 #include "game/state/wallet.h"
 
@@ -29,6 +32,11 @@ constexpr int kMissionFlags = 20;
 constexpr const char* kButtonSound = "Sounds/Button";
 constexpr const char* kMenuScene = "CatDogStart";
 constexpr const char* kRelaunchScene = "LoadScene";
+constexpr const char* kSettingsPanel = "SettingPanel";
+// The win panel's lines.
+const std::string kWinScoreEn = "Score: {0}", kWinScoreZh = "得分：{0}";
+const std::string kWinMissionsEn = "Missions done: {0} of {1}", kWinMissionsZh = "完成任务：{0} / {1}";
+const std::string kWinUnlockEn = "New place unlocked: {0}", kWinUnlockZh = "新地点已解锁：{0}";
 
 void ButtonSound() { BKMusic::PlaySound(kButtonSound); }
 
@@ -86,6 +94,7 @@ TW_REGISTER(GamePanel) {
     t.Field("missions", &GamePanel::missions);
     t.Field("Right", &GamePanel::Right);
     t.Field("tips", &GamePanel::tips);
+    t.Field("tipsTap", &GamePanel::tipsTap);
     t.Field("ok1", &GamePanel::ok1);
     t.Field("ok2", &GamePanel::ok2);
     t.Field("ok3", &GamePanel::ok3);
@@ -97,6 +106,9 @@ TW_REGISTER(GamePanel) {
     t.Op("OnOk1", &GamePanel::OnOk1);
     t.Op("OnOk2", &GamePanel::OnOk2);
     t.Op("OnOk3", &GamePanel::OnOk3);
+    t.Op("OnTipsTap", &GamePanel::OnTipsTap);
+    t.State("tipPage", &GamePanel::tipPage);
+    t.State("settingsPause", &GamePanel::settingsPause);
 }
 
 void GamePanel::Awake() {
@@ -108,7 +120,10 @@ void GamePanel::Awake() {
 
 void GamePanel::Init() {
     if (Prefs::GetInt(Keys::FirstGameTips, 0) != 1) {
-        if (GameObject* g = tips.Get()) g->SetActive(true);
+        if (GameObject* g = tips.Get()) {
+            g->SetActive(true);
+            tipPage = 1;
+        }
         Prefs::SetInt(Keys::FirstGameTips, 1);
         Prefs::Save();
     }
@@ -118,6 +133,22 @@ void GamePanel::Init() {
     Wire(ok1, this, &GamePanel::OnOk1);
     Wire(ok2, this, &GamePanel::OnOk2);
     Wire(ok3, this, &GamePanel::OnOk3);
+    Wire(tipsTap, this, &GamePanel::OnTipsTap);
+}
+
+void GamePanel::Update() {
+    if (!settingsPause) return;
+    BasePanel* settings = UIManager::instance().GetPanel(kSettingsPanel);
+    if (settings && settings->GetGameObject().ActiveInHierarchy()) return;
+    settingsPause = false;
+    Time::SetTimeScale(1);
+}
+
+void GamePanel::OnDisable() {
+    // Leaving the place with the settings open must not leave the game frozen.
+    if (!settingsPause) return;
+    settingsPause = false;
+    Time::SetTimeScale(1);
 }
 
 void GamePanel::ShowPanel() { GetGameObject().SetActive(true); }
@@ -143,43 +174,65 @@ void GamePanel::OnPause() {
 }
 
 void GamePanel::OnSetting() {
-    UIManager::instance().ShowPanel("SettingPanel");
+    BasePanel* settings = UIManager::instance().ShowPanel(kSettingsPanel);
     ButtonSound();
+    // Settings over a running place: the place waits until they are closed.
+    if (settings && !settingsPause && Time::TimeScale() > 0.0f) {
+        settingsPause = true;
+        Time::SetTimeScale(0);
+    }
 }
 
-void GamePanel::NextTipPage(const Ref<CanvasGroup>& page, const Ref<CanvasGroup>& next) {
-    CanvasGroup* p = page.Get();
+CanvasGroup* GamePanel::TipPage(int page) const {
+    switch (page) {
+        case 1: return tips1.Get();
+        case 2: return tips2.Get();
+        case 3: return tips3.Get();
+        default: return nullptr;
+    }
+}
+
+void GamePanel::LeaveTipPage(int page) {
+    if (page != tipPage) return;  // an OK of a page that is not showing
+    if (tipNext_.IsRunning()) {
+        FinishTipPage();
+        return;
+    }
+    CanvasGroup* p = TipPage(page);
     if (!p) return;
-    UiTween::GroupAlphaTo(*p, 0, 1.0f).SetUnscaled();
+    AdShow::AdInGame();
+    tipFade_ = UiTween::GroupAlphaTo(*p, 0, 1.0f).SetUnscaled();
     Ref<GamePanel> self(this);
-    Sequence::Create(this).Interval(1.5f).AppendCall([self, next] {
-        GamePanel* panel = self.Get();
-        if (!panel) return;
-        if (CanvasGroup* n = next.Get()) {
-            n->GetGameObject().SetActive(true);
-            return;
-        }
-        // The last page: every page goes, and the tips object with them.
-        for (auto* g : {&panel->tips1, &panel->tips2, &panel->tips3})
-            if (CanvasGroup* c = g->Get()) c->GetGameObject().SetActive(false);
-        if (GameObject* t = panel->tips.Get()) t->SetActive(false);
-    }).SetUnscaled();
+    tipNext_ = Sequence::Create(this).Interval(1.5f).AppendCall([self] {
+        if (GamePanel* panel = self.Get()) panel->FinishTipPage();
+    });
+    tipNext_.SetUnscaled();
 }
 
-void GamePanel::OnOk1() {
-    AdShow::AdInGame();
-    NextTipPage(tips1, tips2);
+void GamePanel::FinishTipPage() {
+    tipFade_.Cancel();
+    tipNext_.Cancel();
+    if (CanvasGroup* p = TipPage(tipPage)) {
+        p->SetAlpha(0);
+        p->GetGameObject().SetActive(false);
+    }
+    ++tipPage;
+    if (CanvasGroup* n = TipPage(tipPage)) {
+        n->SetAlpha(1);
+        n->GetGameObject().SetActive(true);
+        return;
+    }
+    // After the last page every page goes, and the tips object with them.
+    tipPage = 0;
+    for (auto* g : {&tips1, &tips2, &tips3})
+        if (CanvasGroup* c = g->Get()) c->GetGameObject().SetActive(false);
+    if (GameObject* t = tips.Get()) t->SetActive(false);
 }
 
-void GamePanel::OnOk2() {
-    AdShow::AdInGame();
-    NextTipPage(tips2, tips3);
-}
-
-void GamePanel::OnOk3() {
-    AdShow::AdInGame();
-    NextTipPage(tips3, {});
-}
+void GamePanel::OnOk1() { LeaveTipPage(1); }
+void GamePanel::OnOk2() { LeaveTipPage(2); }
+void GamePanel::OnOk3() { LeaveTipPage(3); }
+void GamePanel::OnTipsTap() { LeaveTipPage(tipPage); }
 
 // ---------------------------------------------------------------- PausePanel
 TW_REGISTER(PausePanel) {
@@ -247,6 +300,11 @@ TW_REGISTER(WinPanel) {
     t.Field("nextBtn", &WinPanel::nextBtn);
     t.Field("restartBtn", &WinPanel::restartBtn);
     t.Field("homeBtn", &WinPanel::homeBtn);
+    t.Field("scoreText", &WinPanel::scoreText);
+    t.Field("missionsText", &WinPanel::missionsText);
+    t.Field("missionList", &WinPanel::missionList);
+    t.Field("unlockText", &WinPanel::unlockText);
+    t.State("nextScene", &WinPanel::nextScene);
     t.Op("Next", &WinPanel::Next);
     t.Op("Restart", &WinPanel::Restart);
     t.Op("GoHome", &WinPanel::GoHome);
@@ -256,9 +314,27 @@ void WinPanel::Init() {
     BrawnManager::instance().NextLevel();
     SetTempLevelId();
     ClearMissionFlags();
+    const Game* game = Game::Instance.Get();
+    ShowResult(game ? game->Result() : VisitResult{});
     Wire(nextBtn, this, &WinPanel::Next);
     Wire(restartBtn, this, &WinPanel::Restart);
     Wire(homeBtn, this, &WinPanel::GoHome);
+}
+
+void WinPanel::ShowResult(const VisitResult& r) {
+    nextScene = r.unlockedScene;
+    if (Text* t = scoreText.Get()) t->SetText(Format(PickLanguage(kWinScoreZh, kWinScoreEn), r.score));
+    if (Text* t = missionsText.Get())
+        t->SetText(Format(PickLanguage(kWinMissionsZh, kWinMissionsEn), int(r.missionsDone.size()), r.missionSlots));
+    if (Text* t = missionList.Get()) {
+        std::string lines;
+        for (const std::string& m : r.missionsDone) lines += (lines.empty() ? "" : "\n") + m;
+        t->SetText(lines);
+    }
+    if (Text* t = unlockText.Get()) {
+        t->SetText(r.unlockedPlace.empty() ? "" : Format(PickLanguage(kWinUnlockZh, kWinUnlockEn), r.unlockedPlace));
+        t->GetGameObject().SetActive(!r.unlockedPlace.empty());
+    }
 }
 
 void WinPanel::ShowPanel() {
@@ -274,6 +350,11 @@ void WinPanel::Next() {
     if (SpendStamina()) {
         BrawnManager::instance().NextLevel();
         SetTempLevelId();
+        // "LoadScene" launches the chosen place; after a win that is the place it unlocked.
+        if (!nextScene.empty()) {
+            Log::Info("WinPanel Next: " + nextScene);
+            gRunState.lastLevelLoadName = nextScene;
+        }
         SceneManager::LoadScene(kRelaunchScene);
         UIManager::instance().HidePanel<WinPanel>();
     }

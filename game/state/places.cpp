@@ -125,6 +125,12 @@ private:
         if (key == "keepShadows") return Bool(key, v, row_.keepShadows);
         if (key == "unlitAccessory") return Bool(key, v, row_.unlitAccessory);
         if (key == "redirect") return Bool(key, v, row_.redirect);
+        if (key == "ceiling") {
+            if (!v.is_number() || !(v.get<double>() > 0.0) || v.get<double>() > 1000.0)
+                return Fail(key, "expected the rooms' ceiling height, metres above 0 and up to 1000");
+            row_.ceiling = v.get<float>();
+            return true;
+        }
         if (key == "listOrder") {
             if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 1000000)
                 return Fail(key, "expected a list position, a whole number from 0");

@@ -35,6 +35,7 @@ struct PlaceInfo {
     bool keepShadows = false;        // the level controller leaves the lights' shadows on
     bool unlitAccessory = false;     // the worn accessory goes to the "NoLight" layer
     bool redirect = false;           // passes the player on: keeps the time scale, tutorial not marked seen
+    float ceiling = 0.0f;            // indoors: world height of the rooms' ceilings (m); 0 outdoors
     std::string idleClip;            // the idle clip AnimSpeed varies; "" for the default
     std::string source;              // "<file>: /places/<n>" of the row (the last one that changed it)
 };

@@ -169,6 +169,32 @@ TEST_F(Runner, FailedChecksSayWhatWasExpectedAndWhatWasSeen) {
     }
 }
 
+TEST_F(Runner, CameraChecksHoldForEveryFrameSinceTheMark) {
+    struct Case {
+        const char* lines;
+        int rc;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"mark\nwait 0.5\nexpect camera clear\nexpect camera inside -1 0 -4 1 2 0\n", 0, ""},
+        {"mark\nwait 1.5\nexpect camera clear\n", 1,
+         "expected nothing between the follow camera's target and the camera since the last mark, saw Wall in "
+         "between at frame"},
+        {"wait 2.5\nmark\nwait 0.1\nexpect camera clear\n", 0, ""},
+        {"mark\nwait 1\nexpect camera inside -1 0 -4 1 2 0\n", 1,
+         "expected the camera's z within -4 .. 0 since the last mark, saw 2"},
+        {"scene ScriptFixture\nmark\nframes 2\nexpect camera clear\n", 1,
+         "expected a follow camera with a target since the last mark, saw none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        World::Reset();
+        std::string failure;
+        EXPECT_EQ(Run(std::string("scene CameraFixture\n") + c.lines, &failure), c.rc) << failure;
+        EXPECT_NE(failure.find(c.message), std::string::npos) << failure;
+    }
+}
+
 TEST_F(Runner, ScreenshotWritesThePngOfTheFrameIntoTheDataFolder) {
     std::string failure;
     const int rc = Run("scene ScriptFixture\nscreenshot shots/a.png\nexpect file shots/a.png\n", &failure);

@@ -1,8 +1,11 @@
 // PetBodyController on a rig built in code: its own gravity, landing and grounding from
-// persisting contacts, jump heights, the jump rules in the air, and the punch capsule.
+// persisting contacts, jump heights, the jump rules in the air, the punch capsule and paw,
+// the safety net under the place, and walls that stop the joystick's steps.
 #include <cmath>
 
 #include "engine/input/input.h"
+#include "engine/math/quat.h"
+#include "engine/reflect/registry.h"
 #include "rig_fixture.h"
 
 namespace tw::game::test {
@@ -216,8 +219,107 @@ TEST_F(PetBody, APetFallingOutOfThePlaceIsPutBackAtItsStart) {
         }
         EXPECT_EQ(backAtStart, c.caught) << c.what << " (lowest " << lowest << ")";
         EXPECT_EQ(log.Contains("fell out of the place; back at its start"), c.caught) << c.what;
-        if (c.caught) EXPECT_NEAR(body->Velocity().y, 0.0f, 0.5f) << "at rest again";
+        if (c.caught) {
+            EXPECT_NEAR(body->Velocity().y, 0.0f, 0.5f) << "at rest again";
+        }
     }
+}
+
+// The joystick moves the transform; walls stop the step, moving bodies do not.
+TEST_F(PetBody, TheJoystickWalksThePetUpToAWallAndAlongItNeverIntoIt) {
+    // A wall across +z whose face is at z = 3 (0.4 thick, 4 high, 20 wide), turned by `wallYaw`.
+    struct Case {
+        const char* what;
+        float wallYaw;   // the wall turned about its centre, degrees
+        bool moving;     // the wall has a dynamic body of its own
+        bool stopped;    // the pet's front stays short of z = 3
+        bool slides;     // it keeps going sideways along the wall
+    };
+    const Case cases[] = {
+        {"a static wall head on", 0.0f, false, true, false},
+        {"a static wall at 30 degrees: the pet slides along it", 30.0f, false, true, true},
+        {"a box with a moving body: the physics pushes it", 0.0f, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World::Reset();
+        BuildFloor();
+        GameObject* wall = GameObject::Create("Wall");
+        wall->GetTransform().SetPositionAndRotation(glm::vec3(0.0f, 2.0f, 3.2f), Rot::Euler(0.0f, c.wallYaw, 0.0f));
+        wall->AddComponent<BoxCollider>()->SetSize(glm::vec3(c.moving ? 2.0f : 20.0f, 4.0f, 0.4f));
+        if (c.moving) wall->AddComponent<Rigidbody>()->SetMass(1.0f);
+        BuildPet(1.0f);
+        SettleOnFloor();
+        OnScreenJoystick* stick = MakeJoystick("Move_Turn_Joystick");
+        stick->SetSpeed(glm::vec2(90.0f, 4.0f));
+        stick->SetScriptedAxis(glm::vec2(0.0f, 1.0f));
+        float deepest = -1.0f;  // how far the capsule's front got past the wall's face, along the wall's normal
+        const glm::vec3 normal = Rot::Euler(0.0f, c.wallYaw, 0.0f) * glm::vec3(0.0f, 0.0f, -1.0f);
+        const glm::vec3 face = glm::vec3(0.0f, 0.0f, 3.0f);
+        for (int f = 0; f < 100; ++f) {
+            Frames();
+            const glm::vec3 centre = pet->GetTransform().TransformPoint(capsule->Center());
+            deepest = std::max(deepest, -glm::dot(centre - face, normal) + capsule->Radius());
+        }
+        if (c.stopped) {
+            EXPECT_LT(deepest, PetBodyController::kWallSkin) << "the capsule stays out of the wall";
+        } else {
+            EXPECT_GT(wall->GetTransform().Position().z, 4.0f) << "the box was pushed away";
+        }
+        const float sideways = std::fabs(pet->GetTransform().Position().x);
+        if (c.slides) {
+            EXPECT_GT(sideways, 1.0f) << "it slid along the wall";
+        } else {
+            EXPECT_LT(sideways, 0.1f);
+        }
+    }
+}
+
+TEST_F(PetBody, ATeleportOrARideIsNotStoppedByWalls) {
+    GameObject* wall = GameObject::Create("Wall");
+    wall->GetTransform().SetPosition(glm::vec3(0.0f, 2.0f, 3.2f));
+    wall->AddComponent<BoxCollider>()->SetSize(glm::vec3(20.0f, 4.0f, 0.4f));
+    BuildPet(1.0f);
+    SettleOnFloor();
+    pet->GetTransform().SetPosition(glm::vec3(0.0f, 1.0f, 6.0f));  // a teleport through the wall
+    Frames();
+    EXPECT_NEAR(pet->GetTransform().Position().z, 6.0f, 0.05f);
+    // Carried by a ride under another parent, it goes where the ride goes.
+    GameObject* ride = GameObject::Create("Ride");
+    pet->GetTransform().SetParent(&ride->GetTransform());
+    body->SetKinematic(true);
+    for (int f = 0; f < 10; ++f) {
+        ride->GetTransform().Translate(glm::vec3(0.0f, 0.0f, -0.5f), Space::World);
+        Frames();
+    }
+    EXPECT_NEAR(pet->GetTransform().Position().z, 1.0f, 0.05f);
+}
+
+TEST_F(PetBody, APunchReachesOutWithThePawAndTouchesWhatIsInFront) {
+    BuildPet(1.0f);
+    GameObject* paw = GameObject::Create("Paw", &pet->GetTransform());
+    paw->GetTransform().SetLocalPosition(glm::vec3(0.0f, 0.0f, 0.9f));
+    auto* pawShape = paw->AddComponent<SphereCollider>();
+    pawShape->SetRadius(0.3f);
+    std::string err;
+    ASSERT_TRUE(PetBodyController::StaticType().FindField("pawCollider")->fromJson(controller, ObjectToJson(pawShape),
+                                                                                  nullptr, err))
+        << err;
+    // A box just out of the capsule's reach in front of the pet: the front is at z = 0.7.
+    GameObject* box = GameObject::Create("Box");
+    box->GetTransform().SetPosition(glm::vec3(0.0f, 1.0f, 1.3f));
+    box->AddComponent<BoxCollider>()->SetSize(glm::vec3(0.8f, 0.8f, 0.8f));
+    box->AddComponent<Rigidbody>()->SetMass(1.0f);
+    auto* probe = box->AddComponent<ContactProbe>();
+    SettleOnFloor();
+    EXPECT_FALSE(pawShape->Enabled()) << "the paw is in at rest";
+    EXPECT_EQ(probe->enters, 0) << "standing next to it touches nothing";
+    controller->Punch();
+    EXPECT_TRUE(pawShape->Enabled());
+    Frames(5);
+    EXPECT_EQ(probe->enters, 1) << "the paw touched the box";
+    Frames(15);
+    EXPECT_FALSE(pawShape->Enabled()) << "in again when the punch ends";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // missions completing and winning, progress points, scene loading.
 #include <algorithm>
 
+#include "engine/ui/rect_transform.h"
 #include "engine/anim/follow_camera.h"
 #include "engine/render/camera.h"
 #include "game/level/level_stage.h"
@@ -215,6 +216,19 @@ TEST_F(LevelMissionTest, AMissionCompletesIsStoredTickedAndPoppedOnce) {
     EXPECT_EQ(game->levelCurrentScore, 10) << "the second firing of one group adds nothing";
 }
 
+TEST_F(LevelMissionTest, TheMissionBannerGoesAfterAFewSecondsCountedFromTheLatest) {
+    LoadPlace("Game");
+    Run(2.1);
+    Handler(3)->HandleAchivement();
+    Run(2.0);
+    ASSERT_TRUE(game->MissionCompletePopup->ActiveSelf()) << "still up after 2 s";
+    Handler(0)->HandleAchivement();  // a second mission while the first banner shows
+    Run(2.0);
+    EXPECT_TRUE(game->MissionCompletePopup->ActiveSelf()) << "the newer banner has its own 3 s";
+    Run(1.2);
+    EXPECT_FALSE(game->MissionCompletePopup->ActiveSelf()) << "gone 3 s after the latest";
+}
+
 TEST_F(LevelMissionTest, AnAchievementOffTheSlotsIsStoredButIsNoMission) {
     LoadPlace("Game");
     Run(2.1);
@@ -229,7 +243,7 @@ TEST_F(LevelMissionTest, ThreeMissionsWinTheHouseAndUnlockTheGarden) {
     Run(2.1);
     LogCapture log;
     for (int h : {0, 14, 3}) Handler(h)->HandleAchivement();
-    EXPECT_TRUE(log.Contains("Game opens WinPanel"));
+    EXPECT_EQ(log.Count("Game opens WinPanel"), 1) << "the pop-up and the count both see the win; it opens once";
     for (int i = 0; i < 20; ++i) EXPECT_EQ(Flag(i), 0) << i;
     EXPECT_TRUE(IAPStoreManager::CheckUnlocked("place_garden"));
     EXPECT_NEAR(Prefs::GetFloat("level_progress_Game", -1), 30.0f / 200.0f, 1e-6);
@@ -394,6 +408,31 @@ TEST_F(LevelStartTest, ScorePopupRisesAndTheTotalGrows) {
     EXPECT_FLOAT_EQ(popup->GetTransform().LocalPosition().x, -400.0f);
     Run(2.2);
     EXPECT_TRUE(game->ScoreTextParent->Children().empty());
+}
+
+TEST_F(LevelStartTest, OnACanvasTheScorePopupRisesByItsAnchoredPosition) {
+    extra = [](GameObject& root, Roots&) {
+        Game* g = root.GetComponent<Game>();
+        auto tmpl = GameObject::NewDetached("ScoreText");
+        tmpl->AddComponent<RectTransform>();
+        tmpl->AddComponent<Text>();
+        g->ScoreTextPrefab = root.AdoptChild(std::move(tmpl));
+        g->ScoreTextPrefab->SetActive(false);
+        auto parent = GameObject::NewDetached("ScoreParent");
+        parent->AddComponent<RectTransform>();
+        g->ScoreTextParent = root.AdoptChild(std::move(parent));
+    };
+    LoadPlace("Game");
+    game->ShowScore("Vase", 10);
+    ASSERT_EQ(game->ScoreTextParent->Children().size(), 1u);
+    auto* rect = dynamic_cast<RectTransform*>(&game->ScoreTextParent->Children()[0]->GetTransform());
+    ASSERT_NE(rect, nullptr);
+    EXPECT_FLOAT_EQ(rect->AnchoredPosition().x, -400.0f);
+    Run(1.0);
+    EXPECT_GT(rect->AnchoredPosition().y, 100.0f) << "on its way up";
+    EXPECT_LT(rect->AnchoredPosition().y, 600.0f);
+    Run(1.2);
+    EXPECT_TRUE(game->ScoreTextParent->Children().empty()) << "gone at the top";
 }
 
 TEST_F(LevelStartTest, NextLevelFollowsTheSceneOrder) {

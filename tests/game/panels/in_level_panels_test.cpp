@@ -29,6 +29,7 @@
 #include "game/panels/ui_manager.h"
 #include "game/services/channel_bridge.h"
 #include "game/services/host_protocols.h"
+#include "game/state/run_state.h"
 #include "game/state/saved_state.h"
 #include "game/state/wallet.h"
 #include "panel_stage.h"
@@ -194,6 +195,108 @@ TEST_F(InLevelPanels, TipsShowOnTheFirstPlayOnlyAndStepThroughThreePagesWhilePau
     ASSERT_NE(again, nullptr);
     Frames(2);
     EXPECT_FALSE(again->tips->ActiveSelf());
+}
+
+TEST_F(InLevelPanels, ATapAnywhereMovesTheTipsOnAndATapDuringAFadeFinishesIt) {
+    EnterPlace();
+    auto* panel = UIManager::instance().ShowPanel<GamePanel>();
+    ASSERT_NE(panel, nullptr);
+    Frames(2);
+    ASSERT_TRUE(panel->tipsTap.IsAlive()) << "the see-through catcher has a button";
+    EXPECT_FLOAT_EQ(panel->tipsTap->GetGameObject().GetComponent<Image>()->GetColor().a, 0.0f)
+        << "the catcher hides nothing under it";
+    GameObject& page1 = panel->tips1->GetGameObject();
+    GameObject& page2 = panel->tips2->GetGameObject();
+    GameObject& page3 = panel->tips3->GetGameObject();
+    Click(panel->tipsTap);  // a tap beside the card goes on like its OK
+    Frames(10);
+    EXPECT_LT(panel->tips1->Alpha(), 1.0f) << "page 1 is fading";
+    EXPECT_FALSE(page2.ActiveSelf());
+    Click(panel->tipsTap);  // a quick second tap is not lost: the fade finishes now
+    EXPECT_FALSE(page1.ActiveSelf());
+    EXPECT_TRUE(page2.ActiveSelf());
+    EXPECT_FLOAT_EQ(panel->tips2->Alpha(), 1.0f);
+    EXPECT_EQ(panel->tipPage, 2);
+    Frames(100);
+    EXPECT_TRUE(page2.ActiveSelf()) << "the finished fade does not fire again later";
+    EXPECT_FALSE(page3.ActiveSelf());
+    Click(panel->ok1);  // an OK of a page that is gone does nothing
+    EXPECT_TRUE(page2.ActiveSelf());
+    Click(panel->ok2);
+    Click(panel->ok2);
+    EXPECT_TRUE(page3.ActiveSelf());
+    Click(panel->tipsTap);
+    Click(panel->tipsTap);
+    EXPECT_FALSE(panel->tips->ActiveSelf()) << "two quick taps close the last page";
+    EXPECT_EQ(panel->tipPage, 0);
+}
+
+TEST_F(InLevelPanels, SettingsOpenedInAPlacePauseItUntilTheyClose) {
+    EnterPlace();
+    auto* game = UIManager::instance().ShowPanel<GamePanel>();
+    Frames(2);
+    Click(game->settingBtn);
+    ASSERT_NE(UIManager::instance().GetPanel("SettingPanel"), nullptr);
+    EXPECT_FLOAT_EQ(Time::TimeScale(), 0.0f);
+    const double before = Time::TimeSinceStart();
+    Frames(30);
+    EXPECT_DOUBLE_EQ(Time::TimeSinceStart(), before) << "the place waits";
+    UIManager::instance().HidePanel("SettingPanel");
+    Frames(60);  // its closing animation runs on unscaled time
+    EXPECT_EQ(UIManager::instance().GetPanel("SettingPanel"), nullptr);
+    EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f) << "closed: play goes on";
+    EXPECT_FALSE(game->settingsPause);
+    // Opened over the pause panel, they leave its pause alone.
+    Click(game->pauseBtn);
+    Click(game->settingBtn);
+    EXPECT_FALSE(game->settingsPause);
+    UIManager::instance().HidePanel("SettingPanel");
+    Frames(60);
+    EXPECT_FLOAT_EQ(Time::TimeScale(), 0.0f) << "still paused by the pause panel";
+}
+
+TEST_F(InLevelPanels, TheWinPanelShowsTheVisitAndNextGoesOnToTheUnlockedPlace) {
+    struct Case {
+        Language language;
+        const char* score;
+        const char* missions;
+        const char* list;
+        const char* unlock;
+    };
+    const Case cases[] = {
+        {Language::English, "Score: 0", "Missions done: 3 of 5", "TVs off\nNap Nap Time\nNaughty Doggy!",
+         "New place unlocked: Garden"},
+        {Language::Chinese, "得分：0", "完成任务：3 / 5", "", "新地点已解锁：花园"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.language));
+        TearDown();
+        SetUp();
+        LanguageManager::mLanguage = c.language;
+        withLevel = true;
+        EnterPlace();
+        Frames(130);  // the catalogue's list of earlier visits is cleared 2 s after the start
+        BrawnManager::instance().SetBrawns(2);
+        LogCapture log;
+        for (const char* h : {"achievementBreakTheTv", "achievementTakeANap", "achievementAnnoyTheDog"})
+            GameObject::Find(h)->GetComponent<AchievementHandler>()->HandleAchivement();
+        EXPECT_EQ(log.Count("Game opens WinPanel"), 1) << "the win panel opens once";
+        auto* win = UIManager::instance().GetPanel<WinPanel>();
+        ASSERT_NE(win, nullptr);
+        Frames(2);
+        EXPECT_EQ(win->scoreText->GetText(), c.score);
+        EXPECT_EQ(win->missionsText->GetText(), c.missions);
+        if (*c.list) {
+            EXPECT_EQ(win->missionList->GetText(), c.list);
+        }
+        EXPECT_EQ(win->unlockText->GetText(), c.unlock);
+        EXPECT_EQ(win->nextScene, "Garden1");
+        Click(win->nextBtn);
+        EXPECT_EQ(gRunState.lastLevelLoadName, "Garden1") << "the relaunch now launches the unlocked place";
+        EXPECT_EQ(BrawnManager::instance().Brawns(), 1) << "next costs one stamina";
+        Frames(5);
+        EXPECT_EQ(SceneManager::ActiveSceneName(), "LoadScene");
+    }
 }
 
 TEST_F(InLevelPanels, PauseStopsTimeWhileOpenAndResumeRestoresIt) {

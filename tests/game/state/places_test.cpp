@@ -64,7 +64,7 @@ TEST(PlaceTableReading, AGoodRowKeepsEveryField) {
                   "unlockId": "place_hall", "unlocks": "Yard", "progressKey": "level_progress_Hall",
                   "slots": [1, 2, 3, 4, 5], "listOrder": 2, "signs": ["HallSign", "HallButton"],
                   "finished": true, "keepShadows": true, "unlitAccessory": true, "redirect": true,
-                  "idleClip": "Sit"}]})",
+                  "idleClip": "Sit", "ceiling": 2.75}]})",
                                   "x/places.json", t, errors));
     EXPECT_TRUE(errors.empty()) << Joined(errors);
     EXPECT_EQ(t.defaultSlots, (std::vector<int>{4, 3, 2, 1, 0}));
@@ -82,6 +82,7 @@ TEST(PlaceTableReading, AGoodRowKeepsEveryField) {
     EXPECT_EQ(r.signs, (std::vector<std::string>{"HallSign", "HallButton"}));
     EXPECT_TRUE(r.finished && r.keepShadows && r.unlitAccessory && r.redirect);
     EXPECT_EQ(r.idleClip, "Sit");
+    EXPECT_FLOAT_EQ(r.ceiling, 2.75f);
     EXPECT_EQ(r.source, "x/places.json: /places/0");
 }
 
@@ -121,6 +122,10 @@ TEST(PlaceTableReading, ADamagedRowIsNamedByFileAndPathAndLeftOut) {
          "f.json: /places/1/signs/1: expected a sign name"},
         {R"({"scene": "B", "name": {"en": "Beta", "zh": "乙"}, "kind": "place", "unlocks": 3})",
          "f.json: /places/1/unlocks: expected a text"},
+        {R"({"scene": "B", "name": {"en": "Beta", "zh": "乙"}, "kind": "place", "ceiling": 0})",
+         "f.json: /places/1/ceiling: expected the rooms' ceiling height"},
+        {R"({"scene": "B", "name": {"en": "Beta", "zh": "乙"}, "kind": "place", "ceiling": "high"})",
+         "f.json: /places/1/ceiling: expected the rooms' ceiling height"},
         {R"({"scene": "A", "name": {"en": "Again", "zh": "又"}, "kind": "place"})",
          "f.json: /places/1/scene: 'A' has a row above, at /places/0 (this row is left out)"},
     };
