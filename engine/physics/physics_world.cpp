@@ -18,8 +18,6 @@
 namespace tw::physics_detail {
 namespace {
 
-// Manifold points closer than this count as touching (Bullet keeps points a little apart).
-constexpr float kTouchDistance = 0.005f;
 constexpr float kMinExtent = 1e-4f;
 constexpr glm::vec3 kDefaultGravity{0.0f, -9.81f, 0.0f};
 
@@ -54,6 +52,11 @@ SideInfo Info(const btCollisionObject* o) {
 // (dynamic or kinematic) on one side; solid pairs need a dynamic body; then the layer matrix.
 struct Filter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        if (o0->getCollisionShape()->getShapeType() == EMPTY_SHAPE_PROXYTYPE ||
+            o1->getCollisionShape()->getShapeType() == EMPTY_SHAPE_PROXYTYPE)
+            return false;
         SideInfo a = Info(static_cast<const btCollisionObject*>(p0->m_clientObject));
         SideInfo b = Info(static_cast<const btCollisionObject*>(p1->m_clientObject));
         if (a.attached && a.attached == b.attached) return false;
@@ -83,6 +86,7 @@ struct Bullet {
     Filter filter;
     Bullet() {
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        TriggerOverlap::Install(dispatcher);
         // Static objects get their bounds refreshed when code moves them; the rest by activity.
         world.setForceUpdateAllAabbs(false);
     }
@@ -147,10 +151,28 @@ uint64_t PairKey(const ColliderNative* a, const ColliderNative* b) {
     return (uint64_t(uint32_t(a->sceneOrder)) << 32) | uint32_t(b->sceneOrder);
 }
 
-bool HasBehaviour(const GameObject& g) {
+void ListBehaviours(const GameObject& g, std::vector<Behaviour*>& out) {
+    out.clear();
     for (auto& c : g.Components())
-        if (dynamic_cast<const Behaviour*>(c.get())) return true;
-    return false;
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.push_back(b);
+}
+
+// World::DeliverToBehaviours without walking the object's components per event: while the
+// world's change epoch is the one of the last rescan, no component was added or removed
+// and no object (de)activated or destroyed since, so the behaviours listed then are the
+// object's behaviours, and none has been deleted (deletion waits for the end of the frame).
+// The checks per call are the ones the world makes; after a change, the world delivers.
+template <class F>
+void DeliverTo(GameObject& g, const std::vector<Behaviour*>& listed, const char* what, F&& fn) {
+    if (World::Get().ChangeEpoch() != S().epoch) {
+        World::DeliverToBehaviours(g, what, fn);
+        return;
+    }
+    if (!g.ActiveInHierarchy()) return;
+    for (Behaviour* b : listed) {
+        if (b->IsPendingDestroy() || !g.ActiveInHierarchy()) continue;
+        World::Guard(b, what, [&] { fn(*b); });
+    }
 }
 
 btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.Rotation()), ToBt(t.Position())); }
@@ -445,7 +467,12 @@ void Rescan() {
         BodyNative* bn = rb ? Access::Native(*rb) : nullptr;
         n->attached = bn && bn->wanted ? rb : nullptr;
         n->bodyObject = n->attached ? &n->attached->GetGameObject() : &g;
-        n->receivers = HasBehaviour(g) || (n->bodyObject != &g && HasBehaviour(*n->bodyObject));
+        ListBehaviours(g, n->listeners);
+        if (n->bodyObject != &g)
+            ListBehaviours(*n->bodyObject, n->bodyListeners);
+        else
+            n->bodyListeners.clear();
+        n->receivers = !n->listeners.empty() || !n->bodyListeners.empty();
     }
     for (ColliderNative* n : s.colliders)
         if (!n->mark) n->wanted = false;
@@ -575,10 +602,31 @@ glm::vec3 SideVelocity(const ColliderNative& n) {
     return glm::vec3(0.0f);
 }
 
+// The broadphase drops pairs that came apart a few steps late, and their manifolds (or
+// trigger answers) may still hold the last touch: bounds that no longer meet are not touching.
+bool BoundsMeet(const btCollisionObject* o0, const btCollisionObject* o1) {
+    const btBroadphaseProxy* h0 = o0->getBroadphaseHandle();
+    const btBroadphaseProxy* h1 = o1->getBroadphaseHandle();
+    return !h0 || !h1 || TestAabbAgainstAabb2(h0->m_aabbMin, h0->m_aabbMax, h1->m_aabbMin, h1->m_aabbMax);
+}
+
 void GatherPairs() {
     State& s = S();
     s.cur.clear();
     s.contacts.clear();
+    // The pair of colliders behind two leaves, ordered by scene order; false when either is gone.
+    auto resolve = [](const btCollisionObject* o0, int i0, const btCollisionObject* o1, int i1, PairRec& out,
+                      bool& swap) {
+        ColliderNative* c0 = ResolveCollider(o0, i0);
+        ColliderNative* c1 = ResolveCollider(o1, i1);
+        if (!c0 || !c1 || c0 == c1) return false;
+        swap = c0->sceneOrder > c1->sceneOrder;
+        out.a = swap ? c1 : c0;
+        out.b = swap ? c0 : c1;
+        out.key = PairKey(out.a, out.b);
+        out.trigger = out.a->builtTrigger || out.b->builtTrigger;
+        return true;
+    };
     btCollisionDispatcher& d = B().dispatcher;
     uint32_t seq = 0;
     const int count = d.getNumManifolds();
@@ -588,32 +636,31 @@ void GatherPairs() {
         if (np == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
-        // The broadphase drops pairs that came apart a few steps late, and their manifolds
-        // may still hold the last points: bounds that no longer meet are not touching.
-        const btBroadphaseProxy* h0 = o0->getBroadphaseHandle();
-        const btBroadphaseProxy* h1 = o1->getBroadphaseHandle();
-        if (h0 && h1 && !TestAabbAgainstAabb2(h0->m_aabbMin, h0->m_aabbMax, h1->m_aabbMin, h1->m_aabbMax)) continue;
+        if (!BoundsMeet(o0, o1)) continue;
         uint64_t lastKey = ~0ull;
         for (int j = 0; j < np; ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);
             if (p.getDistance() > kTouchDistance) continue;
-            ColliderNative* c0 = ResolveCollider(o0, p.m_index0);
-            ColliderNative* c1 = ResolveCollider(o1, p.m_index1);
-            if (!c0 || !c1 || c0 == c1) continue;
-            bool swap = c0->sceneOrder > c1->sceneOrder;
-            ColliderNative* a = swap ? c1 : c0;
-            ColliderNative* b = swap ? c0 : c1;
-            uint64_t key = PairKey(a, b);
-            bool trigger = a->builtTrigger || b->builtTrigger;
-            if (key != lastKey) {
-                s.cur.push_back({key, a, b, trigger});
-                lastKey = key;
+            PairRec rec;
+            bool swap = false;
+            if (!resolve(o0, p.m_index0, o1, p.m_index1, rec, swap)) continue;
+            if (rec.key != lastKey) {
+                s.cur.push_back(rec);
+                lastKey = rec.key;
             }
-            if (!trigger && (a->receivers || b->receivers)) {
+            if (!rec.trigger && (rec.a->receivers || rec.b->receivers)) {
                 glm::vec3 n = ToGlm(p.m_normalWorldOnB);  // from body1 towards body0
                 glm::vec3 pt = (ToGlm(p.getPositionWorldOnA()) + ToGlm(p.getPositionWorldOnB())) * 0.5f;
-                s.contacts.push_back({key, seq++, pt, swap ? -n : n, p.getDistance()});
+                s.contacts.push_back({rec.key, seq++, pt, swap ? -n : n, p.getDistance()});
             }
+        }
+    }
+    for (const TriggerOverlap* t : TriggerOverlap::All()) {
+        if (t->touching.empty() || !BoundsMeet(t->o0, t->o1)) continue;
+        for (auto [i0, i1] : t->touching) {
+            PairRec rec;
+            bool swap = false;
+            if (resolve(t->o0, i0, t->o1, i1, rec, swap)) s.cur.push_back(rec);
         }
     }
     std::sort(s.cur.begin(), s.cur.end(), [](const PairRec& a, const PairRec& b) { return a.key < b.key; });
@@ -660,8 +707,8 @@ void SendTrigger(ColliderNative& self, ColliderNative& other, EventKind kind) {
         else b.OnTriggerExit(o);
     };
     GameObject& g = self.owner->GetGameObject();
-    World::DeliverToBehaviours(g, kNames[int(kind)], call);
-    if (self.bodyObject && self.bodyObject != &g) World::DeliverToBehaviours(*self.bodyObject, kNames[int(kind)], call);
+    DeliverTo(g, self.listeners, kNames[int(kind)], call);
+    if (self.bodyObject && self.bodyObject != &g) DeliverTo(*self.bodyObject, self.bodyListeners, kNames[int(kind)], call);
 }
 
 void SendCollision(ColliderNative& self, ColliderNative& other, const Event& e, float sign) {
@@ -686,8 +733,8 @@ void SendCollision(ColliderNative& self, ColliderNative& other, const Event& e, 
         else b.OnCollisionExit(col);
     };
     GameObject& g = self.owner->GetGameObject();
-    World::DeliverToBehaviours(g, kNames[int(kind)], call);
-    if (self.bodyObject && self.bodyObject != &g) World::DeliverToBehaviours(*self.bodyObject, kNames[int(kind)], call);
+    DeliverTo(g, self.listeners, kNames[int(kind)], call);
+    if (self.bodyObject && self.bodyObject != &g) DeliverTo(*self.bodyObject, self.bodyListeners, kNames[int(kind)], call);
 }
 
 void Deliver() {
@@ -720,9 +767,11 @@ void Step() {
     B().world.stepSimulation(dt, 0);
     for (BodyNative* b : s.bodies)
         if (b->inWorld && b->owner) Access::PostStep(*b);
-    // Write-backs moved these colliders' transforms; that was not code moving them.
+    // Write-backs moved the body members' transforms; that was not code moving them (a
+    // member's shape moves with its body). A trigger riding on a body has its own object,
+    // which the next sync moves to where the body went.
     for (ColliderNative* n : s.order)
-        if (n->wanted && n->attached && n->owner) n->stamp = n->owner->GetTransform().ChangeStamp();
+        if (n->wanted && n->member && n->owner) n->stamp = n->owner->GetTransform().ChangeStamp();
     GatherPairs();
     BuildEvents();
     Deliver();

@@ -230,6 +230,35 @@ TEST_F(PhysicsEvents, DoorTurnedByCodeBlocksABody) {
     }
 }
 
+// A trigger carried by a moving dynamic body goes where the body goes: a sensor on a ball
+// rolling (no gravity, 2 m/s) past a post enters it once and leaves it once, whether the
+// sensor is on the ball's own object or on a child; nothing pushes the ball.
+TEST_F(PhysicsEvents, TriggerOnAMovingBodyFollowsIt) {
+    struct Case {
+        const char* name;
+        bool onChild;
+    };
+    for (const Case& c : {Case{"sensor on the body's object", false}, Case{"sensor on a child", true}}) {
+        World::Reset();
+        GameObject* post = Box("Post", {3, 0, 0}, {0.2f, 2, 0.2f});
+        ContactLog* postLog = Log(post, "post");
+        GameObject* ball = Make("Ball", {0, 0, 0});
+        Rigidbody* rb = Body(ball, false, false);
+        rb->SetVelocity({2, 0, 0});
+        GameObject* holder = c.onChild ? Make("Sensor", {0, 0, 0}, &ball->GetTransform()) : ball;
+        auto* sensor = holder->AddComponent<SphereCollider>();
+        sensor->SetRadius(0.5f);
+        sensor->SetTrigger(true);
+        ContactLog* sensorLog = Log(holder, "sensor");
+        Step(100);  // 4 m: past the post at 3 m
+        EXPECT_EQ(sensorLog->triggerEnter, 1) << c.name;
+        EXPECT_EQ(sensorLog->triggerExit, 1) << c.name;
+        EXPECT_EQ(postLog->triggerEnter, 1) << c.name;
+        EXPECT_GT(sensorLog->triggerStay, 10) << c.name << ": about 0.6 m of overlap at 0.04 m per step";
+        EXPECT_NEAR(ball->GetTransform().Position().x, 4.0f, 0.01f) << c.name << ": a trigger pushes nothing";
+    }
+}
+
 TEST_F(PhysicsEvents, RunTimeEditsTakeEffectAtTheNextStep) {
     GameObject* volume = Box("Volume", {0, 0, 0}, {1, 1, 1}, true);
     ContactLog* vlog = Log(volume, "volume");
