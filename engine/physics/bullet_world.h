@@ -81,6 +81,7 @@ struct BodyNative {
     bool inWorld = false;
     bool wanted = false;
     bool shapeDirty = true;
+    bool reshaped = false;  // since the last sync: added again (new shape or role) or a compound child moved
     bool dead = false;
     uint64_t stamp = ~0ull;
     float builtMass = -1.0f;
@@ -104,6 +105,8 @@ struct Access {
     static void PostStep(BodyNative& n);
     static glm::vec3 LinearFactor(const Rigidbody& b);
     static glm::vec3 AngularFactor(const Rigidbody& b);
+    // A MovePosition or MoveRotation waits for the next step.
+    static bool MoveRequested(const Rigidbody& b) { return b.hasMovePosition_ || b.hasMoveRotation_; }
 };
 
 // The overlap state of one trigger pair whose shapes are all convex, kept in the pair

@@ -229,7 +229,9 @@ void Rigidbody::MoveRotation(glm::quat q) {
 }
 
 bool Rigidbody::IsSleeping() const {
-    return native_ && native_->body && native_->inWorld && !native_->body->isActive();
+    // A kinematic body standing still rests in Bullet too, but it is not asleep: it does
+    // not wait to be woken by a touch.
+    return native_ && native_->body && native_->inWorld && native_->builtKinematic != 1 && !native_->body->isActive();
 }
 void Rigidbody::WakeUp() {
     wakeRequest_ = true;

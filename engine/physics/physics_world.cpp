@@ -305,6 +305,7 @@ void RebuildBodyShape(BodyNative& b) {
     if (wasIn) {
         B().world.addRigidBody(b.body.get());
         b.inWorld = true;
+        b.reshaped = true;
     }
 }
 
@@ -331,6 +332,7 @@ void ApplyBodySettings(BodyNative& b) {
         if (wasIn) {
             B().world.addRigidBody(&body);
             b.inWorld = true;
+            b.reshaped = true;
         }
     }
     float wantMass = kin ? 0.0f : mass;
@@ -520,6 +522,7 @@ void SyncCollider(ColliderNative& n) {
             if (member->compound && n.childIndex >= 0 && n.childIndex < member->compound->getNumChildShapes()) {
                 btTransform inv = PoseOf(n.attached->GetTransform()).inverse();
                 member->compound->updateChildTransform(n.childIndex, inv * ShapePose(n, t), true);
+                member->reshaped = true;
             } else if (!member->compound && d.center != glm::vec3(0.0f)) {
                 member->shapeDirty = true;
             }
@@ -559,6 +562,26 @@ void SyncCollider(ColliderNative& n) {
         }
         B().world.updateSingleAabb(n.object.get());
     }
+    // A trigger is awake on the steps it is new, reshaped or moved only: its pairs with
+    // resting or static colliders keep their last answer instead of being tested again at
+    // the same poses. Triggers push nothing, so nothing needs waking by them.
+    if (n.builtTrigger) n.object->forceActivationState(moved || fresh ? ACTIVE_TAG : ISLAND_SLEEPING);
+}
+
+// A kinematic body is awake on the steps it moves: Bullet then derives its velocity from
+// the move and it wakes the bodies it touches. Standing still it sleeps with the zero
+// velocity Bullet would derive, so Bullet skips it and bodies resting on it may sleep.
+void SetKinematicAwake(btRigidBody& body, bool awake) {
+    const bool asleep = body.getActivationState() == ISLAND_SLEEPING;
+    if (awake == !asleep) return;
+    if (awake) {
+        body.forceActivationState(DISABLE_DEACTIVATION);
+        return;
+    }
+    body.forceActivationState(ISLAND_SLEEPING);
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.setInterpolationWorldTransform(body.getWorldTransform());
 }
 
 void SyncBody(BodyNative& b) {
@@ -573,9 +596,14 @@ void SyncBody(BodyNative& b) {
         ApplyBodySettings(b);
         b.stamp = ~0ull;
     }
+    // A body that (re)joined the world or whose compound changed is tested once even if it
+    // stands still.
+    const bool reshaped = b.reshaped;
+    b.reshaped = false;
     Transform& t = rb.GetTransform();
     uint64_t stamp = t.ChangeStamp();
-    if (b.builtKinematic == 1 || stamp != b.stamp) {
+    const bool moved = stamp != b.stamp;
+    if (moved) {
         btTransform pose = PoseOf(t);
         b.body->setWorldTransform(pose);
         if (b.builtKinematic != 1 || b.stamp == ~0ull) b.body->setInterpolationWorldTransform(pose);
@@ -583,6 +611,7 @@ void SyncBody(BodyNative& b) {
         B().world.updateSingleAabb(b.body.get());
     }
     b.stamp = stamp;
+    if (b.builtKinematic == 1) SetKinematicAwake(*b.body, moved || reshaped || Access::MoveRequested(rb));
 }
 
 void Unbuild(ColliderNative& n) {

@@ -135,6 +135,40 @@ TEST_F(PhysicsBodies, RestingBodySleepsAndSettingVelocityWakesIt) {
     EXPECT_FALSE(r2->IsSleeping());
 }
 
+// A still kinematic body does not keep what rests on it awake, has no velocity and is not
+// reported asleep; when it moves again (by its transform or by MovePosition) the crate on
+// it wakes and rides along.
+TEST_F(PhysicsBodies, CrateOnAStillKinematicPlatformSleepsAndWakesWhenItMoves) {
+    struct Case {
+        const char* name;
+        bool byMovePosition;
+    };
+    for (const Case& c : {Case{"platform moved by its transform", false}, Case{"platform moved by MovePosition", true}}) {
+        World::Reset();
+        GameObject* platform = Box("Platform", {0, 0, 0}, {6, 0.5f, 6});
+        Rigidbody* kin = Body(platform, true);
+        GameObject* crate = Box("Crate", {0, 0.8f, 0}, {1, 1, 1});
+        Rigidbody* rb = Body(crate);
+        Step(200);
+        ASSERT_TRUE(rb->IsSleeping()) << c.name;
+        EXPECT_FALSE(kin->IsSleeping()) << c.name;
+        EXPECT_EQ(kin->Velocity(), glm::vec3(0.0f)) << c.name;
+        for (int i = 1; i <= 20; ++i) {
+            glm::vec3 to{0, 0.02f * float(i), 0};  // lifts 0.4 m at 1 m/s
+            if (c.byMovePosition)
+                kin->MovePosition(to);
+            else
+                platform->GetTransform().SetPosition(to);
+            Step();
+        }
+        EXPECT_FALSE(rb->IsSleeping()) << c.name;
+        EXPECT_NEAR(kin->Velocity().y, 1.0f, 1e-2f) << c.name;
+        EXPECT_NEAR(crate->GetTransform().Position().y, 0.75f + 0.4f, 0.05f) << c.name << ": lifted with the platform";
+        Step(5);
+        EXPECT_EQ(kin->Velocity(), glm::vec3(0.0f)) << c.name << ": still again";
+    }
+}
+
 TEST_F(PhysicsBodies, FrozenAxesDoNotMove) {
     GameObject* g = Box("Slider", {0, 0, 0}, {1, 1, 1});
     Rigidbody* rb = Body(g, false, false);

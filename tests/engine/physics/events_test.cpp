@@ -259,6 +259,40 @@ TEST_F(PhysicsEvents, TriggerOnAMovingBodyFollowsIt) {
     }
 }
 
+// Triggers and still kinematic bodies are not tested again while nothing moves; what does
+// move is: a collider on a child of a still kinematic body moved by code, a still trigger
+// reshaped, a still trigger on a still kinematic body moved by code.
+TEST_F(PhysicsEvents, WhatMovesNextToStillThingsIsTestedAgain) {
+    // Volume at the origin (trigger, 1 m box); the walker's body stands still 2 m away.
+    struct Case {
+        const char* name;
+        void (*change)(GameObject* volume, GameObject* arm);
+    };
+    const Case cases[] = {
+        {"arm of a still kinematic body reaches in",
+         [](GameObject*, GameObject* arm) { arm->GetTransform().SetLocalPosition({-1.8f, 0, 0}); }},
+        {"volume grows to the arm", [](GameObject* v, GameObject*) { v->GetComponent<BoxCollider>()->SetSize({4, 1, 1}); }},
+        {"volume moved onto the arm", [](GameObject* v, GameObject*) { v->GetTransform().SetPosition({2, 0, 0}); }},
+    };
+    for (const Case& c : cases) {
+        World::Reset();
+        GameObject* volume = Box("Volume", {0, 0, 0}, {1, 1, 1}, true);
+        ContactLog* vlog = Log(volume, "volume");
+        GameObject* walker = Make("Walker", {2, 0, 0});
+        Body(walker, true);
+        GameObject* arm = Box("Arm", {2, 0, 0}, {0.5f, 0.5f, 0.5f});
+        arm->GetTransform().SetParent(&walker->GetTransform());
+        Step(5);
+        ASSERT_EQ(vlog->triggerEnter, 0) << c.name;
+        c.change(volume, arm);
+        Step();
+        EXPECT_EQ(vlog->triggerEnter, 1) << c.name;
+        Step(3);
+        EXPECT_EQ(vlog->triggerStay, 3) << c.name << ": stays while still";
+        EXPECT_EQ(vlog->triggerExit, 0) << c.name;
+    }
+}
+
 TEST_F(PhysicsEvents, RunTimeEditsTakeEffectAtTheNextStep) {
     GameObject* volume = Box("Volume", {0, 0, 0}, {1, 1, 1}, true);
     ContactLog* vlog = Log(volume, "volume");
