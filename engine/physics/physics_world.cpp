@@ -89,6 +89,11 @@ struct Bullet {
         TriggerOverlap::Install(dispatcher);
         // Static objects get their bounds refreshed when code moves them; the rest by activity.
         world.setForceUpdateAllAabbs(false);
+        // The solver stops iterating a batch of islands once its impulses have settled (the
+        // squared changes of one pass sum below this, in (N s)^2): resting and landing
+        // contacts settle in a few of the 10 passes. What this changes in the poses is
+        // smaller than what one pass more or less changes.
+        world.getSolverInfo().m_leastSquaresResidualThreshold = 1e-5f;
     }
 };
 
@@ -112,6 +117,41 @@ struct Event {
     size_t firstContact, contactCount;
 };
 
+// Sorts records by their 64-bit `key` (two scene indices), stably. Every step sorts all
+// touching pairs, and a comparison sort of a few thousand records cost a good part of a
+// step in which everything rests. So each record becomes one word, its two indices above
+// its position, and the words get one counting pass per byte of the indices that differs
+// (usually four); the records are then gathered in that order.
+template <class T>
+void SortByKey(std::vector<T>& v, std::vector<T>& scratch, std::vector<uint64_t>& words, std::vector<uint64_t>& spare) {
+    const size_t n = v.size();
+    constexpr uint64_t kIndexLimit = 1u << 20, kPositionBits = 24;
+    bool fits = n < (size_t(1) << kPositionBits);
+    for (const T& x : v) fits = fits && (x.key >> 32) < kIndexLimit && (x.key & 0xffffffffu) < kIndexLimit;
+    if (!fits || n < 64) {
+        std::stable_sort(v.begin(), v.end(), [](const T& a, const T& b) { return a.key < b.key; });
+        return;
+    }
+    words.resize(n);
+    spare.resize(n);
+    uint64_t differ = 0;
+    for (size_t i = 0; i < n; ++i) {
+        words[i] = ((v[i].key >> 32) << 44) | ((v[i].key & 0xfffffu) << kPositionBits) | i;
+        differ |= words[i] ^ words[0];
+    }
+    for (unsigned shift = kPositionBits; shift < 64; shift += 8) {
+        if (((differ >> shift) & 0xff) == 0) continue;
+        size_t start[257] = {};
+        for (uint64_t w : words) ++start[((w >> shift) & 0xff) + 1];
+        for (int d = 0; d < 256; ++d) start[d + 1] += start[d];
+        for (uint64_t w : words) spare[start[(w >> shift) & 0xff]++] = w;
+        words.swap(spare);
+    }
+    scratch.resize(n);
+    for (size_t i = 0; i < n; ++i) scratch[i] = v[words[i] & ((uint64_t(1) << kPositionBits) - 1)];
+    v.swap(scratch);
+}
+
 struct State {
     Bullet* bullet = nullptr;
     std::vector<ColliderNative*> colliders;  // every native, any order
@@ -123,8 +163,10 @@ struct State {
     bool delivering = false;
     glm::vec3 gravity = kDefaultGravity;
     uint32_t ignore[32] = {};
-    std::vector<PairRec> prev, cur;
-    std::vector<RawContact> contacts;
+    std::vector<PairRec> prev, cur, curScratch;
+    std::vector<PairRec> quiet, quietPrev;  // touching pairs without listeners (GatherPairs)
+    std::vector<RawContact> contacts, contactScratch;
+    std::vector<uint64_t> sortWords, sortSpare;
     std::vector<Event> events;
     std::vector<size_t> oldCounts;
     std::vector<ColliderNative*> oldFlat;
@@ -188,6 +230,7 @@ void PurgePairs(ColliderNative* n) {
     State& s = S();
     auto gone = [n](const PairRec& p) { return p.a == n || p.b == n; };
     s.prev.erase(std::remove_if(s.prev.begin(), s.prev.end(), gone), s.prev.end());
+    s.quietPrev.erase(std::remove_if(s.quietPrev.begin(), s.quietPrev.end(), gone), s.quietPrev.end());
 }
 
 void RemoveOwnObject(ColliderNative* n) {
@@ -478,11 +521,18 @@ void Rescan() {
     }
     for (ColliderNative* n : s.colliders)
         if (!n->mark) n->wanted = false;
+    // Listeners may have come: the pairs nobody heard last step count as touching before,
+    // so a new listener hears them stay, not enter (the ones still unheard get an exit
+    // event nobody receives).
+    s.prev.insert(s.prev.end(), s.quietPrev.begin(), s.quietPrev.end());
+    s.quietPrev.clear();
     for (PairRec& p : s.prev) {
         if (p.a->sceneOrder > p.b->sceneOrder) std::swap(p.a, p.b);
         p.key = PairKey(p.a, p.b);
     }
     std::sort(s.prev.begin(), s.prev.end(), [](const PairRec& a, const PairRec& b) { return a.key < b.key; });
+    s.prev.erase(std::unique(s.prev.begin(), s.prev.end(), [](const PairRec& a, const PairRec& b) { return a.key == b.key; }),
+                 s.prev.end());
 }
 
 void SyncCollider(ColliderNative& n) {
@@ -639,10 +689,15 @@ bool BoundsMeet(const btCollisionObject* o0, const btCollisionObject* o1) {
     return !h0 || !h1 || TestAabbAgainstAabb2(h0->m_aabbMin, h0->m_aabbMax, h1->m_aabbMin, h1->m_aabbMax);
 }
 
+// The pairs touching after a step: those with a listener on either side go to `cur`, to be
+// sorted and compared with the last step's; the rest to `quiet`, kept unsorted only in
+// case a listener comes (see Rescan). Resting bodies nobody listens to then cost no sort.
 void GatherPairs() {
     State& s = S();
     s.cur.clear();
+    s.quiet.clear();
     s.contacts.clear();
+    auto keep = [&s](const PairRec& rec) { (rec.a->receivers || rec.b->receivers ? s.cur : s.quiet).push_back(rec); };
     // The pair of colliders behind two leaves, ordered by scene order; false when either is gone.
     auto resolve = [](const btCollisionObject* o0, int i0, const btCollisionObject* o1, int i1, PairRec& out,
                       bool& swap) {
@@ -674,7 +729,7 @@ void GatherPairs() {
             bool swap = false;
             if (!resolve(o0, p.m_index0, o1, p.m_index1, rec, swap)) continue;
             if (rec.key != lastKey) {
-                s.cur.push_back(rec);
+                keep(rec);
                 lastKey = rec.key;
             }
             if (!rec.trigger && (rec.a->receivers || rec.b->receivers)) {
@@ -684,20 +739,19 @@ void GatherPairs() {
             }
         }
     }
+    // A trigger answer is fresh whenever either side moved, and touching implies bounds that
+    // meet, so it needs no bounds check.
     for (const TriggerOverlap* t : TriggerOverlap::All()) {
-        if (t->touching.empty() || !BoundsMeet(t->o0, t->o1)) continue;
         for (auto [i0, i1] : t->touching) {
             PairRec rec;
             bool swap = false;
-            if (resolve(t->o0, i0, t->o1, i1, rec, swap)) s.cur.push_back(rec);
+            if (resolve(t->o0, i0, t->o1, i1, rec, swap)) keep(rec);
         }
     }
-    std::sort(s.cur.begin(), s.cur.end(), [](const PairRec& a, const PairRec& b) { return a.key < b.key; });
+    SortByKey(s.cur, s.curScratch, s.sortWords, s.sortSpare);
     s.cur.erase(std::unique(s.cur.begin(), s.cur.end(), [](const PairRec& a, const PairRec& b) { return a.key == b.key; }),
                 s.cur.end());
-    std::sort(s.contacts.begin(), s.contacts.end(), [](const RawContact& a, const RawContact& b) {
-        return a.key != b.key ? a.key < b.key : a.seq < b.seq;
-    });
+    SortByKey(s.contacts, s.contactScratch, s.sortWords, s.sortSpare);  // stable: a pair's contacts stay in the order found
 }
 
 void BuildEvents() {
@@ -769,6 +823,7 @@ void SendCollision(ColliderNative& self, ColliderNative& other, const Event& e, 
 void Deliver() {
     State& s = S();
     s.prev.swap(s.cur);
+    s.quietPrev.swap(s.quiet);
     s.delivering = true;
     for (size_t i = 0; i < s.events.size(); ++i) {
         const Event& e = s.events[i];
@@ -825,6 +880,8 @@ void ResetAll() {
     s.order.clear();
     s.prev.clear();
     s.cur.clear();
+    s.quiet.clear();
+    s.quietPrev.clear();
     s.events.clear();
     s.contacts.clear();
     s.garbage = false;
@@ -945,9 +1002,20 @@ glm::vec3 Access::AngularFactor(const Rigidbody& b) {
 void Access::PreStep(BodyNative& n, float dt) {
     Rigidbody& rb = *n.owner;
     btRigidBody& body = *n.body;
-    auto clearPending = [&rb] {
+    // Force and torque sums waiting for this step; most bodies have none.
+    glm::vec3 dv(0.0f), dw(0.0f);
+    if (rb.forcesPending_) {
+        const float inv = n.builtMass > 0 ? 1.0f / n.builtMass : 0.0f;
+        const auto& L = rb.pendingLinear_;
+        const auto& A = rb.pendingAngular_;
+        dv = (L[int(ForceMode::Force)] * dt + L[int(ForceMode::Impulse)]) * inv + L[int(ForceMode::VelocityChange)] +
+             L[int(ForceMode::Acceleration)] * dt;
+        const glm::vec3 torque = A[int(ForceMode::Force)] * dt + A[int(ForceMode::Impulse)];
+        dw = ToGlm(body.getInvInertiaTensorWorld() * ToBt(torque)) + A[int(ForceMode::VelocityChange)] +
+             A[int(ForceMode::Acceleration)] * dt;
         for (int i = 0; i < 4; ++i) rb.pendingLinear_[i] = rb.pendingAngular_[i] = glm::vec3(0.0f);
-    };
+        rb.forcesPending_ = false;
+    }
     if (rb.sleepRequest_ && n.builtSleep == 1) {
         body.setLinearVelocity(btVector3(0, 0, 0));
         body.setAngularVelocity(btVector3(0, 0, 0));
@@ -966,7 +1034,6 @@ void Access::PreStep(BodyNative& n, float dt) {
             body.setWorldTransform(tr);
         }
         n.preStepVelocity = rb.velocity_;
-        clearPending();
         return;
     }
     if (rb.hasMovePosition_ || rb.hasMoveRotation_) {
@@ -987,17 +1054,7 @@ void Access::PreStep(BodyNative& n, float dt) {
         body.setAngularVelocity(ToBt(rb.angularVelocity_ * af));
         body.activate(true);
     }
-    const float inv = n.builtMass > 0 ? 1.0f / n.builtMass : 0.0f;
-    const auto& L = rb.pendingLinear_;
-    const auto& A = rb.pendingAngular_;
-    glm::vec3 dv = (L[int(ForceMode::Force)] * dt + L[int(ForceMode::Impulse)]) * inv + L[int(ForceMode::VelocityChange)] +
-                   L[int(ForceMode::Acceleration)] * dt;
-    glm::vec3 torque = A[int(ForceMode::Force)] * dt + A[int(ForceMode::Impulse)];
-    glm::vec3 dw = ToGlm(body.getInvInertiaTensorWorld() * ToBt(torque)) + A[int(ForceMode::VelocityChange)] +
-                   A[int(ForceMode::Acceleration)] * dt;
-    clearPending();
-    bool push = dv != glm::vec3(0.0f) || dw != glm::vec3(0.0f);
-    if (push) body.activate(true);
+    if (dv != glm::vec3(0.0f) || dw != glm::vec3(0.0f)) body.activate(true);
     n.preStepVelocity = ToGlm(body.getLinearVelocity());
     if (!body.isActive()) return;
     glm::vec3 v = (ToGlm(body.getLinearVelocity()) + dv * lf) / (1.0f + std::max(0.0f, rb.drag_) * dt);

@@ -96,6 +96,8 @@ void ForEachLeaf(const btCollisionObject* o, F&& fn) {
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
     auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    // Neither side awake: the last answer stands (Bullet's own callback asks the same first).
+    if (!d.needsCollision(o0, o1)) return;
     // A pair keeps its shapes for its lifetime (a shape change takes the object out of the
     // world, which drops its pairs), so this choice is the same at every step of the pair.
     const bool own = (IsTriggerObject(o0) || IsTriggerObject(o1)) && AllConvex(o0->getCollisionShape()) &&
@@ -104,7 +106,6 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDisp
         btCollisionDispatcher::defaultNearCallback(pair, d, info);
         return;
     }
-    if (!d.needsCollision(o0, o1)) return;  // neither side awake: the last answer stands
     if (!pair.m_algorithm) {
         // Freed by the pair cache through the dispatcher, which frees memory that is not
         // from its pool with btAlignedFree.

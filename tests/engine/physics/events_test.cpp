@@ -293,6 +293,40 @@ TEST_F(PhysicsEvents, WhatMovesNextToStillThingsIsTestedAgain) {
     }
 }
 
+// A listener added to something already touching hears the touch go on (stay), not begin:
+// the world keeps the pairs nobody listens to as well.
+TEST_F(PhysicsEvents, AListenerAddedDuringATouchHearsItStay) {
+    struct Case {
+        const char* name;
+        bool trigger;     // the crate rests in a trigger volume instead of on a solid floor
+        bool onTheFloor;  // the listener goes on the floor (or volume) instead of the crate
+    };
+    const Case cases[] = {
+        {"crate on the floor, listener on the crate", false, false},
+        {"crate on the floor, listener on the floor", false, true},
+        {"crate in a volume, listener on the crate", true, false},
+        {"crate in a volume, listener on the volume", true, true},
+    };
+    for (const Case& c : cases) {
+        World::Reset();
+        GameObject* floor = Floor();
+        if (c.trigger) Box("Volume", {0, 0.5f, 0}, {3, 3, 3}, true);
+        GameObject* crate = Box("Crate", {0, 0.6f, 0}, {1, 1, 1});
+        Body(crate);
+        Step(30);
+        GameObject* hearer = c.onTheFloor ? (c.trigger ? GameObject::Find("Volume") : floor) : crate;
+        ContactLog* log = Log(hearer, "late");
+        Step(3);
+        if (c.trigger) {
+            EXPECT_EQ(log->triggerEnter, 0) << c.name;
+            EXPECT_EQ(log->triggerStay, 3) << c.name;
+        } else {
+            EXPECT_EQ(log->collisionEnter, 0) << c.name;
+            EXPECT_EQ(log->collisionStay, 3) << c.name;
+        }
+    }
+}
+
 TEST_F(PhysicsEvents, RunTimeEditsTakeEffectAtTheNextStep) {
     GameObject* volume = Box("Volume", {0, 0, 0}, {1, 1, 1}, true);
     ContactLog* vlog = Log(volume, "volume");
