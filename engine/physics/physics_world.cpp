@@ -89,10 +89,10 @@ struct Bullet {
         TriggerOverlap::Install(dispatcher);
         // Static objects get their bounds refreshed when code moves them; the rest by activity.
         world.setForceUpdateAllAabbs(false);
-        // The solver stops iterating a batch of islands once its impulses have settled (the
-        // squared changes of one pass sum below this, in (N s)^2): resting and landing
-        // contacts settle in a few of the 10 passes. What this changes in the poses is
-        // smaller than what one pass more or less changes.
+        // The solver stops iterating a batch of islands once it has settled: when no row of
+        // a pass changed the velocity along it by more than about 3 mm/s (Bullet compares
+        // the largest square, in m^2/s^2). Resting and landing contacts settle in a few of
+        // the 10 passes; what this changes in the poses is less than one pass more or less.
         world.getSolverInfo().m_leastSquaresResidualThreshold = 1e-5f;
     }
 };
