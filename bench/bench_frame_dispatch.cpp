@@ -16,9 +16,10 @@ class DispatchWalker : public tw::Behaviour {
     TW_TYPE(DispatchWalker, tw::Behaviour)
 public:
     void Update() override {
+        const float dt = tw::Time::DeltaTime();
         tw::Transform& t = GetTransform();
         glm::vec3 p = t.LocalPosition();
-        p.x += tw::Time::DeltaTime();
+        p.x += dt;
         t.SetLocalPosition(p);
     }
 };
