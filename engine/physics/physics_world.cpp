@@ -20,6 +20,10 @@ namespace {
 
 constexpr float kMinExtent = 1e-4f;
 constexpr glm::vec3 kDefaultGravity{0.0f, -9.81f, 0.0f};
+// A body moving slower than kSleepSpeed m/s and turning slower than kSleepSpeed rad/s for
+// kSleepAfterSeconds falls asleep.
+constexpr float kSleepSpeed = 0.15f;
+constexpr float kSleepAfterSeconds = 1.0f;
 
 struct SideInfo {
     ColliderNative* col = nullptr;  // known when the object stands for one collider
@@ -89,11 +93,18 @@ struct Bullet {
         TriggerOverlap::Install(dispatcher);
         // Static objects get their bounds refreshed when code moves them; the rest by activity.
         world.setForceUpdateAllAabbs(false);
-        // The solver stops iterating a batch of islands once it has settled: when no row of
-        // a pass changed the velocity along it by more than about 3 mm/s (Bullet compares
-        // the largest square, in m^2/s^2). Resting and landing contacts settle in a few of
-        // the 10 passes; what this changes in the poses is less than one pass more or less.
+        // The solver stops iterating an island once it has settled: when no row of a pass
+        // changed the velocity along it by more than about 3 mm/s (Bullet compares the
+        // largest square, in m^2/s^2). Islands are solved one by one (not in batches) so
+        // that a settled island does not iterate on for a tumbling one. Resting and landing
+        // contacts settle in a few of the 10 passes; what this changes in the poses is less
+        // than one pass more or less changes.
         world.getSolverInfo().m_leastSquaresResidualThreshold = 1e-5f;
+        world.getSolverInfo().m_minimumSolverBatchSize = 1;
+        // A body falls asleep after 1 s below the sleeping speeds (CreateBody), not Bullet's
+        // 2 s: a landed crate stops costing a solver pass per step sooner, and what still
+        // creeps that slowly moves at most a few centimetres in the second it no longer gets.
+        gDeactivationTime = kSleepAfterSeconds;
     }
 };
 
@@ -424,8 +435,8 @@ void CreateBody(BodyNative& b) {
     info.m_friction = 0.6f;
     info.m_rollingFriction = 0.0f;
     info.m_restitution = 0.0f;
-    info.m_linearSleepingThreshold = 0.15f;
-    info.m_angularSleepingThreshold = 0.15f;
+    info.m_linearSleepingThreshold = kSleepSpeed;
+    info.m_angularSleepingThreshold = kSleepSpeed;
     b.body = std::make_unique<btRigidBody>(info);
     b.body->setUserIndex(kRoleBody);
     b.body->setUserPointer(&b);

@@ -8,7 +8,8 @@
 // 0.05: v *= 1 / (1 + drag * dt) each step), "velocity", "angularVelocity" (world, m/s and
 // rad/s), "isKinematic", "useGravity" (default true), "freezePositionX/Y/Z",
 // "freezeRotationX/Y/Z" (world axes the body may not move along / turn about), "neverSleep"
-// (a resting body normally sleeps until touched or pushed).
+// (a resting body normally sleeps until touched or pushed: one that moved slower than
+// 0.15 m/s and turned slower than 0.15 rad/s for 1 s).
 #pragma once
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

@@ -135,6 +135,31 @@ TEST_F(PhysicsBodies, RestingBodySleepsAndSettingVelocityWakesIt) {
     EXPECT_FALSE(r2->IsSleeping());
 }
 
+// A body falls asleep once it has moved slower than 0.15 m/s (and turned slower than
+// 0.15 rad/s) for 1 s; one that keeps moving faster does not.
+TEST_F(PhysicsBodies, BodiesSleepAfterASecondBelowTheSleepingSpeed) {
+    struct Case {
+        const char* name;
+        glm::vec3 velocity;  // no gravity, nothing touches it
+        int steps;
+        bool asleep;
+    };
+    const Case cases[] = {
+        {"still, 0.8 s", {0, 0, 0}, 40, false},
+        {"still, 1.2 s", {0, 0, 0}, 60, true},
+        {"drifting at 0.1 m/s, 1.2 s", {0.1f, 0, 0}, 60, true},
+        {"sliding at 0.5 m/s, 4 s", {0.5f, 0, 0}, 200, false},
+    };
+    for (const Case& c : cases) {
+        World::Reset();
+        GameObject* g = Box("Puck", {0, 5, 0}, {1, 1, 1});
+        Rigidbody* rb = Body(g, false, false);
+        rb->SetVelocity(c.velocity);
+        Step(c.steps);
+        EXPECT_EQ(rb->IsSleeping(), c.asleep) << c.name;
+    }
+}
+
 // A still kinematic body does not keep what rests on it awake, has no velocity and is not
 // reported asleep; when it moves again (by its transform or by MovePosition) the crate on
 // it wakes and rides along.
