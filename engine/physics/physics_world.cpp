@@ -58,11 +58,13 @@ struct Filter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
         auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        // A body without a solid collider has an empty shape: nothing to touch. (In the pair
+        // cache a kinematic one would still wake every sleeping body around its origin.)
         if (o0->getCollisionShape()->getShapeType() == EMPTY_SHAPE_PROXYTYPE ||
             o1->getCollisionShape()->getShapeType() == EMPTY_SHAPE_PROXYTYPE)
             return false;
-        SideInfo a = Info(static_cast<const btCollisionObject*>(p0->m_clientObject));
-        SideInfo b = Info(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        SideInfo a = Info(o0);
+        SideInfo b = Info(o1);
         if (a.attached && a.attached == b.attached) return false;
         if (a.trigger || b.trigger) {
             if (!a.hasBody && !b.hasBody) return false;

@@ -93,7 +93,7 @@ private:
     // Force and torque waiting for the next step, one sum per ForceMode (world space).
     glm::vec3 pendingLinear_[4] = {glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.0f)};
     glm::vec3 pendingAngular_[4] = {glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.0f)};
-    bool forcesPending_ = false;  // some sum above is not zero
+    bool forcesPending_ = false;  // something was added to the sums above since the last step
     bool hasMovePosition_ = false, hasMoveRotation_ = false;
     glm::vec3 movePosition_{0.0f};
     glm::quat moveRotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -1,8 +1,8 @@
 // Trigger pairs answered by an overlap test of our own instead of Bullet's contact
 // generation. A trigger only needs to know whether it touches the other collider, not
 // where or how deep, yet Bullet's convex algorithm runs GJK and then EPA for every
-// overlapping pair on every step one side is awake (a kinematic trigger is always
-// awake), and builds a contact manifold nobody reads. Here a trigger pair whose shapes
+// overlapping pair on every step one side is awake, and builds a contact manifold nobody
+// reads. Here a trigger pair whose shapes
 // are all convex gets a small algorithm object in the pair cache's slot: it keeps the
 // leaf pairs (compound child against compound child) that touch as of the last test,
 // exactly as a persistent manifold keeps its points while neither side is awake.

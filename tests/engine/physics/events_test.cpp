@@ -230,6 +230,74 @@ TEST_F(PhysicsEvents, DoorTurnedByCodeBlocksABody) {
     }
 }
 
+// A trigger touches what comes within 5 mm of it, whatever the two shapes: a kinematic
+// trigger is placed `gap` metres beside a solid 1 m box (face to face along x, or for a
+// compound body beside its far child) and enters it, or does not.
+TEST_F(PhysicsEvents, TriggersTouchWhatComesWithinFiveMillimetres) {
+    enum class Shape { Sphere, Box, Capsule, Hull };
+    struct Case {
+        const char* name;
+        Shape trigger;
+        bool compound;  // the solid side is a dynamic body of two boxes, the far one reached
+        float gap;
+        int enters;
+    };
+    const Case cases[] = {
+        {"sphere, 3 mm", Shape::Sphere, false, 0.003f, 1},
+        {"sphere, 2 cm", Shape::Sphere, false, 0.02f, 0},
+        {"sphere, overlapping", Shape::Sphere, false, -0.2f, 1},
+        {"box, 3 mm", Shape::Box, false, 0.003f, 1},
+        {"box, 2 cm", Shape::Box, false, 0.02f, 0},
+        {"capsule, 3 mm", Shape::Capsule, false, 0.003f, 1},
+        {"capsule, 2 cm", Shape::Capsule, false, 0.02f, 0},
+        {"convex hull, overlapping", Shape::Hull, false, -0.1f, 1},
+        {"convex hull, 10 cm", Shape::Hull, false, 0.1f, 0},
+        {"sphere by a compound, 3 mm", Shape::Sphere, true, 0.003f, 1},
+        {"sphere by a compound, 2 cm", Shape::Sphere, true, 0.02f, 0},
+    };
+    for (const Case& c : cases) {
+        World::Reset();
+        PhysicsTrace().clear();
+        GameObject* reached = nullptr;
+        if (c.compound) {
+            GameObject* crate = Make("Crate", {0, 0, 0});
+            Body(crate, false, false);
+            Box("Near", {-3, 0, 0}, {1, 1, 1})->GetTransform().SetParent(&crate->GetTransform());
+            reached = Box("Far", {0, 0, 0}, {1, 1, 1});
+            reached->GetTransform().SetParent(&crate->GetTransform());
+        } else {
+            reached = Box("Post", {0, 0, 0}, {1, 1, 1});
+        }
+        // Every trigger shape reaches 0.5 m towards the box from its object's origin.
+        GameObject* sensor = Make("Sensor", {1.0f + c.gap, 0, 0});
+        Collider* col = nullptr;
+        if (c.trigger == Shape::Sphere) col = sensor->AddComponent<SphereCollider>();
+        if (c.trigger == Shape::Box) col = sensor->AddComponent<BoxCollider>();
+        if (c.trigger == Shape::Capsule) {
+            auto* cap = sensor->AddComponent<CapsuleCollider>();
+            cap->SetDirection(0);  // along x: a round end faces the box
+            cap->SetHeight(1.0f);
+            cap->SetRadius(0.25f);
+            col = cap;
+        }
+        if (c.trigger == Shape::Hull) {  // a tetrahedron with a face towards the box
+            auto* m = sensor->AddComponent<MeshCollider>();
+            m->SetTriangles({{-0.5f, -0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0}},
+                            {0, 1, 2, 0, 1, 3, 1, 2, 3, 0, 2, 3});
+            m->SetConvex(true);
+            col = m;
+        }
+        col->SetTrigger(true);
+        Body(sensor, true);
+        ContactLog* log = Log(sensor, "sensor");
+        Step(3);
+        EXPECT_EQ(log->triggerEnter, c.enters) << c.name;
+        if (c.enters == 1 && !PhysicsTrace().empty()) {
+            EXPECT_EQ(PhysicsTrace().front(), "sensor.OnTriggerEnter:" + reached->Name()) << c.name;
+        }
+    }
+}
+
 // A trigger carried by a moving dynamic body goes where the body goes: a sensor on a ball
 // rolling (no gravity, 2 m/s) past a post enters it once and leaves it once, whether the
 // sensor is on the ball's own object or on a child; nothing pushes the ball.
