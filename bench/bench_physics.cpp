@@ -1,7 +1,20 @@
-// 3D physics step cost: 1,000 dynamic boxes falling onto a floor among 500 sphere trigger
-// volumes, one 0.02 s fixed step per frame. Reported per fixed step, while the boxes fall
-// and land (the first 3 s, timed per 150 steps) and once they have settled (per step).
+// 3D physics step cost, reported per 0.02 s fixed step (one step per frame).
+//
+// BM_PeerTriggerField: the peer engine's physics scene (bench/peers/physics) in our
+// engine. A 200 x 2 x 200 static floor with its top at y = 0; 1,000 dynamic unit boxes on
+// a 32 x 32 grid 1.5 m apart, unrotated, 1 to 2.2 m up; 500 sphere triggers of radius 1
+// on a 25 x 20 grid at y = 0.5. Each trigger carries a kinematic Rigidbody, as the peer's
+// trigger areas are bodies of their own: a trigger without a body would not report the
+// static floor, and the peer counts the floor entering every area. Steps 50 to 550 are
+// timed; "entries" counts OnTriggerEnter of solid colliders at the triggers over all 550
+// steps ("floor_entries" the floor's share), the peer's count of bodies entering areas.
+//
+// BM_FallingBoxes / BM_SettledBoxes: 1,000 boxes dropped turned a little onto a floor so
+// they tumble, among 500 static sphere triggers of radius 0.75; the first 150 steps (the
+// boxes fall and land) and single steps once they have settled.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -13,7 +26,68 @@ namespace {
 
 using namespace tw;
 
-void BuildScene() {
+// Counts what enters a trigger the way the peer counts bodies entering an area: solid
+// colliders only (the triggers touch one another, which the peer reports elsewhere).
+class TriggerTally : public Behaviour {
+    TW_TYPE(TriggerTally, Behaviour)
+public:
+    static inline int entries = 0;
+    static inline int floorEntries = 0;
+    void OnTriggerEnter(Collider& other) override {
+        if (other.IsTrigger()) return;
+        ++entries;
+        if (!other.AttachedRigidbody()) ++floorEntries;
+    }
+};
+TW_REGISTER(TriggerTally) {}
+
+void BuildPeerScene() {
+    World::Reset();
+    Log::SetConsole(false);
+    TriggerTally::entries = TriggerTally::floorEntries = 0;
+    GameObject* floor = GameObject::Create("Floor");
+    floor->GetTransform().SetPosition({0, -1, 0});
+    floor->AddComponent<BoxCollider>()->SetSize({200, 2, 200});
+    for (int i = 0; i < 1000; ++i) {
+        const int col = i % 32, row = (i / 32) % 32;
+        GameObject* g = GameObject::Create("Box");
+        g->GetTransform().SetPosition(
+            {float(col) * 1.5f - 24.0f, 1.0f + float(i / 1024) * 1.5f + float(i % 7) * 0.2f, float(row) * 1.5f - 24.0f});
+        g->AddComponent<BoxCollider>();
+        g->AddComponent<Rigidbody>();
+    }
+    for (int j = 0; j < 500; ++j) {
+        GameObject* g = GameObject::Create("Area");
+        g->GetTransform().SetPosition({float(j % 25) * 2.0f - 25.0f, 0.5f, float((j / 25) % 20) * 2.5f - 25.0f});
+        auto* s = g->AddComponent<SphereCollider>();
+        s->SetRadius(1.0f);
+        s->SetTrigger(true);
+        g->AddComponent<Rigidbody>()->SetKinematic(true);
+        g->AddComponent<TriggerTally>();
+    }
+}
+
+// Runs `steps` frames of one fixed step each; returns their wall time in seconds.
+double TimeSteps(int steps) {
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < steps; ++i) World::Get().RunFrame(0.02);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_PeerTriggerField(benchmark::State& state) {
+    constexpr int kWarm = 50, kMeasured = 500;
+    for (auto _ : state) {
+        BuildPeerScene();
+        TimeSteps(kWarm);
+        state.SetIterationTime(TimeSteps(kMeasured) / kMeasured);
+    }
+    state.counters["entries"] = TriggerTally::entries;
+    state.counters["floor_entries"] = TriggerTally::floorEntries;
+    World::Reset();
+}
+BENCHMARK(BM_PeerTriggerField)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BuildFallingScene() {
     World::Reset();
     Log::SetConsole(false);
     GameObject* floor = GameObject::Create("Floor");
@@ -41,21 +115,19 @@ void BuildScene() {
 }
 
 void BM_FallingBoxes(benchmark::State& state) {
+    constexpr int kSteps = 150;
     for (auto _ : state) {
-        state.PauseTiming();
-        BuildScene();
-        state.ResumeTiming();
-        for (int i = 0; i < 150; ++i) World::Get().RunFrame(0.02);
+        BuildFallingScene();
+        state.SetIterationTime(TimeSteps(kSteps) / kSteps);
     }
-    state.SetItemsProcessed(state.iterations() * 150);  // items/s = fixed steps per second
+    World::Reset();
 }
-BENCHMARK(BM_FallingBoxes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FallingBoxes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_SettledBoxes(benchmark::State& state) {
-    BuildScene();
-    for (int i = 0; i < 600; ++i) World::Get().RunFrame(0.02);
+    BuildFallingScene();
+    TimeSteps(600);
     for (auto _ : state) World::Get().RunFrame(0.02);
-    state.SetItemsProcessed(state.iterations());
     World::Reset();
 }
 BENCHMARK(BM_SettledBoxes)->Unit(benchmark::kMillisecond);

@@ -33,6 +33,9 @@ struct ShapeDesc {
 
 struct BodyNative;
 
+// Shapes closer than this count as touching (Bullet keeps resting contacts a little apart).
+inline constexpr float kTouchDistance = 0.005f;
+
 // Bullet user-index values telling what a collision object stands for.
 enum ObjectRole : int { kRoleBody = 1, kRoleCollider = 2 };
 
@@ -59,6 +62,8 @@ struct ColliderNative {
     bool wanted = false;
     bool enabledSeen = false;
     bool receivers = false;        // some behaviour would hear its events
+    std::vector<Behaviour*> listeners;      // behaviours of its object, as of the last scan
+    std::vector<Behaviour*> bodyListeners;  // of its body's object when that differs
     bool movedByCode = false;      // a static collider code has moved: treated as kinematic
     bool character = false;
     bool dead = false;
@@ -76,6 +81,7 @@ struct BodyNative {
     bool inWorld = false;
     bool wanted = false;
     bool shapeDirty = true;
+    bool reshaped = false;  // since the last sync: added again (new shape or role) or a compound child moved
     bool dead = false;
     uint64_t stamp = ~0ull;
     float builtMass = -1.0f;
@@ -99,6 +105,38 @@ struct Access {
     static void PostStep(BodyNative& n);
     static glm::vec3 LinearFactor(const Rigidbody& b);
     static glm::vec3 AngularFactor(const Rigidbody& b);
+    // A MovePosition or MoveRotation waits for the next step.
+    static bool MoveRequested(const Rigidbody& b) { return b.hasMovePosition_ || b.hasMoveRotation_; }
+};
+
+// The overlap state of one trigger pair whose shapes are all convex, kept in the pair
+// cache's algorithm slot instead of a contact algorithm (trigger_overlap.cpp).
+class TriggerOverlap : public btCollisionAlgorithm {
+public:
+    TriggerOverlap(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObject* a, const btCollisionObject* b);
+    ~TriggerOverlap() override;
+    void processCollision(const btCollisionObjectWrapper*, const btCollisionObjectWrapper*, const btDispatcherInfo&,
+                          btManifoldResult*) override {}
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1;
+    }
+    void getAllContactManifolds(btManifoldArray&) override {}
+    // Tests the two objects at their present poses.
+    void Test();
+
+    // Every live pair, in no particular order.
+    static const std::vector<TriggerOverlap*>& All();
+    // Makes the dispatcher hand trigger pairs of convex shapes to these objects.
+    static void Install(btCollisionDispatcher& d);
+
+    const btCollisionObject* o0;
+    const btCollisionObject* o1;
+    // Leaf pairs touching as of the last test: compound child indices, -1 for a plain shape.
+    std::vector<std::pair<int, int>> touching;
+
+private:
+    size_t slot_;
 };
 
 // The world (created on first use, rebuilt by World::Reset).

@@ -204,6 +204,7 @@ void Rigidbody::AddForce(glm::vec3 f, ForceMode mode) {
         return;
     }
     pendingLinear_[int(mode)] += f;
+    forcesPending_ = true;
 }
 void Rigidbody::AddRelativeForce(glm::vec3 f, ForceMode mode) { AddForce(GetTransform().Rotation() * f, mode); }
 void Rigidbody::AddTorque(glm::vec3 t, ForceMode mode) {
@@ -212,6 +213,7 @@ void Rigidbody::AddTorque(glm::vec3 t, ForceMode mode) {
         return;
     }
     pendingAngular_[int(mode)] += t;
+    forcesPending_ = true;
 }
 void Rigidbody::AddRelativeTorque(glm::vec3 t, ForceMode mode) { AddTorque(GetTransform().Rotation() * t, mode); }
 void Rigidbody::AddForceAtPosition(glm::vec3 f, glm::vec3 p, ForceMode mode) {
@@ -229,7 +231,9 @@ void Rigidbody::MoveRotation(glm::quat q) {
 }
 
 bool Rigidbody::IsSleeping() const {
-    return native_ && native_->body && native_->inWorld && !native_->body->isActive();
+    // A kinematic body standing still rests in Bullet too, but it is not asleep: it does
+    // not wait to be woken by a touch.
+    return native_ && native_->body && native_->inWorld && native_->builtKinematic != 1 && !native_->body->isActive();
 }
 void Rigidbody::WakeUp() {
     wakeRequest_ = true;

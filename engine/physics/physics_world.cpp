@@ -18,10 +18,12 @@
 namespace tw::physics_detail {
 namespace {
 
-// Manifold points closer than this count as touching (Bullet keeps points a little apart).
-constexpr float kTouchDistance = 0.005f;
 constexpr float kMinExtent = 1e-4f;
 constexpr glm::vec3 kDefaultGravity{0.0f, -9.81f, 0.0f};
+// A body moving slower than kSleepSpeed m/s and turning slower than kSleepSpeed rad/s for
+// kSleepAfterSeconds falls asleep.
+constexpr float kSleepSpeed = 0.15f;
+constexpr float kSleepAfterSeconds = 1.0f;
 
 struct SideInfo {
     ColliderNative* col = nullptr;  // known when the object stands for one collider
@@ -54,8 +56,15 @@ SideInfo Info(const btCollisionObject* o) {
 // (dynamic or kinematic) on one side; solid pairs need a dynamic body; then the layer matrix.
 struct Filter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        SideInfo a = Info(static_cast<const btCollisionObject*>(p0->m_clientObject));
-        SideInfo b = Info(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        // A body without a solid collider has an empty shape: nothing to touch. (In the pair
+        // cache a kinematic one would still wake every sleeping body around its origin.)
+        if (o0->getCollisionShape()->getShapeType() == EMPTY_SHAPE_PROXYTYPE ||
+            o1->getCollisionShape()->getShapeType() == EMPTY_SHAPE_PROXYTYPE)
+            return false;
+        SideInfo a = Info(o0);
+        SideInfo b = Info(o1);
         if (a.attached && a.attached == b.attached) return false;
         if (a.trigger || b.trigger) {
             if (!a.hasBody && !b.hasBody) return false;
@@ -83,8 +92,21 @@ struct Bullet {
     Filter filter;
     Bullet() {
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        TriggerOverlap::Install(dispatcher);
         // Static objects get their bounds refreshed when code moves them; the rest by activity.
         world.setForceUpdateAllAabbs(false);
+        // The solver stops iterating an island once it has settled: when no row of a pass
+        // changed the velocity along it by more than about 3 mm/s (Bullet compares the
+        // largest square, in m^2/s^2). Islands are solved one by one (not in batches) so
+        // that a settled island does not iterate on for a tumbling one. Resting and landing
+        // contacts settle in a few of the 10 passes; what this changes in the poses is less
+        // than one pass more or less changes.
+        world.getSolverInfo().m_leastSquaresResidualThreshold = 1e-5f;
+        world.getSolverInfo().m_minimumSolverBatchSize = 1;
+        // A body falls asleep after 1 s below the sleeping speeds (CreateBody), not Bullet's
+        // 2 s: a landed crate stops costing a solver pass per step sooner, and what still
+        // creeps that slowly moves at most a few centimetres in the second it no longer gets.
+        gDeactivationTime = kSleepAfterSeconds;
     }
 };
 
@@ -108,6 +130,41 @@ struct Event {
     size_t firstContact, contactCount;
 };
 
+// Sorts records by their 64-bit `key` (two scene indices), stably. Every step sorts all
+// touching pairs, and a comparison sort of a few thousand records cost a good part of a
+// step in which everything rests. So each record becomes one word, its two indices above
+// its position, and the words get one counting pass per byte of the indices that differs
+// (usually four); the records are then gathered in that order.
+template <class T>
+void SortByKey(std::vector<T>& v, std::vector<T>& scratch, std::vector<uint64_t>& words, std::vector<uint64_t>& spare) {
+    const size_t n = v.size();
+    constexpr uint64_t kIndexLimit = 1u << 20, kPositionBits = 24;
+    bool fits = n < (size_t(1) << kPositionBits);
+    for (const T& x : v) fits = fits && (x.key >> 32) < kIndexLimit && (x.key & 0xffffffffu) < kIndexLimit;
+    if (!fits || n < 64) {
+        std::stable_sort(v.begin(), v.end(), [](const T& a, const T& b) { return a.key < b.key; });
+        return;
+    }
+    words.resize(n);
+    spare.resize(n);
+    uint64_t differ = 0;
+    for (size_t i = 0; i < n; ++i) {
+        words[i] = ((v[i].key >> 32) << 44) | ((v[i].key & 0xfffffu) << kPositionBits) | i;
+        differ |= words[i] ^ words[0];
+    }
+    for (unsigned shift = kPositionBits; shift < 64; shift += 8) {
+        if (((differ >> shift) & 0xff) == 0) continue;
+        size_t start[257] = {};
+        for (uint64_t w : words) ++start[((w >> shift) & 0xff) + 1];
+        for (int d = 0; d < 256; ++d) start[d + 1] += start[d];
+        for (uint64_t w : words) spare[start[(w >> shift) & 0xff]++] = w;
+        words.swap(spare);
+    }
+    scratch.resize(n);
+    for (size_t i = 0; i < n; ++i) scratch[i] = v[words[i] & ((uint64_t(1) << kPositionBits) - 1)];
+    v.swap(scratch);
+}
+
 struct State {
     Bullet* bullet = nullptr;
     std::vector<ColliderNative*> colliders;  // every native, any order
@@ -119,8 +176,10 @@ struct State {
     bool delivering = false;
     glm::vec3 gravity = kDefaultGravity;
     uint32_t ignore[32] = {};
-    std::vector<PairRec> prev, cur;
-    std::vector<RawContact> contacts;
+    std::vector<PairRec> prev, cur, curScratch;
+    std::vector<PairRec> quiet, quietPrev;  // touching pairs without listeners (GatherPairs)
+    std::vector<RawContact> contacts, contactScratch;
+    std::vector<uint64_t> sortWords, sortSpare;
     std::vector<Event> events;
     std::vector<size_t> oldCounts;
     std::vector<ColliderNative*> oldFlat;
@@ -147,10 +206,28 @@ uint64_t PairKey(const ColliderNative* a, const ColliderNative* b) {
     return (uint64_t(uint32_t(a->sceneOrder)) << 32) | uint32_t(b->sceneOrder);
 }
 
-bool HasBehaviour(const GameObject& g) {
+void ListBehaviours(const GameObject& g, std::vector<Behaviour*>& out) {
+    out.clear();
     for (auto& c : g.Components())
-        if (dynamic_cast<const Behaviour*>(c.get())) return true;
-    return false;
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.push_back(b);
+}
+
+// World::DeliverToBehaviours without walking the object's components per event: while the
+// world's change epoch is the one of the last rescan, no component was added or removed
+// and no object (de)activated or destroyed since, so the behaviours listed then are the
+// object's behaviours, and none has been deleted (deletion waits for the end of the frame).
+// The checks per call are the ones the world makes; after a change, the world delivers.
+template <class F>
+void DeliverTo(GameObject& g, const std::vector<Behaviour*>& listed, const char* what, F&& fn) {
+    if (World::Get().ChangeEpoch() != S().epoch) {
+        World::DeliverToBehaviours(g, what, fn);
+        return;
+    }
+    if (!g.ActiveInHierarchy()) return;
+    for (Behaviour* b : listed) {
+        if (b->IsPendingDestroy() || !g.ActiveInHierarchy()) continue;
+        World::Guard(b, what, [&] { fn(*b); });
+    }
 }
 
 btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.Rotation()), ToBt(t.Position())); }
@@ -166,6 +243,7 @@ void PurgePairs(ColliderNative* n) {
     State& s = S();
     auto gone = [n](const PairRec& p) { return p.a == n || p.b == n; };
     s.prev.erase(std::remove_if(s.prev.begin(), s.prev.end(), gone), s.prev.end());
+    s.quietPrev.erase(std::remove_if(s.quietPrev.begin(), s.quietPrev.end(), gone), s.quietPrev.end());
 }
 
 void RemoveOwnObject(ColliderNative* n) {
@@ -283,6 +361,7 @@ void RebuildBodyShape(BodyNative& b) {
     if (wasIn) {
         B().world.addRigidBody(b.body.get());
         b.inWorld = true;
+        b.reshaped = true;
     }
 }
 
@@ -309,6 +388,7 @@ void ApplyBodySettings(BodyNative& b) {
         if (wasIn) {
             B().world.addRigidBody(&body);
             b.inWorld = true;
+            b.reshaped = true;
         }
     }
     float wantMass = kin ? 0.0f : mass;
@@ -357,8 +437,8 @@ void CreateBody(BodyNative& b) {
     info.m_friction = 0.6f;
     info.m_rollingFriction = 0.0f;
     info.m_restitution = 0.0f;
-    info.m_linearSleepingThreshold = 0.15f;
-    info.m_angularSleepingThreshold = 0.15f;
+    info.m_linearSleepingThreshold = kSleepSpeed;
+    info.m_angularSleepingThreshold = kSleepSpeed;
     b.body = std::make_unique<btRigidBody>(info);
     b.body->setUserIndex(kRoleBody);
     b.body->setUserPointer(&b);
@@ -445,15 +525,27 @@ void Rescan() {
         BodyNative* bn = rb ? Access::Native(*rb) : nullptr;
         n->attached = bn && bn->wanted ? rb : nullptr;
         n->bodyObject = n->attached ? &n->attached->GetGameObject() : &g;
-        n->receivers = HasBehaviour(g) || (n->bodyObject != &g && HasBehaviour(*n->bodyObject));
+        ListBehaviours(g, n->listeners);
+        if (n->bodyObject != &g)
+            ListBehaviours(*n->bodyObject, n->bodyListeners);
+        else
+            n->bodyListeners.clear();
+        n->receivers = !n->listeners.empty() || !n->bodyListeners.empty();
     }
     for (ColliderNative* n : s.colliders)
         if (!n->mark) n->wanted = false;
+    // Listeners may have come: the pairs nobody heard last step count as touching before,
+    // so a new listener hears them stay, not enter (the ones still unheard get an exit
+    // event nobody receives).
+    s.prev.insert(s.prev.end(), s.quietPrev.begin(), s.quietPrev.end());
+    s.quietPrev.clear();
     for (PairRec& p : s.prev) {
         if (p.a->sceneOrder > p.b->sceneOrder) std::swap(p.a, p.b);
         p.key = PairKey(p.a, p.b);
     }
     std::sort(s.prev.begin(), s.prev.end(), [](const PairRec& a, const PairRec& b) { return a.key < b.key; });
+    s.prev.erase(std::unique(s.prev.begin(), s.prev.end(), [](const PairRec& a, const PairRec& b) { return a.key == b.key; }),
+                 s.prev.end());
 }
 
 void SyncCollider(ColliderNative& n) {
@@ -493,6 +585,7 @@ void SyncCollider(ColliderNative& n) {
             if (member->compound && n.childIndex >= 0 && n.childIndex < member->compound->getNumChildShapes()) {
                 btTransform inv = PoseOf(n.attached->GetTransform()).inverse();
                 member->compound->updateChildTransform(n.childIndex, inv * ShapePose(n, t), true);
+                member->reshaped = true;
             } else if (!member->compound && d.center != glm::vec3(0.0f)) {
                 member->shapeDirty = true;
             }
@@ -532,6 +625,26 @@ void SyncCollider(ColliderNative& n) {
         }
         B().world.updateSingleAabb(n.object.get());
     }
+    // A trigger is awake on the steps it is new, reshaped or moved only: its pairs with
+    // resting or static colliders keep their last answer instead of being tested again at
+    // the same poses. Triggers push nothing, so nothing needs waking by them.
+    if (n.builtTrigger) n.object->forceActivationState(moved || fresh ? ACTIVE_TAG : ISLAND_SLEEPING);
+}
+
+// A kinematic body is awake on the steps it moves: Bullet then derives its velocity from
+// the move and it wakes the bodies it touches. Standing still it sleeps with the zero
+// velocity Bullet would derive, so Bullet skips it and bodies resting on it may sleep.
+void SetKinematicAwake(btRigidBody& body, bool awake) {
+    const bool asleep = body.getActivationState() == ISLAND_SLEEPING;
+    if (awake == !asleep) return;
+    if (awake) {
+        body.forceActivationState(DISABLE_DEACTIVATION);
+        return;
+    }
+    body.forceActivationState(ISLAND_SLEEPING);
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.setInterpolationWorldTransform(body.getWorldTransform());
 }
 
 void SyncBody(BodyNative& b) {
@@ -546,9 +659,14 @@ void SyncBody(BodyNative& b) {
         ApplyBodySettings(b);
         b.stamp = ~0ull;
     }
+    // A body that (re)joined the world or whose compound changed is tested once even if it
+    // stands still.
+    const bool reshaped = b.reshaped;
+    b.reshaped = false;
     Transform& t = rb.GetTransform();
     uint64_t stamp = t.ChangeStamp();
-    if (b.builtKinematic == 1 || stamp != b.stamp) {
+    const bool moved = stamp != b.stamp;
+    if (moved) {
         btTransform pose = PoseOf(t);
         b.body->setWorldTransform(pose);
         if (b.builtKinematic != 1 || b.stamp == ~0ull) b.body->setInterpolationWorldTransform(pose);
@@ -556,6 +674,7 @@ void SyncBody(BodyNative& b) {
         B().world.updateSingleAabb(b.body.get());
     }
     b.stamp = stamp;
+    if (b.builtKinematic == 1) SetKinematicAwake(*b.body, moved || reshaped || Access::MoveRequested(rb));
 }
 
 void Unbuild(ColliderNative& n) {
@@ -575,10 +694,36 @@ glm::vec3 SideVelocity(const ColliderNative& n) {
     return glm::vec3(0.0f);
 }
 
+// The broadphase drops pairs that came apart a few steps late, and their manifolds (or
+// trigger answers) may still hold the last touch: bounds that no longer meet are not touching.
+bool BoundsMeet(const btCollisionObject* o0, const btCollisionObject* o1) {
+    const btBroadphaseProxy* h0 = o0->getBroadphaseHandle();
+    const btBroadphaseProxy* h1 = o1->getBroadphaseHandle();
+    return !h0 || !h1 || TestAabbAgainstAabb2(h0->m_aabbMin, h0->m_aabbMax, h1->m_aabbMin, h1->m_aabbMax);
+}
+
+// The pairs touching after a step: those with a listener on either side go to `cur`, to be
+// sorted and compared with the last step's; the rest to `quiet`, kept unsorted only in
+// case a listener comes (see Rescan). Resting bodies nobody listens to then cost no sort.
 void GatherPairs() {
     State& s = S();
     s.cur.clear();
+    s.quiet.clear();
     s.contacts.clear();
+    auto keep = [&s](const PairRec& rec) { (rec.a->receivers || rec.b->receivers ? s.cur : s.quiet).push_back(rec); };
+    // The pair of colliders behind two leaves, ordered by scene order; false when either is gone.
+    auto resolve = [](const btCollisionObject* o0, int i0, const btCollisionObject* o1, int i1, PairRec& out,
+                      bool& swap) {
+        ColliderNative* c0 = ResolveCollider(o0, i0);
+        ColliderNative* c1 = ResolveCollider(o1, i1);
+        if (!c0 || !c1 || c0 == c1) return false;
+        swap = c0->sceneOrder > c1->sceneOrder;
+        out.a = swap ? c1 : c0;
+        out.b = swap ? c0 : c1;
+        out.key = PairKey(out.a, out.b);
+        out.trigger = out.a->builtTrigger || out.b->builtTrigger;
+        return true;
+    };
     btCollisionDispatcher& d = B().dispatcher;
     uint32_t seq = 0;
     const int count = d.getNumManifolds();
@@ -588,40 +733,38 @@ void GatherPairs() {
         if (np == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
-        // The broadphase drops pairs that came apart a few steps late, and their manifolds
-        // may still hold the last points: bounds that no longer meet are not touching.
-        const btBroadphaseProxy* h0 = o0->getBroadphaseHandle();
-        const btBroadphaseProxy* h1 = o1->getBroadphaseHandle();
-        if (h0 && h1 && !TestAabbAgainstAabb2(h0->m_aabbMin, h0->m_aabbMax, h1->m_aabbMin, h1->m_aabbMax)) continue;
+        if (!BoundsMeet(o0, o1)) continue;
         uint64_t lastKey = ~0ull;
         for (int j = 0; j < np; ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);
             if (p.getDistance() > kTouchDistance) continue;
-            ColliderNative* c0 = ResolveCollider(o0, p.m_index0);
-            ColliderNative* c1 = ResolveCollider(o1, p.m_index1);
-            if (!c0 || !c1 || c0 == c1) continue;
-            bool swap = c0->sceneOrder > c1->sceneOrder;
-            ColliderNative* a = swap ? c1 : c0;
-            ColliderNative* b = swap ? c0 : c1;
-            uint64_t key = PairKey(a, b);
-            bool trigger = a->builtTrigger || b->builtTrigger;
-            if (key != lastKey) {
-                s.cur.push_back({key, a, b, trigger});
-                lastKey = key;
+            PairRec rec;
+            bool swap = false;
+            if (!resolve(o0, p.m_index0, o1, p.m_index1, rec, swap)) continue;
+            if (rec.key != lastKey) {
+                keep(rec);
+                lastKey = rec.key;
             }
-            if (!trigger && (a->receivers || b->receivers)) {
+            if (!rec.trigger && (rec.a->receivers || rec.b->receivers)) {
                 glm::vec3 n = ToGlm(p.m_normalWorldOnB);  // from body1 towards body0
                 glm::vec3 pt = (ToGlm(p.getPositionWorldOnA()) + ToGlm(p.getPositionWorldOnB())) * 0.5f;
-                s.contacts.push_back({key, seq++, pt, swap ? -n : n, p.getDistance()});
+                s.contacts.push_back({rec.key, seq++, pt, swap ? -n : n, p.getDistance()});
             }
         }
     }
-    std::sort(s.cur.begin(), s.cur.end(), [](const PairRec& a, const PairRec& b) { return a.key < b.key; });
+    // A trigger answer is fresh whenever either side moved, and touching implies bounds that
+    // meet, so it needs no bounds check.
+    for (const TriggerOverlap* t : TriggerOverlap::All()) {
+        for (auto [i0, i1] : t->touching) {
+            PairRec rec;
+            bool swap = false;
+            if (resolve(t->o0, i0, t->o1, i1, rec, swap)) keep(rec);
+        }
+    }
+    SortByKey(s.cur, s.curScratch, s.sortWords, s.sortSpare);
     s.cur.erase(std::unique(s.cur.begin(), s.cur.end(), [](const PairRec& a, const PairRec& b) { return a.key == b.key; }),
                 s.cur.end());
-    std::sort(s.contacts.begin(), s.contacts.end(), [](const RawContact& a, const RawContact& b) {
-        return a.key != b.key ? a.key < b.key : a.seq < b.seq;
-    });
+    SortByKey(s.contacts, s.contactScratch, s.sortWords, s.sortSpare);  // stable: a pair's contacts stay in the order found
 }
 
 void BuildEvents() {
@@ -660,8 +803,8 @@ void SendTrigger(ColliderNative& self, ColliderNative& other, EventKind kind) {
         else b.OnTriggerExit(o);
     };
     GameObject& g = self.owner->GetGameObject();
-    World::DeliverToBehaviours(g, kNames[int(kind)], call);
-    if (self.bodyObject && self.bodyObject != &g) World::DeliverToBehaviours(*self.bodyObject, kNames[int(kind)], call);
+    DeliverTo(g, self.listeners, kNames[int(kind)], call);
+    if (self.bodyObject && self.bodyObject != &g) DeliverTo(*self.bodyObject, self.bodyListeners, kNames[int(kind)], call);
 }
 
 void SendCollision(ColliderNative& self, ColliderNative& other, const Event& e, float sign) {
@@ -686,13 +829,14 @@ void SendCollision(ColliderNative& self, ColliderNative& other, const Event& e, 
         else b.OnCollisionExit(col);
     };
     GameObject& g = self.owner->GetGameObject();
-    World::DeliverToBehaviours(g, kNames[int(kind)], call);
-    if (self.bodyObject && self.bodyObject != &g) World::DeliverToBehaviours(*self.bodyObject, kNames[int(kind)], call);
+    DeliverTo(g, self.listeners, kNames[int(kind)], call);
+    if (self.bodyObject && self.bodyObject != &g) DeliverTo(*self.bodyObject, self.bodyListeners, kNames[int(kind)], call);
 }
 
 void Deliver() {
     State& s = S();
     s.prev.swap(s.cur);
+    s.quietPrev.swap(s.quiet);
     s.delivering = true;
     for (size_t i = 0; i < s.events.size(); ++i) {
         const Event& e = s.events[i];
@@ -720,9 +864,11 @@ void Step() {
     B().world.stepSimulation(dt, 0);
     for (BodyNative* b : s.bodies)
         if (b->inWorld && b->owner) Access::PostStep(*b);
-    // Write-backs moved these colliders' transforms; that was not code moving them.
+    // Write-backs moved the body members' transforms; that was not code moving them (a
+    // member's shape moves with its body). A trigger riding on a body has its own object,
+    // which the next sync moves to where the body went.
     for (ColliderNative* n : s.order)
-        if (n->wanted && n->attached && n->owner) n->stamp = n->owner->GetTransform().ChangeStamp();
+        if (n->wanted && n->member && n->owner) n->stamp = n->owner->GetTransform().ChangeStamp();
     GatherPairs();
     BuildEvents();
     Deliver();
@@ -747,6 +893,8 @@ void ResetAll() {
     s.order.clear();
     s.prev.clear();
     s.cur.clear();
+    s.quiet.clear();
+    s.quietPrev.clear();
     s.events.clear();
     s.contacts.clear();
     s.garbage = false;
@@ -867,9 +1015,20 @@ glm::vec3 Access::AngularFactor(const Rigidbody& b) {
 void Access::PreStep(BodyNative& n, float dt) {
     Rigidbody& rb = *n.owner;
     btRigidBody& body = *n.body;
-    auto clearPending = [&rb] {
+    // Force and torque sums waiting for this step; most bodies have none.
+    glm::vec3 dv(0.0f), dw(0.0f);
+    if (rb.forcesPending_) {
+        const float inv = n.builtMass > 0 ? 1.0f / n.builtMass : 0.0f;
+        const auto& L = rb.pendingLinear_;
+        const auto& A = rb.pendingAngular_;
+        dv = (L[int(ForceMode::Force)] * dt + L[int(ForceMode::Impulse)]) * inv + L[int(ForceMode::VelocityChange)] +
+             L[int(ForceMode::Acceleration)] * dt;
+        const glm::vec3 torque = A[int(ForceMode::Force)] * dt + A[int(ForceMode::Impulse)];
+        dw = ToGlm(body.getInvInertiaTensorWorld() * ToBt(torque)) + A[int(ForceMode::VelocityChange)] +
+             A[int(ForceMode::Acceleration)] * dt;
         for (int i = 0; i < 4; ++i) rb.pendingLinear_[i] = rb.pendingAngular_[i] = glm::vec3(0.0f);
-    };
+        rb.forcesPending_ = false;
+    }
     if (rb.sleepRequest_ && n.builtSleep == 1) {
         body.setLinearVelocity(btVector3(0, 0, 0));
         body.setAngularVelocity(btVector3(0, 0, 0));
@@ -888,7 +1047,6 @@ void Access::PreStep(BodyNative& n, float dt) {
             body.setWorldTransform(tr);
         }
         n.preStepVelocity = rb.velocity_;
-        clearPending();
         return;
     }
     if (rb.hasMovePosition_ || rb.hasMoveRotation_) {
@@ -909,17 +1067,7 @@ void Access::PreStep(BodyNative& n, float dt) {
         body.setAngularVelocity(ToBt(rb.angularVelocity_ * af));
         body.activate(true);
     }
-    const float inv = n.builtMass > 0 ? 1.0f / n.builtMass : 0.0f;
-    const auto& L = rb.pendingLinear_;
-    const auto& A = rb.pendingAngular_;
-    glm::vec3 dv = (L[int(ForceMode::Force)] * dt + L[int(ForceMode::Impulse)]) * inv + L[int(ForceMode::VelocityChange)] +
-                   L[int(ForceMode::Acceleration)] * dt;
-    glm::vec3 torque = A[int(ForceMode::Force)] * dt + A[int(ForceMode::Impulse)];
-    glm::vec3 dw = ToGlm(body.getInvInertiaTensorWorld() * ToBt(torque)) + A[int(ForceMode::VelocityChange)] +
-                   A[int(ForceMode::Acceleration)] * dt;
-    clearPending();
-    bool push = dv != glm::vec3(0.0f) || dw != glm::vec3(0.0f);
-    if (push) body.activate(true);
+    if (dv != glm::vec3(0.0f) || dw != glm::vec3(0.0f)) body.activate(true);
     n.preStepVelocity = ToGlm(body.getLinearVelocity());
     if (!body.isActive()) return;
     glm::vec3 v = (ToGlm(body.getLinearVelocity()) + dv * lf) / (1.0f + std::max(0.0f, rb.drag_) * dt);

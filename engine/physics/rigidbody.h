@@ -8,7 +8,8 @@
 // 0.05: v *= 1 / (1 + drag * dt) each step), "velocity", "angularVelocity" (world, m/s and
 // rad/s), "isKinematic", "useGravity" (default true), "freezePositionX/Y/Z",
 // "freezeRotationX/Y/Z" (world axes the body may not move along / turn about), "neverSleep"
-// (a resting body normally sleeps until touched or pushed).
+// (a resting body normally sleeps until touched or pushed: one that moved slower than
+// 0.15 m/s and turned slower than 0.15 rad/s for 1 s).
 #pragma once
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -92,6 +93,7 @@ private:
     // Force and torque waiting for the next step, one sum per ForceMode (world space).
     glm::vec3 pendingLinear_[4] = {glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.0f)};
     glm::vec3 pendingAngular_[4] = {glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.0f)};
+    bool forcesPending_ = false;  // something was added to the sums above since the last step
     bool hasMovePosition_ = false, hasMoveRotation_ = false;
     glm::vec3 movePosition_{0.0f};
     glm::quat moveRotation_{1.0f, 0.0f, 0.0f, 0.0f};

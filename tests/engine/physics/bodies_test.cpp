@@ -135,6 +135,65 @@ TEST_F(PhysicsBodies, RestingBodySleepsAndSettingVelocityWakesIt) {
     EXPECT_FALSE(r2->IsSleeping());
 }
 
+// A body falls asleep once it has moved slower than 0.15 m/s (and turned slower than
+// 0.15 rad/s) for 1 s; one that keeps moving faster does not.
+TEST_F(PhysicsBodies, BodiesSleepAfterASecondBelowTheSleepingSpeed) {
+    struct Case {
+        const char* name;
+        glm::vec3 velocity;  // no gravity, nothing touches it
+        int steps;
+        bool asleep;
+    };
+    const Case cases[] = {
+        {"still, 0.8 s", {0, 0, 0}, 40, false},
+        {"still, 1.2 s", {0, 0, 0}, 60, true},
+        {"drifting at 0.1 m/s, 1.2 s", {0.1f, 0, 0}, 60, true},
+        {"sliding at 0.5 m/s, 4 s", {0.5f, 0, 0}, 200, false},
+    };
+    for (const Case& c : cases) {
+        World::Reset();
+        GameObject* g = Box("Puck", {0, 5, 0}, {1, 1, 1});
+        Rigidbody* rb = Body(g, false, false);
+        rb->SetVelocity(c.velocity);
+        Step(c.steps);
+        EXPECT_EQ(rb->IsSleeping(), c.asleep) << c.name;
+    }
+}
+
+// A still kinematic body does not keep what rests on it awake, has no velocity and is not
+// reported asleep; when it moves again (by its transform or by MovePosition) the crate on
+// it wakes and rides along.
+TEST_F(PhysicsBodies, CrateOnAStillKinematicPlatformSleepsAndWakesWhenItMoves) {
+    struct Case {
+        const char* name;
+        bool byMovePosition;
+    };
+    for (const Case& c : {Case{"platform moved by its transform", false}, Case{"platform moved by MovePosition", true}}) {
+        World::Reset();
+        GameObject* platform = Box("Platform", {0, 0, 0}, {6, 0.5f, 6});
+        Rigidbody* kin = Body(platform, true);
+        GameObject* crate = Box("Crate", {0, 0.8f, 0}, {1, 1, 1});
+        Rigidbody* rb = Body(crate);
+        Step(200);
+        ASSERT_TRUE(rb->IsSleeping()) << c.name;
+        EXPECT_FALSE(kin->IsSleeping()) << c.name;
+        EXPECT_EQ(kin->Velocity(), glm::vec3(0.0f)) << c.name;
+        for (int i = 1; i <= 20; ++i) {
+            glm::vec3 to{0, 0.02f * float(i), 0};  // lifts 0.4 m at 1 m/s
+            if (c.byMovePosition)
+                kin->MovePosition(to);
+            else
+                platform->GetTransform().SetPosition(to);
+            Step();
+        }
+        EXPECT_FALSE(rb->IsSleeping()) << c.name;
+        EXPECT_NEAR(kin->Velocity().y, 1.0f, 1e-2f) << c.name;
+        EXPECT_NEAR(crate->GetTransform().Position().y, 0.75f + 0.4f, 0.05f) << c.name << ": lifted with the platform";
+        Step(5);
+        EXPECT_EQ(kin->Velocity(), glm::vec3(0.0f)) << c.name << ": still again";
+    }
+}
+
 TEST_F(PhysicsBodies, FrozenAxesDoNotMove) {
     GameObject* g = Box("Slider", {0, 0, 0}, {1, 1, 1});
     Rigidbody* rb = Body(g, false, false);

@@ -230,6 +230,171 @@ TEST_F(PhysicsEvents, DoorTurnedByCodeBlocksABody) {
     }
 }
 
+// A trigger touches what comes within 5 mm of it, whatever the two shapes: a kinematic
+// trigger is placed `gap` metres beside a solid 1 m box (face to face along x, or for a
+// compound body beside its far child) and enters it, or does not.
+TEST_F(PhysicsEvents, TriggersTouchWhatComesWithinFiveMillimetres) {
+    enum class Shape { Sphere, Box, Capsule, Hull };
+    struct Case {
+        const char* name;
+        Shape trigger;
+        bool compound;  // the solid side is a dynamic body of two boxes, the far one reached
+        float gap;
+        int enters;
+    };
+    const Case cases[] = {
+        {"sphere, 3 mm", Shape::Sphere, false, 0.003f, 1},
+        {"sphere, 2 cm", Shape::Sphere, false, 0.02f, 0},
+        {"sphere, overlapping", Shape::Sphere, false, -0.2f, 1},
+        {"box, 3 mm", Shape::Box, false, 0.003f, 1},
+        {"box, 2 cm", Shape::Box, false, 0.02f, 0},
+        {"capsule, 3 mm", Shape::Capsule, false, 0.003f, 1},
+        {"capsule, 2 cm", Shape::Capsule, false, 0.02f, 0},
+        {"convex hull, overlapping", Shape::Hull, false, -0.1f, 1},
+        {"convex hull, 10 cm", Shape::Hull, false, 0.1f, 0},
+        {"sphere by a compound, 3 mm", Shape::Sphere, true, 0.003f, 1},
+        {"sphere by a compound, 2 cm", Shape::Sphere, true, 0.02f, 0},
+    };
+    for (const Case& c : cases) {
+        World::Reset();
+        PhysicsTrace().clear();
+        GameObject* reached = nullptr;
+        if (c.compound) {
+            GameObject* crate = Make("Crate", {0, 0, 0});
+            Body(crate, false, false);
+            Box("Near", {-3, 0, 0}, {1, 1, 1})->GetTransform().SetParent(&crate->GetTransform());
+            reached = Box("Far", {0, 0, 0}, {1, 1, 1});
+            reached->GetTransform().SetParent(&crate->GetTransform());
+        } else {
+            reached = Box("Post", {0, 0, 0}, {1, 1, 1});
+        }
+        // Every trigger shape reaches 0.5 m towards the box from its object's origin.
+        GameObject* sensor = Make("Sensor", {1.0f + c.gap, 0, 0});
+        Collider* col = nullptr;
+        if (c.trigger == Shape::Sphere) col = sensor->AddComponent<SphereCollider>();
+        if (c.trigger == Shape::Box) col = sensor->AddComponent<BoxCollider>();
+        if (c.trigger == Shape::Capsule) {
+            auto* cap = sensor->AddComponent<CapsuleCollider>();
+            cap->SetDirection(0);  // along x: a round end faces the box
+            cap->SetHeight(1.0f);
+            cap->SetRadius(0.25f);
+            col = cap;
+        }
+        if (c.trigger == Shape::Hull) {  // a tetrahedron with a face towards the box
+            auto* m = sensor->AddComponent<MeshCollider>();
+            m->SetTriangles({{-0.5f, -0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0}},
+                            {0, 1, 2, 0, 1, 3, 1, 2, 3, 0, 2, 3});
+            m->SetConvex(true);
+            col = m;
+        }
+        col->SetTrigger(true);
+        Body(sensor, true);
+        ContactLog* log = Log(sensor, "sensor");
+        Step(3);
+        EXPECT_EQ(log->triggerEnter, c.enters) << c.name;
+        if (c.enters == 1 && !PhysicsTrace().empty()) {
+            EXPECT_EQ(PhysicsTrace().front(), "sensor.OnTriggerEnter:" + reached->Name()) << c.name;
+        }
+    }
+}
+
+// A trigger carried by a moving dynamic body goes where the body goes: a sensor on a ball
+// rolling (no gravity, 2 m/s) past a post enters it once and leaves it once, whether the
+// sensor is on the ball's own object or on a child; nothing pushes the ball.
+TEST_F(PhysicsEvents, TriggerOnAMovingBodyFollowsIt) {
+    struct Case {
+        const char* name;
+        bool onChild;
+    };
+    for (const Case& c : {Case{"sensor on the body's object", false}, Case{"sensor on a child", true}}) {
+        World::Reset();
+        GameObject* post = Box("Post", {3, 0, 0}, {0.2f, 2, 0.2f});
+        ContactLog* postLog = Log(post, "post");
+        GameObject* ball = Make("Ball", {0, 0, 0});
+        Rigidbody* rb = Body(ball, false, false);
+        rb->SetVelocity({2, 0, 0});
+        GameObject* holder = c.onChild ? Make("Sensor", {0, 0, 0}, &ball->GetTransform()) : ball;
+        auto* sensor = holder->AddComponent<SphereCollider>();
+        sensor->SetRadius(0.5f);
+        sensor->SetTrigger(true);
+        ContactLog* sensorLog = Log(holder, "sensor");
+        Step(100);  // 4 m: past the post at 3 m
+        EXPECT_EQ(sensorLog->triggerEnter, 1) << c.name;
+        EXPECT_EQ(sensorLog->triggerExit, 1) << c.name;
+        EXPECT_EQ(postLog->triggerEnter, 1) << c.name;
+        EXPECT_GT(sensorLog->triggerStay, 10) << c.name << ": about 0.6 m of overlap at 0.04 m per step";
+        EXPECT_NEAR(ball->GetTransform().Position().x, 4.0f, 0.01f) << c.name << ": a trigger pushes nothing";
+    }
+}
+
+// Triggers and still kinematic bodies are not tested again while nothing moves; what does
+// move is: a collider on a child of a still kinematic body moved by code, a still trigger
+// reshaped, a still trigger on a still kinematic body moved by code.
+TEST_F(PhysicsEvents, WhatMovesNextToStillThingsIsTestedAgain) {
+    // Volume at the origin (trigger, 1 m box); the walker's body stands still 2 m away.
+    struct Case {
+        const char* name;
+        void (*change)(GameObject* volume, GameObject* arm);
+    };
+    const Case cases[] = {
+        {"arm of a still kinematic body reaches in",
+         [](GameObject*, GameObject* arm) { arm->GetTransform().SetLocalPosition({-1.8f, 0, 0}); }},
+        {"volume grows to the arm", [](GameObject* v, GameObject*) { v->GetComponent<BoxCollider>()->SetSize({4, 1, 1}); }},
+        {"volume moved onto the arm", [](GameObject* v, GameObject*) { v->GetTransform().SetPosition({2, 0, 0}); }},
+    };
+    for (const Case& c : cases) {
+        World::Reset();
+        GameObject* volume = Box("Volume", {0, 0, 0}, {1, 1, 1}, true);
+        ContactLog* vlog = Log(volume, "volume");
+        GameObject* walker = Make("Walker", {2, 0, 0});
+        Body(walker, true);
+        GameObject* arm = Box("Arm", {2, 0, 0}, {0.5f, 0.5f, 0.5f});
+        arm->GetTransform().SetParent(&walker->GetTransform());
+        Step(5);
+        ASSERT_EQ(vlog->triggerEnter, 0) << c.name;
+        c.change(volume, arm);
+        Step();
+        EXPECT_EQ(vlog->triggerEnter, 1) << c.name;
+        Step(3);
+        EXPECT_EQ(vlog->triggerStay, 3) << c.name << ": stays while still";
+        EXPECT_EQ(vlog->triggerExit, 0) << c.name;
+    }
+}
+
+// A listener added to something already touching hears the touch go on (stay), not begin:
+// the world keeps the pairs nobody listens to as well.
+TEST_F(PhysicsEvents, AListenerAddedDuringATouchHearsItStay) {
+    struct Case {
+        const char* name;
+        bool trigger;     // the crate rests in a trigger volume instead of on a solid floor
+        bool onTheFloor;  // the listener goes on the floor (or volume) instead of the crate
+    };
+    const Case cases[] = {
+        {"crate on the floor, listener on the crate", false, false},
+        {"crate on the floor, listener on the floor", false, true},
+        {"crate in a volume, listener on the crate", true, false},
+        {"crate in a volume, listener on the volume", true, true},
+    };
+    for (const Case& c : cases) {
+        World::Reset();
+        GameObject* floor = Floor();
+        if (c.trigger) Box("Volume", {0, 0.5f, 0}, {3, 3, 3}, true);
+        GameObject* crate = Box("Crate", {0, 0.6f, 0}, {1, 1, 1});
+        Body(crate);
+        Step(30);
+        GameObject* hearer = c.onTheFloor ? (c.trigger ? GameObject::Find("Volume") : floor) : crate;
+        ContactLog* log = Log(hearer, "late");
+        Step(3);
+        if (c.trigger) {
+            EXPECT_EQ(log->triggerEnter, 0) << c.name;
+            EXPECT_EQ(log->triggerStay, 3) << c.name;
+        } else {
+            EXPECT_EQ(log->collisionEnter, 0) << c.name;
+            EXPECT_EQ(log->collisionStay, 3) << c.name;
+        }
+    }
+}
+
 TEST_F(PhysicsEvents, RunTimeEditsTakeEffectAtTheNextStep) {
     GameObject* volume = Box("Volume", {0, 0, 0}, {1, 1, 1}, true);
     ContactLog* vlog = Log(volume, "volume");
