@@ -55,6 +55,7 @@ protected:
         Prefs::DeleteAll();
         Time::SetTimeScale(1);
         Random::Seed(7);
+        log.Clear();  // cases of a table call SetUp again
         static const bool searched = [] {
             Assets::AddSearchPath(std::string(TAILWAG_TEST_DATA) + "/game/characters/fixtures");
             return true;
