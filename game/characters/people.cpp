@@ -140,7 +140,7 @@ Routine DadBehavior::GolfRoutine() {
         GetTransform().SetLocalPosition(startPos);
         SpawnBall();
         co_await WaitForSeconds(1.0);
-        FireTrigger("putter_trigger");
+        FireTrigger(kPutterTrigger);
         co_await WaitForSeconds(1.0);
         Putt();
         co_await WaitForSeconds(timeToNextPut);
@@ -188,7 +188,7 @@ void DadBehavior::Putt() {
 
 void DadBehavior::HandleGoodPutt() {
     Log::Info("HandleGoodPutt");
-    FireTrigger("cheer_trigger");
+    FireTrigger(kCheerTrigger);
 }
 
 void DadBehavior::HandleInteraction() {
@@ -212,13 +212,13 @@ void MomBehavior::OnEnable() {
     if (currentActivity == MomActivity::MobilePhone) {
         // Shown again: an earlier tablet session or reaction may have put it away.
         ShowProp(MobilePhone.Get(), true, "MobilePhone");
-        FireTrigger("phone_trigger");
+        FireTrigger(kPhoneTrigger);
         return;
     }
     ShowProp(MobilePhone.Get(), false, "MobilePhone");
     const glm::vec3 e = GetTransform().EulerAngles();
     GetTransform().SetEulerAngles(glm::vec3(e.x, 180.0f, e.z));
-    FireTrigger("typing_trigger");
+    FireTrigger(kTypingTrigger);
 }
 
 void MomBehavior::HandleInteraction() {
@@ -264,13 +264,13 @@ void BoyBehavior::OnEnable() {
         } else {
             Missing("Chair", "no chair is moved");
         }
-        FireTrigger("read_trigger");
+        FireTrigger(kReadTrigger);
         return;
     }
     ShowProp(RemoteControl.Get(), true, "RemoteControl");
     ShowProp(Tank.Get(), true, "Tank");
     ShowProp(Book.Get(), false, "Book");
-    FireTrigger("rc_trigger");
+    FireTrigger(kRemoteTrigger);
     SetTankTimer(true);
 }
 
@@ -294,11 +294,11 @@ void GirlBehavior::OnEnable() {
     currentActivity = static_cast<GirlActivitiy>(Pick(2));
     if (currentActivity == GirlActivitiy::Guitar) {
         ShowProp(Guitar.Get(), true, "Guitar");
-        FireTrigger("guitar_trigger");
+        FireTrigger(kGuitarTrigger);
         return;
     }
     ShowProp(Guitar.Get(), false, "Guitar");
-    FireTrigger("dance_trigger");
+    FireTrigger(kDanceTrigger);
 }
 
 void GirlBehavior::HandleInteraction() {

@@ -57,6 +57,9 @@ class PeopleBehavior : public Behaviour {
 public:
     // The person's reaction to being disturbed.
     virtual void HandleInteraction() = 0;
+    // Every animation trigger this behaviour fires on the person's animator (scene
+    // content is checked against the person's controller with it).
+    virtual std::vector<std::string> AnimationTriggers() const { return {}; }
 
 protected:
     // Reports this behaviour to the level controller, when a place is running.
@@ -120,9 +123,13 @@ public:
     bool StopPutting = false;
     glm::vec3 startPos{0.0f};
 
+    static constexpr const char* kPutterTrigger = "putter_trigger";
+    static constexpr const char* kCheerTrigger = "cheer_trigger";
+
     void OnEnable() override;
     void OnDisable() override;
     void HandleInteraction() override;
+    std::vector<std::string> AnimationTriggers() const override { return {kPutterTrigger, kCheerTrigger}; }
     // A ball reached the cup.
     void HandleGoodPutt();
     Routine GolfRoutine();
@@ -146,9 +153,12 @@ class MomBehavior : public PeopleBehavior {
 public:
     Ref<GameObject> MobilePhone;
     MomActivity currentActivity = MomActivity::MobilePhone;
+    static constexpr const char* kPhoneTrigger = "phone_trigger";
+    static constexpr const char* kTypingTrigger = "typing_trigger";
 
     void OnEnable() override;
     void HandleInteraction() override;
+    std::vector<std::string> AnimationTriggers() const override { return {kPhoneTrigger, kTypingTrigger}; }
 };
 
 // The boy: reading a book on his chair ("read_trigger"; tank and remote hidden, the
@@ -167,9 +177,12 @@ public:
     glm::vec3 ChairPosition{0.0f};
     glm::vec3 ChainAngles{0.0f};
     BoyActivity currentActivity = BoyActivity::RemoteControlTank;
+    static constexpr const char* kReadTrigger = "read_trigger";
+    static constexpr const char* kRemoteTrigger = "rc_trigger";
 
     void OnEnable() override;
     void HandleInteraction() override;
+    std::vector<std::string> AnimationTriggers() const override { return {kReadTrigger, kRemoteTrigger}; }
 
 private:
     void SetTankTimer(bool on);
@@ -183,9 +196,12 @@ class GirlBehavior : public PeopleBehavior {
 public:
     Ref<GameObject> Guitar;
     GirlActivitiy currentActivity = GirlActivitiy::Dance;
+    static constexpr const char* kGuitarTrigger = "guitar_trigger";
+    static constexpr const char* kDanceTrigger = "dance_trigger";
 
     void OnEnable() override;
     void HandleInteraction() override;
+    std::vector<std::string> AnimationTriggers() const override { return {kGuitarTrigger, kDanceTrigger}; }
 };
 
 // A prop a person holds: when it wakes it moves under "Hand" (a part of the person's

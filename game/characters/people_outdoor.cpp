@@ -43,7 +43,7 @@ void GardenerBehavior::HandleInteraction() {
 void GardenerBehavior::BackToWork() {
     GetTransform().SetLocalPosition(initialPosition);
     GetTransform().SetLocalEulerAngles(initialRotation);
-    FireTrigger("cutwood_trigger");
+    FireTrigger(kWorkTrigger);
 }
 
 // ---------------------------------------------------------------- SkateGirlBehavior
@@ -58,7 +58,7 @@ void SkateGirlBehavior::HandleInteraction() {
     Invoke("StandUp", kStandSeconds);
 }
 
-void SkateGirlBehavior::StandUp() { FireTrigger("trigger_stand"); }
+void SkateGirlBehavior::StandUp() { FireTrigger(kStandTrigger); }
 
 // ---------------------------------------------------------------- DogWalkBehavior
 TW_REGISTER(DogWalkBehavior) {
@@ -83,7 +83,7 @@ void DogWalkBehavior::HandleInteraction() {
 
 void DogWalkBehavior::SendDogOff(GameObject& dog) {
     if (Animator* a = dog.GetComponentInChildren<Animator>(true))
-        a->SetTrigger("trigger_runaway");
+        a->SetTrigger(kDogRunTrigger);
     else
         Missing("Animator on the Dog", "the dog plays no run-away clip");
     // The dog's run is an interaction kind of its own, reached by its registered name.

@@ -29,11 +29,13 @@ class GardenerBehavior : public PeopleBehavior {
     TW_TYPE(GardenerBehavior, PeopleBehavior)
 public:
     static constexpr float kBackToWorkSeconds = 20.0f;
+    static constexpr const char* kWorkTrigger = "cutwood_trigger";
     glm::vec3 initialPosition{0.0f};
     glm::vec3 initialRotation{0.0f};
 
     void Start() override;
     void HandleInteraction() override;
+    std::vector<std::string> AnimationTriggers() const override { return {kWorkTrigger}; }
     void BackToWork();
 };
 
@@ -43,7 +45,9 @@ class SkateGirlBehavior : public PeopleBehavior {
     TW_TYPE(SkateGirlBehavior, PeopleBehavior)
 public:
     static constexpr float kStandSeconds = 3.0f;
+    static constexpr const char* kStandTrigger = "trigger_stand";
     void HandleInteraction() override;
+    std::vector<std::string> AnimationTriggers() const override { return {kStandTrigger}; }
     void StandUp();
 };
 
@@ -55,6 +59,7 @@ class DogWalkBehavior : public PeopleBehavior {
     TW_TYPE(DogWalkBehavior, PeopleBehavior)
 public:
     static constexpr const char* kDogRunKind = "MoveToPointInteraction";
+    static constexpr const char* kDogRunTrigger = "trigger_runaway";  // on the dog's animator
     Ref<GameObject> DogLead;
     Ref<SplineAnimator> WalkSpline;
     Ref<GameObject> Dog;

@@ -5,6 +5,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,11 +58,10 @@ protected:
         Time::SetTimeScale(1);
         Random::Seed(7);
         log.Clear();  // cases of a table call SetUp again
-        static const bool searched = [] {
-            Assets::AddSearchPath(std::string(TAILWAG_TEST_DATA) + "/game/characters/fixtures");
-            return true;
-        }();
-        (void)searched;
+        // Other suites of this executable re-initialise the asset folders.
+        const std::filesystem::path fixtures = std::string(TAILWAG_TEST_DATA) + "/game/characters/fixtures";
+        const auto folders = Assets::SearchFolders();
+        if (std::find(folders.begin(), folders.end(), fixtures) == folders.end()) Assets::AddSearchPath(fixtures);
     }
     void TearDown() override { World::Reset(); }
 
