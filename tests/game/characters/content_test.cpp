@@ -15,6 +15,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/graphic.h"
 #include "game/achievements/animal_heads.h"
@@ -149,6 +150,64 @@ TEST_F(CharacterContent, EveryTriggerBoundCallNamesAnExistingOperation) {
         }
     }
     EXPECT_GE(calls, 4) << "a disturb volume per House person";
+}
+
+// World box of a collider, from its shape's corners (a capsule counts as its enclosing box).
+struct Box {
+    glm::vec3 lo{1e9f}, hi{-1e9f};
+    bool Overlaps(const Box& o) const {
+        return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y && lo.z < o.hi.z && o.lo.z < hi.z;
+    }
+};
+Box WorldBox(const Collider& c) {
+    glm::vec3 half(0.0f);
+    if (auto* b = dynamic_cast<const BoxCollider*>(&c)) half = b->Size() * 0.5f;
+    else if (auto* s = dynamic_cast<const SphereCollider*>(&c)) half = glm::vec3(s->Radius());
+    else if (auto* k = dynamic_cast<const CapsuleCollider*>(&c)) half = glm::vec3(k->Radius(), k->Height() * 0.5f, k->Radius());
+    else half = glm::vec3(0.5f);  // other shapes: about a unit around their centre
+    Box box;
+    const Transform& t = c.GetTransform();
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner = c.Center() + glm::vec3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y,
+                                                       i & 4 ? half.z : -half.z);
+        const glm::vec3 p = t.TransformPoint(corner);
+        box.lo = glm::min(box.lo, p);
+        box.hi = glm::max(box.hi, p);
+    }
+    return box;
+}
+
+// The authoring rule of chase areas: their volume holds no ground or props (any collider in
+// it switches chasing on), and the chasing animal's own collider sits on a layer the area
+// ignores. Checked in every place and in the fixture park that shows a chasing animal.
+TEST_F(CharacterContent, ChaseAreasHoldNothingButWhatTheyWaitFor) {
+    Assets::AddSearchPath(std::string(TAILWAG_TEST_DATA) + "/scenarios/assets");
+    auto scenes = Places();
+    scenes.emplace_back("PeoplePark", Load("PeoplePark"));
+    int areas = 0;
+    for (auto& [scene, roots] : scenes) {
+        for (auto* area : All<AnimalChaseArea>(roots)) {
+            SCOPED_TRACE(scene + ": " + area->Name());
+            ++areas;
+            auto* volume = area->GetGameObject().GetComponent<BoxCollider>();
+            ASSERT_NE(volume, nullptr);
+            EXPECT_TRUE(volume->IsTrigger());
+            AIFollow* chaser = area->FollowingObject.Get();
+            ASSERT_NE(chaser, nullptr) << "an area switches a chaser";
+            const Box inside = WorldBox(*volume);
+            for (auto* other : All<Collider>(roots)) {
+                if (other == volume) continue;
+                if (other->GetTransform().IsChildOf(chaser->GetTransform())) {
+                    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(other->GetGameObject().Layer(),
+                                                                 area->GetGameObject().Layer()))
+                        << "the chaser's own collider " << other->Name() << " is on a layer the area ignores";
+                    continue;
+                }
+                EXPECT_FALSE(WorldBox(*other).Overlaps(inside)) << other->Name() << " lies in the area";
+            }
+        }
+    }
+    EXPECT_GE(areas, 1) << "the fixture park's wolf area at least";
 }
 
 TEST_F(CharacterContent, TheHousePuttReachesTheCupWithTheRealBall) {
