@@ -195,6 +195,17 @@ def jump_good():
     return then(tone(note("C6"), 0.07, decay=4), tone(note("G6"), 0.12, decay=4))
 
 
+def grumble():
+    """A person's short grumble: two low falling hums."""
+    return then(glide(note("D3"), note("A2"), 0.22, attack=0.02, decay=1.5), silence(0.05),
+                glide(note("C3"), note("G2"), 0.3, attack=0.02, decay=2.0))
+
+
+def unlock():
+    """A head collected: a quick rising sparkle of three notes."""
+    return then(*[tone(note(n), 0.07, decay=3, harmonic=0.1) for n in ["E6", "G6", "C7"]])
+
+
 CLIPS = [
     ("Button", button),
     ("Win", win),
@@ -212,6 +223,8 @@ CLIPS = [
     ("DogJump/Jump", jump_jump),
     ("DogJump/Death", jump_death),
     ("DogJump/Good", jump_good),
+    ("Grumble", grumble),
+    ("Unlock", unlock),
 ]
 
 

@@ -163,7 +163,8 @@ public:
     void CountAchievementInteraction(const AchievementHandler* achievement);
     // Counting by group directly ("" = ungrouped): 10 points, or 10 once per group.
     void CountGroup(const std::string& group, int points);
-    void CountBehaviourInteraction(const Component*) {}
+    // A person's reaction (PeopleBehavior): counted nowhere, it gives no points.
+    void CountBehaviourInteraction(const Component*) override {}
     // The same counting as the subsystems below the level reach it.
     void CountItemGroup(const std::string& group) override { CountGroup(group, itemInteractScoreAmt); }
     void CountAchievementGroup(const std::string& group) override { CountGroup(group, achievementScoreAmt); }

@@ -1,6 +1,6 @@
 // What the subsystems below the level controller (achievements, interactions,
 // characters) ask of the place being played: score pop-ups, the action button,
-// mission counting and the mission pop-up. The level controller implements it and
+// mission counting, the people's reactions and the mission pop-up. The level controller implements it and
 // registers itself for as long as it lives; with no place running Current() is
 // nullptr and callers skip the call, so those subsystems also run without a level.
 #pragma once
@@ -22,6 +22,8 @@ public:
     virtual void CountItemGroup(const std::string& group) = 0;
     // An achievement handler of `group` fired: the achievement points.
     virtual void CountAchievementGroup(const std::string& group) = 0;
+    // A character's behaviour reacted (people report every reaction); no points.
+    virtual void CountBehaviourInteraction(const Component* behaviour) = 0;
     // The catalogue reports a newly completed achievement (name without the prefix).
     virtual void ShowMissionCompletePopup(const std::string& achievementName) = 0;
     virtual void PlayThudSound() = 0;
