@@ -9,7 +9,7 @@ PKGS="build-essential cmake ninja-build pkg-config
  libfreetype-dev libfontconfig-dev fonts-wqy-microhei
  libcurl4-openssl-dev libegl-dev libgl-dev libtinyobjloader-dev
  googletest libgtest-dev libgmock-dev libbenchmark-dev
- clang-14 libclang-rt-14-dev"
+ clang-14 libclang-rt-14-dev clang-format-14 lld"
 missing=""
 for p in $PKGS; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

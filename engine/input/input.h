@@ -35,7 +35,9 @@
 
 namespace tw {
 
-// Every key the engine knows, in one list so names and codes cannot drift apart.
+// Every key the engine knows, in one list so names and codes cannot drift apart. The list
+// is laid out by hand: clang-format cannot lay out a macro's calls.
+// clang-format off
 #define TW_INPUT_KEYS(X)                                                                            \
     X(Space) X(Escape) X(Return) X(Tab) X(Backspace) X(Delete) X(Insert) X(Home) X(End) X(PageUp) \
     X(PageDown) X(Left) X(Right) X(Up) X(Down) X(LeftShift) X(RightShift) X(LeftControl)          \
@@ -53,6 +55,7 @@ enum class Key : int {
 #undef TW_INPUT_KEY_ENUM
     Count
 };
+// clang-format on
 
 // Key for a name ("Space", "A", "Alpha0", "Left"); case does not matter; "Enter" and
 // "Esc" are accepted too. Key::None for an unknown name (no log; callers decide).

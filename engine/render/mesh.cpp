@@ -98,7 +98,8 @@ namespace {
 template <class T>
 bool StreamFits(const std::vector<T>& s, size_t n, const char* what, const std::string& mesh) {
     if (s.empty() || s.size() == n) return true;
-    Log::Error(std::string("Mesh.") + what + ": " + Label(mesh) + " got " + std::to_string(s.size()) +
+    // Literal + std::string: g++ 12 at -O2 warns falsely (-Warray-bounds) on std::string("...") + const char*.
+    Log::Error("Mesh." + std::string(what) + ": " + Label(mesh) + " got " + std::to_string(s.size()) +
                " values for " + std::to_string(n) + " vertices (ignored)");
     return false;
 }

@@ -61,7 +61,8 @@ Language LanguageManager::FromSystem() {
 }
 
 void LanguageManager::ChangLanguge() {
-    Log::Info(std::string("LanguageManager ChangLanguge: ") + (mLanguage == Language::Chinese ? "Chinese" : "English"));
+    // Literal + std::string: g++ 12 at -O2 warns falsely (-Warray-bounds) on std::string("...") + const char*.
+    Log::Info("LanguageManager ChangLanguge: " + std::string(mLanguage == Language::Chinese ? "Chinese" : "English"));
     for (auto* c : World::Get().FindAll<LanguageImageComponent>(true)) c->ChangLanguage(mLanguage);
     for (auto* c : World::Get().FindAll<LanguageTextComponent>(true)) c->ChangLanguage(mLanguage);
     const auto listeners = ChangeListeners();  // a listener may add or remove listeners

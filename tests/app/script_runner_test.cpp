@@ -70,7 +70,7 @@ protected:
         Options o;
         o.headless = true;
         o.dataDir = data.string();
-        o.assetDirs = {std::string(TAILWAG_TEST_DATA) + "/app/assets"};
+        o.assetDirs = {TAILWAG_TEST_DATA "/app/assets"};
         GameSession session(o);
         EXPECT_TRUE(session.Init());
         Script s;

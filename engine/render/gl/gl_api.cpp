@@ -20,7 +20,7 @@ bool Load(GetProcFn getProc) {
 #define TW_GL_LOAD(type, name, glname)                                                      \
     name = reinterpret_cast<type>(getProc(#glname));                                        \
     if (!name) {                                                                            \
-        Log::Error(std::string("RenderGl: the GL context has no ") + #glname + "; rendering is off"); \
+        Log::Error("RenderGl: the GL context has no " #glname "; rendering is off");        \
         return false;                                                                       \
     }
     TW_GL_FUNCTIONS(TW_GL_LOAD)

@@ -182,9 +182,12 @@ TEST_F(World2D, BadSceneDataIsRefusedOrLoggedWithASafeDefault) {
         log_.Clear();
         // The case's component first, then what makes it a falling body with a shape.
         bool isBody = std::string(c.component).find("Rigidbody2D") != std::string::npos;
-        std::string text = std::string(R"({"objects": [{"name": "Crate", "transform": {"position": [0, 5, 0]},)") +
-                           R"( "components": [)" + c.component + ", " +
-                           (isBody ? R"({"type": "BoxCollider2D"})" : R"({"type": "Rigidbody2D"})") + "]}]}";
+        // Built by appending: g++ 12 at -O2 warns falsely (-Warray-bounds) on std::string("...") + const char*.
+        std::string text = R"({"objects": [{"name": "Crate", "transform": {"position": [0, 5, 0]}, "components": [)";
+        text += c.component;
+        text += ", ";
+        text += isBody ? R"({"type": "BoxCollider2D"})" : R"({"type": "Rigidbody2D"})";
+        text += "]}]}";
         std::vector<std::unique_ptr<GameObject>> roots;
         std::vector<std::string> errors;
         bool ok = SceneFile::ReadScene(text, "Crate.json", roots, errors);
