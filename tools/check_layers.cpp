@@ -52,12 +52,39 @@ std::string AreaOf(const std::string& path) {
     return parts.empty() || AreaRank(parts[0]) < 0 ? "" : parts[0];
 }
 
+// Engine folders below a module folder that the build makes libraries of their own (the
+// backends: engine/render/gl, engine/platform/sdl), from the ```modules block of the
+// order file; each counts as a module apart from the folder above it.
+std::vector<std::string> gOwnModules;
+
 // "game/level" for game/level/x.h: the module or subsystem folder; "" for a file directly
 // in the area folder (engine/pch.cpp) or outside engine/ and game/.
 std::string FolderOf(const std::string& path) {
+    for (const std::string& m : gOwnModules)
+        if (path.rfind(m + "/", 0) == 0) return m;
     auto parts = Parts(path);
     if (parts.size() < 3 || (parts[0] != "engine" && parts[0] != "game")) return "";
     return parts[0] + "/" + parts[1];
+}
+
+// The ```modules block of the order file: one engine folder a line (may be absent).
+std::vector<std::string> ReadOwnModules(const fs::path& root) {
+    std::ifstream in(root / kOrderFile);
+    std::vector<std::string> out;
+    std::string line;
+    bool inBlock = false;
+    while (std::getline(in, line)) {
+        std::string trimmed = line.substr(0, line.find_last_not_of(" \t\r") + 1);
+        trimmed.erase(0, std::min(trimmed.size(), trimmed.find_first_not_of(" \t")));
+        if (!inBlock) {
+            inBlock = trimmed == "```modules";
+            continue;
+        }
+        if (trimmed.rfind("```", 0) == 0) break;
+        while (!trimmed.empty() && trimmed.back() == '/') trimmed.pop_back();
+        if (!trimmed.empty()) out.push_back(trimmed);
+    }
+    return out;
 }
 
 // The quoted header of an `#include "..."` line, if the line is one.
@@ -249,6 +276,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    gOwnModules = ReadOwnModules(root);
     Report report;
     Edges edges;
     const auto includes = ReadIncludes(root);

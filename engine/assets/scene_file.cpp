@@ -6,7 +6,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/assets/layers.h"
-#include "engine/core/json_text.h"
+#include "engine/base/json_text.h"
 #include "engine/core/log.h"
 
 namespace tw {

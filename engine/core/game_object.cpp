@@ -258,4 +258,20 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
     return out;
 }
 
+// Declared with the registry: a reference field wanting `wanted` accepts the object, its
+// game object or a component of that game object.
+Object* CoerceObject(Object* o, const TypeInfo& wanted) {
+    if (!o) return nullptr;
+    if (o->Type().IsA(wanted)) return o;
+    if (&wanted == &GameObject::StaticType()) {
+        if (auto* c = dynamic_cast<Component*>(o)) return &c->GetGameObject();
+        return nullptr;
+    }
+    GameObject* g = dynamic_cast<GameObject*>(o);
+    if (!g) {
+        if (auto* c = dynamic_cast<Component*>(o)) g = &c->GetGameObject();
+    }
+    return g ? g->GetComponent(wanted) : nullptr;
+}
+
 }  // namespace tw

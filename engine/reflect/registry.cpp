@@ -2,8 +2,7 @@
 
 #include <unordered_map>
 
-#include "engine/core/game_object.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace tw {
 namespace {
@@ -146,19 +145,7 @@ Object* ResolveReference(const Json& j, ResolveContext* ctx, std::string& err) {
     return nullptr;
 }
 
-Object* CoerceObject(Object* o, const TypeInfo& wanted) {
-    if (!o) return nullptr;
-    if (o->Type().IsA(wanted)) return o;
-    if (&wanted == &GameObject::StaticType()) {
-        if (auto* c = dynamic_cast<Component*>(o)) return &c->GetGameObject();
-        return nullptr;
-    }
-    GameObject* g = dynamic_cast<GameObject*>(o);
-    if (!g) {
-        if (auto* c = dynamic_cast<Component*>(o)) g = &c->GetGameObject();
-    }
-    return g ? g->GetComponent(wanted) : nullptr;
-}
+// CoerceObject is defined with GameObject (engine/core/game_object.cpp), which it needs.
 
 Json ObjectToJson(const Object* o) {
     if (!o) return nullptr;

@@ -23,7 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/object.h"
+#include "engine/reflect/object.h"
 #include "engine/math/color.h"
 #include "engine/math/quat.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/json_text.h"
+#include "engine/base/json_text.h"
 
 namespace tw {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/core/object.h"
+#include "engine/reflect/object.h"
 
 #include <vector>
 
