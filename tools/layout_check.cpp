@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <map>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -62,6 +63,11 @@ bool Covers(const Rect& r, glm::vec2 screen) {
 bool Overlap(const Rect& a, const Rect& b) {
     Rect o = Rect::Intersect(a, b);
     return o.width > kMinOverlap && o.height > kMinOverlap;
+}
+
+// Nothing of the rectangle lies on the screen.
+bool Outside(const Rect& r, glm::vec2 screen) {
+    return r.x >= screen.x - kEdge || r.y >= screen.y - kEdge || r.x + r.width <= kEdge || r.y + r.height <= kEdge;
 }
 
 Rect Unite(const Rect& a, const Rect& b) {
@@ -198,8 +204,8 @@ std::string Fault::Line(const std::string& subject, const ScreenSize& size) cons
 std::vector<Fault> FindFaults(const Shot& shot) {
     std::vector<Fault> out;
     std::set<std::tuple<FaultKind, std::string, std::string>> seen;
-    auto add = [&](FaultKind kind, const std::string& path, const std::string& other = "") {
-        if (seen.emplace(kind, path, other).second) out.push_back({kind, path, other});
+    auto add = [&](FaultKind kind, const std::string& path, const std::string& other = "", bool wholly = false) {
+        if (seen.emplace(kind, path, other).second) out.push_back({kind, path, other, wholly});
     };
     auto path = [&](int node) -> const std::string& { return shot.nodes[size_t(node)].path; };
 
@@ -230,7 +236,7 @@ std::vector<Fault> FindFaults(const Shot& shot) {
         // A tap catcher larger than the screen is reachable everywhere on it.
         if (!Inside(w.visible, shot.screen) && !Covers(w.visible, shot.screen)) {
             offScreen[i] = 1;
-            add(FaultKind::OffScreen, path(w.node));
+            add(FaultKind::OffScreen, path(w.node), "", Outside(w.visible, shot.screen));
         }
         glm::vec2 units = w.rect.Size() / w.canvasScale;
         if (units.x < kMinUnits - 1e-3f || units.y < kMinUnits - 1e-3f) add(FaultKind::TooSmall, path(w.node));
@@ -275,7 +281,7 @@ std::vector<Fault> FindFaults(const Shot& shot) {
     for (const Shot::Item& item : shot.items) {
         int by = owner[size_t(item.node)];
         if (item.text && !Inside(item.extent, shot.screen) && !(by >= 0 && offScreen[size_t(by)]))
-            add(FaultKind::TextCutOff, path(item.node));
+            add(FaultKind::TextCutOff, path(item.node), "", Outside(item.extent, shot.screen));
     }
     return out;
 }
@@ -397,11 +403,23 @@ int Run(const Options& options, const AssetsOptions& assets, const std::function
         templates = PanelTemplates();
     }
     int faults = 0;
-    auto check = [&](const std::string& subject, const ScreenSize& size) {
-        for (const Fault& f : FindFaults(Capture())) {
+    // A subject's faults at every size, reported once all sizes are seen: a widget or text
+    // that lies wholly outside the screen at every size is parked there by the game (a
+    // board that slides in later), not laid out off the screen, and is no fault.
+    std::vector<std::pair<ScreenSize, Fault>> pending;
+    auto check = [&](const std::string&, const ScreenSize& size) {
+        for (Fault& f : FindFaults(Capture())) pending.emplace_back(size, std::move(f));
+    };
+    auto flush = [&](const std::string& subject) {
+        std::map<std::string, size_t> whollyOff;
+        for (const auto& [size, f] : pending)
+            if (f.wholly) ++whollyOff[f.path];
+        for (const auto& [size, f] : pending) {
+            if (f.wholly && whollyOff[f.path] >= sizes.size()) continue;
             report(f.Line(subject, size));
             ++faults;
         }
+        pending.clear();
     };
     for (const std::string& scene : scenes)
         for (const ScreenSize& size : sizes) {
@@ -414,6 +432,7 @@ int Run(const Options& options, const AssetsOptions& assets, const std::function
             SceneManager::LoadScene(scene);
             stage.Settle();
             check(scene, size);
+            if (&size == &sizes.back()) flush(scene);
         }
     for (const std::string& path : templates)
         for (const ScreenSize& size : sizes) {
@@ -428,6 +447,7 @@ int Run(const Options& options, const AssetsOptions& assets, const std::function
             game::UIManager::instance().ShowPanel(*type);
             stage.Settle();
             check("UI/" + name, size);
+            if (&size == &sizes.back()) flush("UI/" + name);
         }
     return faults;
 }

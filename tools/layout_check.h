@@ -100,6 +100,7 @@ struct Fault {
     FaultKind kind = FaultKind::Overlap;
     std::string path;   // the widget or text at fault; for overlaps the upper one
     std::string other;  // overlaps: the lower one
+    bool wholly = false;  // off screen or cut off: nothing of it lies on the screen
     // "SUBJECT: PATH overlaps OTHER at WxH" and the like.
     std::string Line(const std::string& subject, const ScreenSize& size) const;
 };
