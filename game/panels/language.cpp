@@ -83,7 +83,7 @@ int LanguageManager::AddChangeListener(std::function<void()> listener) {
 void LanguageManager::RemoveChangeListener(int id) { ChangeListeners().erase(id); }
 
 void LanguageManager::ChooseLanguage(Language l) {
-    Log::Info(std::string("LanguageManager ChooseLanguage: ") + (l == Language::Chinese ? "Chinese" : "English"));
+    Log::Info("LanguageManager ChooseLanguage: " + std::string(l == Language::Chinese ? "Chinese" : "English"));
     Prefs::SetInt(LanguagePrefKey, l == Language::Chinese ? 1 : 0);
     Prefs::Save();
     SetLanguage(l);
