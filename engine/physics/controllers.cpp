@@ -200,6 +200,10 @@ ShatterService::FragmentDecorator& Decorator() {
     static ShatterService::FragmentDecorator d;
     return d;
 }
+ShatterService::FragmentDecorator& DefaultDecorator() {
+    static ShatterService::FragmentDecorator d;
+    return d;
+}
 const bool kResetInstalled = [] {
     World::AddResetHandler([] { Decorator() = nullptr; });
     return true;
@@ -208,6 +212,9 @@ constexpr int kMaxFragments = 512;
 }  // namespace
 
 void ShatterService::SetFragmentDecorator(FragmentDecorator decorator) { Decorator() = std::move(decorator); }
+void ShatterService::SetDefaultFragmentDecorator(FragmentDecorator decorator) {
+    DefaultDecorator() = std::move(decorator);
+}
 
 void ShatterService::ShatterRef(Ref<GameObject> object) {
     if (GameObject* g = object.Get())
@@ -246,7 +253,8 @@ int ShatterService::Shatter(GameObject& g) {
         f->AddComponent<BoxCollider>()->SetSize(glm::vec3(size));
         auto* rb = f->AddComponent<Rigidbody>();
         rb->SetMass(std::max(1e-3f, fragmentMass_));
-        if (auto& d = Decorator()) World::Guard(this, "FragmentDecorator", [&] { d(*f, g); });
+        const FragmentDecorator& d = Decorator() ? Decorator() : DefaultDecorator();
+        if (d) World::Guard(this, "FragmentDecorator", [&] { d(*f, g); });
         glm::vec3 out = Vec::Normalized(at - centre);
         if (out == glm::vec3(0.0f)) out = Vec::Up();
         if (inherit != glm::vec3(0.0f)) rb->SetVelocity(inherit);

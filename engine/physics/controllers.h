@@ -120,7 +120,11 @@ public:
     // Adds looks to a new fragment (the render module or the game installs it): called
     // with the fragment and the object it came from, before the fragment is pushed.
     using FragmentDecorator = std::function<void(GameObject& fragment, const GameObject& source)>;
+    // A decorator for this run only (tests); World::Reset removes it.
     static void SetFragmentDecorator(FragmentDecorator decorator);
+    // The looks a module gives every fragment (the render module: a cube drawn with the
+    // source's first material); used when no run decorator is set, and kept across resets.
+    static void SetDefaultFragmentDecorator(FragmentDecorator decorator);
 
     // Returns the number of fragments spawned (0 for an inactive object).
     int Shatter(GameObject& object);
