@@ -9,7 +9,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/text_mesh.h"
 #include "game/achievements/leaderboard_services.h"
-#include "game/interactions/bounce.h"
+#include "game/scene/motion_effects.h"
 #include "game/interactions/item_kinds.h"
 #include "game/interactions/puppy_friend.h"
 #include "game/interactions/push_interaction.h"
