@@ -72,31 +72,45 @@ float DyingShake::Amplitude(float factor) {
 
 void DyingShake::Start(Transform& t, Ref<Object> owner, float amplitude, float fadeSeconds) {
     Stop();
-    target_ = &t;
-    rest_ = t.LocalRotation();
-    Tween swing = Tween::RotateBy(t, Vec::Right(), amplitude, kSwingSeconds, Space::Self)
-                      .SetEase(Ease::Shake)
-                      .SetLoops(-1);
-    swing_ = swing;
-    // The swing goes on a full cycle after the fade has brought its end to 0: by then it
-    // swings by nothing and stands where it started, and the loop can end.
-    fade_ = Tween::Value(owner, amplitude, 0.0f, fadeSeconds, [swing](float v) mutable { swing.SetEnd(v); })
+    auto state = std::make_shared<Swing>();
+    state->target = &t;
+    state->amplitude = amplitude;
+    state_ = state;
+    swing_ = Tween::Value(Ref<Object>(&t.GetGameObject()), 0.0f, 1.0f, kSwingSeconds,
+                          [state](float s) {
+                              float angle = s * state->amplitude;
+                              float delta = angle - state->applied;
+                              state->applied = angle;
+                              if (Transform* tr = state->target.Get(); tr && delta != 0.0f)
+                                  tr->Rotate(Vec::Right(), delta, Space::Self);
+                          })
+                 .SetEase(Ease::Shake)
+                 .SetLoops(-1);
+    Tween swing = swing_;
+    // With the amplitude at 0 the next swing step turns the object back to rest; the
+    // loop ends a cycle later.
+    fade_ = Tween::Value(owner, amplitude, 0.0f, fadeSeconds, [state](float v) { state->amplitude = v; })
                 .SetEase(Ease::OutQuad)
-                .OnComplete([this, owner] {
-                    settle_ = Tween::Value(owner, 0.0f, 1.0f, kSwingSeconds, nullptr).OnComplete([this] {
-                        swing_.Cancel();
+                .OnComplete([swing, owner, state]() mutable {
+                    Tween::Value(owner, 0.0f, 1.0f, kSwingSeconds, nullptr).OnComplete([swing, state]() mutable {
+                        if (!swing.IsRunning()) return;  // replaced or stopped meanwhile
+                        swing.Cancel();
+                        if (Transform* t = state->target.Get(); t && state->applied != 0.0f)
+                            t->Rotate(Vec::Right(), -state->applied, Space::Self);
+                        state->applied = 0.0f;
                     });
                 });
 }
 
 void DyingShake::Stop() {
-    bool wasRunning = swing_.IsRunning();
     swing_.Cancel();
     fade_.Cancel();
-    settle_.Cancel();
-    if (wasRunning)
-        if (Transform* t = target_.Get()) t->SetLocalRotation(rest_);
-    target_.Reset();
+    if (state_) {
+        if (Transform* t = state_->target.Get(); t && state_->applied != 0.0f)
+            t->Rotate(Vec::Right(), -state_->applied, Space::Self);
+        state_->applied = 0.0f;
+    }
+    state_.reset();
 }
 
 // ------------------------------------------------------------------ colliders

@@ -3,6 +3,7 @@
 // an object's scripts, the random travel time of moves and climbs, axes given as vectors,
 // the path timer a ride or walk switches, and the shake that dies away.
 #pragma once
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -66,11 +67,14 @@ protected:
 };
 PathTimer* PathTimerOf(GameObject& g);
 
-// A shake about an object's local right axis that dies away: a looping rotate-by of
-// `amplitude` degrees over kSwingSeconds with the shake easing, whose end a fade tween
-// brings from the amplitude to 0 over `fadeSeconds` (ease-out quadratic). Once the fade
-// is over and the swing has come back to rest the loop ends, so no tween is left behind;
-// starting again replaces a running shake (the object is put back at rest first).
+// A shake about an object's local right axis that dies away: a looping rotate-by over
+// kSwingSeconds with the shake easing (applied step by step, as Tween::RotateBy does),
+// whose angle a fade tween brings from `amplitude` degrees to 0 over `fadeSeconds`
+// (ease-out quadratic). The fade scales the swing rather than moving a shake tween's end:
+// a shake-eased tween whose end moves every step walks away from its start. Once the fade
+// is over the loop ends at rest, so no tween is left behind; starting again replaces a
+// running shake (the object turned back to rest first). Owners call Stop when they go,
+// since the swing lives on the object.
 class DyingShake {
 public:
     static constexpr float kSwingSeconds = 0.32f;
@@ -79,14 +83,18 @@ public:
     static float Amplitude(float factor);
 
     void Start(Transform& t, Ref<Object> owner, float amplitude, float fadeSeconds = 5.0f);
-    // Stops at once and puts the object back at rest.
+    // Stops at once and turns the object back to rest.
     void Stop();
     bool Running() const { return swing_.IsRunning(); }
 
 private:
-    Tween swing_, fade_, settle_;
-    Ref<Transform> target_;
-    glm::quat rest_{1.0f, 0.0f, 0.0f, 0.0f};
+    struct Swing {
+        Ref<Transform> target;
+        float amplitude = 0.0f;  // degrees, faded by the fade tween
+        float applied = 0.0f;    // the angle the object is turned by now
+    };
+    Tween swing_, fade_;
+    std::shared_ptr<Swing> state_;
 };
 
 // The solid colliders of a body (those it carries, on its object and below), and of the
