@@ -736,9 +736,11 @@ void Step() {
     B().world.stepSimulation(dt, 0);
     for (BodyNative* b : s.bodies)
         if (b->inWorld && b->owner) Access::PostStep(*b);
-    // Write-backs moved these colliders' transforms; that was not code moving them.
+    // Write-backs moved these colliders' transforms; that was not code moving them. Only
+    // the body's own parts moved with it: a trigger on the body is an object of its own
+    // that must be brought along at the next sync, so its stamp stays behind.
     for (ColliderNative* n : s.order)
-        if (n->wanted && n->attached && n->owner) n->stamp = n->owner->GetTransform().ChangeStamp();
+        if (n->wanted && n->attached && n->owner && n->member) n->stamp = n->owner->GetTransform().ChangeStamp();
     GatherPairs();
     BuildEvents();
     Deliver();

@@ -338,3 +338,30 @@ TEST_F(PhysicsEvents, IgnoringSwitchesBackAndEndsWithResetOrDestruction) {
 
 }  // namespace
 }  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+// A trigger volume on a dynamic body goes where the body goes: a rocket's volume that flies
+// off leaves the pad's sensor (an exit), and a sensor it flies into hears it enter.
+TEST_F(PhysicsEvents, TriggersOnADynamicBodyTravelWithIt) {
+    GameObject* pad = Box("Pad", {0, 0, 0}, {3, 2, 3}, true);
+    ContactLog* padLog = Log(pad, "pad");
+    GameObject* sky = Box("Sky", {0, 20, 0}, {3, 2, 3}, true);
+    ContactLog* skyLog = Log(sky, "sky");
+    GameObject* rocket = Make("Rocket", {0, 0, 0});
+    auto* volume = rocket->AddComponent<BoxCollider>();
+    volume->SetSize({1, 1, 1});
+    volume->SetTrigger(true);
+    Rigidbody* rb = Body(rocket, false, false);
+    Step(3);
+    EXPECT_EQ(padLog->triggerEnter, 1);
+    rb->SetVelocity({0, 20, 0});
+    Step(60);
+    EXPECT_GT(rocket->GetTransform().Position().y, 19.0f);
+    EXPECT_EQ(padLog->triggerExit, 1) << "the volume left the pad with its body";
+    EXPECT_EQ(skyLog->triggerEnter, 1) << "and reached the sky sensor";
+}
+
+}  // namespace
+}  // namespace tw::test
