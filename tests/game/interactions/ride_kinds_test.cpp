@@ -114,6 +114,24 @@ TEST_F(Rides, ARideThroughTheActionButtonGivesPetAndControlsBackInOneStep) {
     EXPECT_FALSE(ride->Riding());
 }
 
+TEST_F(Rides, ARideOfNoTimeEndsOnTheNextFrameAndTheLockWithIt) {
+    for (float seconds : {0.0f, -2.0f}) {
+        SCOPED_TRACE(seconds);
+        World::Reset();
+        SetUp();
+        RideObjectInteraction* ride = Bike(seconds);
+        MovePetTo({0.6f, 0.0f, -0.8f});
+        Seconds(0.3f);
+        Press();
+        EXPECT_TRUE(ride->Riding());
+        Step(2);
+        EXPECT_FALSE(ride->Riding());
+        EXPECT_FALSE(Locked());
+        Seconds(0.3f);
+        EXPECT_FALSE(Locked()) << "the lock after 0.1 s was cancelled with the ride";
+    }
+}
+
 TEST_F(Rides, WithoutARideKindTheLockIsFifteenSecondsAndTheTwinWinsOverTheRide) {
     GameObject* rock = Volume("Rock", "RideObject", {0, 0, 0});
     MovePetTo({0, 0, 0});
