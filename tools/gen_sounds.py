@@ -206,6 +206,82 @@ def unlock():
     return then(*[tone(note(n), 0.07, decay=3, harmonic=0.1) for n in ["E6", "G6", "C7"]])
 
 
+def noise(seconds, seed, decay=6.0, attack=0.002):
+    """Deterministic white noise (a linear congruential generator) with an envelope."""
+    n = int(seconds * RATE)
+    state = seed
+    out = []
+    for i in range(n):
+        state = (1103515245 * state + 12345) % (1 << 31)
+        t = i / RATE
+        env = min(1.0, t / attack) * math.exp(-decay * t / seconds)
+        env *= min(1.0, (n - i) / (0.005 * RATE))
+        out.append(env * (state / float(1 << 30) - 1.0))
+    return out
+
+
+def lowpass(samples, amount):
+    """A one-pole smoothing: amount 0..1, higher is duller."""
+    out = []
+    y = 0.0
+    for x in samples:
+        y = amount * y + (1.0 - amount) * x
+        out.append(y)
+    return out
+
+
+def squeak():
+    """A mouse: two quick high chirps rising."""
+    return then(glide(2200, 3400, 0.07, attack=0.004, decay=2), silence(0.04),
+                glide(2400, 3800, 0.09, attack=0.004, decay=2))
+
+
+def splash():
+    """Water: a burst of dull noise with a falling bubble."""
+    return mix(lowpass(noise(0.45, 7, decay=5), 0.6), [0.3 * s for s in glide(900, 300, 0.25, decay=4)])
+
+
+def radio_tune():
+    """A short tune whose end meets its start, so it loops without a click: every note
+    lasts whole cycles of the bar and the bar ends on silence at a zero crossing."""
+    bar = ["C5", "E5", "G5", "E5", "F5", "A5", "G5", "E5"]
+    notes = [tone(note(n), 0.2, attack=0.01, decay=3) for n in bar]
+    under = [0.3 * s for s in mix(tone(note("C4"), 0.8, attack=0.02, decay=1.5),
+                                   then(silence(0.8), tone(note("F3"), 0.8, attack=0.02, decay=1.5)))]
+    return mix(then(*notes), under)
+
+
+def slurp():
+    """A sip: rising filtered noise."""
+    n = noise(0.35, 11, decay=1.5, attack=0.05)
+    return mix(lowpass(n, 0.85), [0.4 * s for s in glide(300, 700, 0.35, attack=0.05, decay=2)])
+
+
+def crash():
+    """Something breaking: a bright noise burst over a low thump."""
+    return mix(noise(0.6, 3, decay=7), [0.6 * s for s in glide(160, 60, 0.3, attack=0.002, decay=5)])
+
+
+def click():
+    """A switch: one short dry tick."""
+    return mix(tone(3200, 0.02, attack=0.0005, decay=10, harmonic=0),
+               [0.5 * s for s in noise(0.015, 5, decay=8)])
+
+
+def door_creak():
+    """A door: a slow wavering low glide with rough overtones."""
+    n = int(0.9 * RATE)
+    out = []
+    phase = 0.0
+    for i in range(n):
+        t = i / RATE
+        f = 180 + 60 * t + 25 * math.sin(2 * math.pi * 7 * t)
+        phase += 2 * math.pi * f / RATE
+        env = min(1.0, t / 0.05) * min(1.0, (n - i) / (0.1 * RATE))
+        out.append(env * (math.sin(phase) + 0.5 * math.sin(3 * phase) + 0.25 * math.sin(5 * phase)))
+    return out
+
+
 CLIPS = [
     ("Button", button),
     ("Win", win),
@@ -225,6 +301,13 @@ CLIPS = [
     ("DogJump/Good", jump_good),
     ("Grumble", grumble),
     ("Unlock", unlock),
+    ("Squeak", squeak),
+    ("Splash", splash),
+    ("RadioTune", radio_tune),
+    ("Slurp", slurp),
+    ("Crash", crash),
+    ("Click", click),
+    ("DoorCreak", door_creak),
 ]
 
 

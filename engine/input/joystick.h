@@ -42,6 +42,13 @@ public:
     void SetScriptedAxis(glm::vec2 axis);
     void ReleaseScripted();
 
+    // The two transforms it drives and its speeds (x: degrees per second of turning, y:
+    // metres per second of moving). A vehicle takes them over while the pet drives it
+    // and gives them back afterwards, so each has a getter beside its setter.
+    Transform* TurnTransform() const { return turnTransform_.Get(); }
+    Transform* MoveTransform() const { return moveTransform_.Get(); }
+    glm::vec2 Speed() const { return speed_; }
+
     void SetEnable(bool on) { enable_ = on; }
     void SetActivated(bool on) { isActivated_ = on; }
     void SetTurnTransform(Transform* t) { turnTransform_ = t; }

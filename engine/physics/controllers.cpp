@@ -200,14 +200,39 @@ ShatterService::FragmentDecorator& Decorator() {
     static ShatterService::FragmentDecorator d;
     return d;
 }
+ShatterService::FragmentDecorator& DefaultDecorator() {
+    static ShatterService::FragmentDecorator d;
+    return d;
+}
 const bool kResetInstalled = [] {
     World::AddResetHandler([] { Decorator() = nullptr; });
     return true;
 }();
 constexpr int kMaxFragments = 512;
+
+// World bounds of the solid box colliders at and below g (active ones); false when none.
+bool SolidBoxBounds(const GameObject& g, glm::vec3& lo, glm::vec3& hi) {
+    bool any = false;
+    for (BoxCollider* box : g.GetComponentsInChildren<BoxCollider>()) {
+        if (box->IsTrigger() || !box->Enabled()) continue;
+        const Transform& bt = box->GetTransform();
+        glm::vec3 half = box->Size() * 0.5f;
+        for (int corner = 0; corner < 8; ++corner) {
+            glm::vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f);
+            glm::vec3 p = bt.TransformPoint(box->Center() + half * sign);
+            lo = any ? glm::min(lo, p) : p;
+            hi = any ? glm::max(hi, p) : p;
+            any = true;
+        }
+    }
+    return any;
+}
 }  // namespace
 
 void ShatterService::SetFragmentDecorator(FragmentDecorator decorator) { Decorator() = std::move(decorator); }
+void ShatterService::SetDefaultFragmentDecorator(FragmentDecorator decorator) {
+    DefaultDecorator() = std::move(decorator);
+}
 
 void ShatterService::ShatterRef(Ref<GameObject> object) {
     if (GameObject* g = object.Get())
@@ -224,11 +249,23 @@ int ShatterService::Shatter(GameObject& g) {
                      std::to_string(kMaxFragments));
     const Transform& t = g.GetTransform();
     glm::quat rot = t.Rotation();
+    glm::quat spread = rot;  // the frame the fragments are laid out in
     glm::vec3 centre = t.Position();
     glm::vec3 extent = glm::abs(t.LossyScale());
-    if (auto* box = g.GetComponent<BoxCollider>()) {
-        centre = box->WorldCenter();
-        extent = glm::abs(box->Size() * t.LossyScale());
+    glm::vec3 lo, hi;
+    auto* own = g.GetComponent<BoxCollider>();
+    if (own && !own->IsTrigger()) {
+        centre = own->WorldCenter();
+        extent = glm::abs(own->Size() * t.LossyScale());
+    } else if (SolidBoxBounds(g, lo, hi)) {
+        // An action volume (a trigger, often reaching into the floor) is not the object's
+        // body: the pieces come from its solid parts.
+        centre = (lo + hi) * 0.5f;
+        extent = hi - lo;
+        spread = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    } else if (own) {
+        centre = own->WorldCenter();
+        extent = glm::abs(own->Size() * t.LossyScale());
     } else if (auto* c = g.GetComponent<Collider>()) {
         centre = c->WorldCenter();
     }
@@ -239,14 +276,15 @@ int ShatterService::Shatter(GameObject& g) {
     for (int i = 0; i < count; ++i) {
         glm::vec3 cell(float(i % k), float((i / k) % k), float(i / (k * k)));
         glm::vec3 local = ((cell + 0.5f) / float(k) - 0.5f) * extent;
-        glm::vec3 at = centre + rot * local;
+        glm::vec3 at = centre + spread * local;
         GameObject* f = GameObject::Create(g.Name() + " Fragment");
         f->SetLayer(g.Layer());
         f->GetTransform().SetPositionAndRotation(at, rot);
         f->AddComponent<BoxCollider>()->SetSize(glm::vec3(size));
         auto* rb = f->AddComponent<Rigidbody>();
         rb->SetMass(std::max(1e-3f, fragmentMass_));
-        if (auto& d = Decorator()) World::Guard(this, "FragmentDecorator", [&] { d(*f, g); });
+        const FragmentDecorator& d = Decorator() ? Decorator() : DefaultDecorator();
+        if (d) World::Guard(this, "FragmentDecorator", [&] { d(*f, g); });
         glm::vec3 out = Vec::Normalized(at - centre);
         if (out == glm::vec3(0.0f)) out = Vec::Up();
         if (inherit != glm::vec3(0.0f)) rb->SetVelocity(inherit);

@@ -108,7 +108,8 @@ private:
 
 // Breaks objects: Shatter(object) hides the object (deactivates it) and spawns
 // fragmentCount box fragments (cubes of fragmentSize metres, fragmentMass kg each) spread
-// over the object's bounds, each a root object on the object's layer with a BoxCollider
+// over the object's bounds (its own solid box; else the world bounds of the solid boxes at
+// and below it, so an action volume that is a trigger does not count; else its own box), each a root object on the object's layer with a BoxCollider
 // and a Rigidbody pushed outwards from the object's centre by `impulse` (N s) plus the
 // object's own velocity; fragments are destroyed `lifetime` seconds (scaled) later.
 // Settings: "fragmentCount" (8, at most 512), "fragmentSize" (0.2), "fragmentMass" (0.1),
@@ -120,7 +121,11 @@ public:
     // Adds looks to a new fragment (the render module or the game installs it): called
     // with the fragment and the object it came from, before the fragment is pushed.
     using FragmentDecorator = std::function<void(GameObject& fragment, const GameObject& source)>;
+    // A decorator for this run only (tests); World::Reset removes it.
     static void SetFragmentDecorator(FragmentDecorator decorator);
+    // The looks a module gives every fragment (the render module: a cube drawn with the
+    // source's first material); used when no run decorator is set, and kept across resets.
+    static void SetDefaultFragmentDecorator(FragmentDecorator decorator);
 
     // Returns the number of fragments spawned (0 for an inactive object).
     int Shatter(GameObject& object);

@@ -5,6 +5,7 @@
 // Index:
 //   ForceMode, QueryTriggers, RaycastHit     value types
 //   Physics::Gravity / IgnoreLayerCollision  world settings
+//   Physics::IgnoreCollision                 one pair of colliders kept apart
 //   Physics::Raycast ... OverlapSphere       queries
 //   Physics::SetPointerRayProvider           pointer-on-collider hooks
 //
@@ -62,6 +63,15 @@ void SetGravity(glm::vec3 g);
 // each other (no contacts, no trigger events). Out-of-range layers are refused with a log line.
 void IgnoreLayerCollision(int a, int b, bool ignore = true);
 bool GetIgnoreLayerCollision(int a, int b);
+
+// Whether two colliders ignore each other: no contacts, no pushing and no trigger events
+// between them, whatever their layers (a rider inside the vehicle it sits on). Colliders
+// of one body never meet anyway. The setting lives until it is switched back or one of
+// them is destroyed; World::Reset clears every pair. A pair touching now parts at the
+// next step, with the exit callbacks of a contact that ended. A collider paired with
+// itself is refused (logged).
+void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
+bool GetIgnoreCollision(const Collider& a, const Collider& b);
 
 // Pushes transforms moved by code into the world now instead of at the next step.
 void SyncTransforms();

@@ -4,6 +4,8 @@
 // collision callbacks.
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <utility>
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
@@ -52,6 +54,8 @@ SideInfo Info(const btCollisionObject* o) {
     return s;
 }
 
+bool PairIgnored(const ColliderNative* a, const ColliderNative* b);
+
 // Which pairs the broadphase keeps: parts of one body never meet; trigger pairs need a body
 // (dynamic or kinematic) on one side; solid pairs need a dynamic body; then the layer matrix.
 struct Filter : btOverlapFilterCallback {
@@ -71,7 +75,7 @@ struct Filter : btOverlapFilterCallback {
         } else if (!a.dynamic && !b.dynamic) {
             return false;
         }
-        if (a.col && b.col && !LayersCollide(a.col->layer, b.col->layer)) return false;
+        if (a.col && b.col && (!LayersCollide(a.col->layer, b.col->layer) || PairIgnored(a.col, b.col))) return false;
         return true;
     }
 };
@@ -80,7 +84,7 @@ struct Filter : btOverlapFilterCallback {
 bool ChildShapesMayTouch(const btCollisionShape* s0, const btCollisionShape* s1) {
     auto* c0 = static_cast<ColliderNative*>(s0->getUserPointer());
     auto* c1 = static_cast<ColliderNative*>(s1->getUserPointer());
-    return !(c0 && c1) || LayersCollide(c0->layer, c1->layer);
+    return !(c0 && c1) || (LayersCollide(c0->layer, c1->layer) && !PairIgnored(c0, c1));
 }
 
 struct Bullet {
@@ -176,6 +180,8 @@ struct State {
     bool delivering = false;
     glm::vec3 gravity = kDefaultGravity;
     uint32_t ignore[32] = {};
+    // Collider pairs kept apart by IgnoreCollision, by their packed ids (smaller first).
+    std::set<std::pair<uint64_t, uint64_t>> ignoredPairs;
     std::vector<PairRec> prev, cur, curScratch;
     std::vector<PairRec> quiet, quietPrev;  // touching pairs without listeners (GatherPairs)
     std::vector<RawContact> contacts, contactScratch;
@@ -200,6 +206,16 @@ Bullet& B() {
         gCompoundCompoundChildShapePairCallback = ChildShapesMayTouch;
     }
     return *s.bullet;
+}
+
+std::pair<uint64_t, uint64_t> IgnoreKey(ObjectId a, ObjectId b) {
+    uint64_t x = a.Packed(), y = b.Packed();
+    return x < y ? std::make_pair(x, y) : std::make_pair(y, x);
+}
+
+bool PairIgnored(const ColliderNative* a, const ColliderNative* b) {
+    const auto& pairs = S().ignoredPairs;
+    return !pairs.empty() && pairs.count(IgnoreKey(a->ownerId, b->ownerId)) != 0;
 }
 
 uint64_t PairKey(const ColliderNative* a, const ColliderNative* b) {
@@ -901,6 +917,7 @@ void ResetAll() {
     s.scanned = false;
     s.gravity = kDefaultGravity;
     std::fill(std::begin(s.ignore), std::end(s.ignore), 0u);
+    s.ignoredPairs.clear();
     // A fresh Bullet world: runs after a reset repeat exactly.
     delete s.bullet;
     s.bullet = nullptr;
@@ -985,6 +1002,10 @@ bool LayersCollide(int a, int b) {
 
 void Release(ColliderNative* n) {
     RemoveOwnObject(n);
+    if (!S().ignoredPairs.empty()) {
+        uint64_t id = n->ownerId.Packed();
+        std::erase_if(S().ignoredPairs, [id](const auto& p) { return p.first == id || p.second == id; });
+    }
     if (n->member) n->member->shapeDirty = true;
     n->owner = nullptr;
     n->dead = true;
@@ -1135,6 +1156,49 @@ void IgnoreLayerCollision(int a, int b, bool ignore) {
 }
 
 bool GetIgnoreLayerCollision(int a, int b) { return !LayersCollide(a, b); }
+
+namespace {
+// The Bullet object a collider's shape lives in: its body's, or its own.
+const btCollisionObject* HolderOf(const ColliderNative* n) {
+    if (!n) return nullptr;
+    if (n->member && n->member->body) return n->member->body.get();
+    return n->object.get();
+}
+}  // namespace
+
+void IgnoreCollision(Collider& a, Collider& b, bool ignore) {
+    if (&a == &b) {
+        Log::Error("Physics IgnoreCollision: a collider cannot ignore itself (" + a.Name() + ")");
+        return;
+    }
+    State& s = S();
+    auto key = IgnoreKey(a.Id(), b.Id());
+    bool was = s.ignoredPairs.count(key) != 0;
+    if (ignore) s.ignoredPairs.insert(key);
+    else s.ignoredPairs.erase(key);
+    if (was == ignore || !s.bullet) return;
+    // The two holders' pair leaves the cache (its manifolds and cached compound parts with
+    // it); the broadphase finds it again at the next step and asks the filters afresh.
+    const btCollisionObject* ha = HolderOf(Access::Native(a));
+    const btCollisionObject* hb = HolderOf(Access::Native(b));
+    if (!ha || !hb) return;
+    struct Drop : btOverlapCallback {
+        const btCollisionObject* x;
+        const btCollisionObject* y;
+        bool processOverlap(btBroadphasePair& p) override {
+            auto* o0 = static_cast<const btCollisionObject*>(p.m_pProxy0->m_clientObject);
+            auto* o1 = static_cast<const btCollisionObject*>(p.m_pProxy1->m_clientObject);
+            return (o0 == x && o1 == y) || (o0 == y && o1 == x);
+        }
+    } drop;
+    drop.x = ha;
+    drop.y = hb;
+    B().world.getPairCache()->processAllOverlappingPairs(&drop, &B().dispatcher);
+}
+
+bool GetIgnoreCollision(const Collider& a, const Collider& b) {
+    return S().ignoredPairs.count(IgnoreKey(a.Id(), b.Id())) != 0;
+}
 
 void SyncTransforms() { Sync(true); }
 

@@ -29,6 +29,9 @@ namespace tw {
 
 enum class ShaderKind { Unlit, Lit, TransparentLit, TransparentUnlit };
 
+// The float property the shaders read as self-illumination (see Material::GetFloat).
+inline constexpr const char* kEmissionProperty = "_Emission";
+
 // Render queues: lower draws first. Opaque geometry (front to back) below
 // kTransparentQueue, blended geometry (back to front) from it on.
 inline constexpr int kOpaqueQueue = 2000;
@@ -71,7 +74,10 @@ public:
     int RenderQueue() const;
     void SetRenderQueue(int queue);
 
-    // Named properties. "_Color", "_MainTex" name the main colour and texture.
+    // Named properties. "_Color", "_MainTex" name the main colour and texture. The float
+    // "_Emission" (kEmissionProperty) is read by the shaders: 0 (or unset) shades as usual,
+    // 1 draws the full colour whatever the light, values between blend (clamped to 0..1);
+    // a glowing lamp shade animates it.
     bool HasProperty(const std::string& name) const;
     float GetFloat(const std::string& name, float fallback = 0.0f) const;
     void SetFloat(const std::string& name, float v);

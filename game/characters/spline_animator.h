@@ -5,6 +5,7 @@
 #include "engine/anim/clip.h"
 #include "engine/core/component.h"
 #include "engine/ui/ui_event.h"
+#include "game/interactions/kind_support.h"
 
 namespace tw::game {
 
@@ -14,7 +15,7 @@ namespace tw::game {
 //
 // Scene settings: "OnSplineCompleted" (bound calls), "wrapMode" (Once), "speed" (1),
 // "offSet" (0). State: "passedTime".
-class SplineAnimator : public Behaviour {
+class SplineAnimator : public Behaviour, public PathTimer {
     TW_TYPE(SplineAnimator, Behaviour)
 public:
     UiEvent<> OnSplineCompleted;
@@ -26,6 +27,9 @@ public:
     void Update() override;
     // Whether the completed event has a bound call or a listener.
     bool HasSubscribers() const;
+    // The rides and walks switch the timer through its enabled switch.
+    void SetTimerRunning(bool on) override { SetEnabled(on); }
+    bool TimerRunning() const override { return Enabled(); }
 };
 
 }  // namespace tw::game

@@ -62,7 +62,12 @@ void HandleObjectAction::Start() {
 void HandleObjectAction::Notice(Collider& other) {
     if (hidingAction) return;
     GameObject& g = other.GetGameObject();
-    if (!IsActionTag(g.Tag())) return;
+    if (!IsActionTag(g.Tag())) {
+        // The object in reach was retired while the pet stayed (a drive to a goal ends
+        // in the vehicle's own volume): its button goes, or a press would use it again.
+        if (&g == CurrentActionObject.Get()) ShowActionButton(false);
+        return;
+    }
     ShowActionButton(true);
     CurrentActionObject = &g;
 }

@@ -13,6 +13,8 @@ std::function<void(const std::string&, int)> LevelLink::ShowScore;
 std::function<void(ItemInteract&)> LevelLink::CountItemInteraction;
 std::function<void()> LevelLink::PlayThudSound;
 std::function<void()> LevelLink::ShowTimeTrialInfo;
+std::function<void(const std::string&)> LevelLink::PlayAudioClip;
+std::function<GameObject*()> LevelLink::PetPlayer;
 std::function<void(const PetAction&, GameObject*, float)> PetLink::Act;
 
 void LevelLink::Clear() {
@@ -21,6 +23,8 @@ void LevelLink::Clear() {
     CountItemInteraction = nullptr;
     PlayThudSound = nullptr;
     ShowTimeTrialInfo = nullptr;
+    PlayAudioClip = nullptr;
+    PetPlayer = nullptr;
 }
 
 bool LevelLink::Present() { return ShowScore || PlaceController::Current(); }
@@ -48,6 +52,17 @@ void LevelLink::Thud() {
 void LevelLink::TimeTrialInfo() {
     if (ShowTimeTrialInfo) ShowTimeTrialInfo();
     else if (PlaceController* place = PlaceController::Current()) place->ShowTimeTrialInfo();
+}
+
+void LevelLink::PlayClip(const std::string& clipPath) {
+    if (PlayAudioClip) PlayAudioClip(clipPath);
+    else if (PlaceController* place = PlaceController::Current()) place->PlayAudioClip(clipPath);
+}
+
+GameObject* LevelLink::PetModel() {
+    if (PetPlayer) return PetPlayer();
+    if (PlaceController* place = PlaceController::Current()) return place->PetModel();
+    return nullptr;
 }
 
 bool PetLink::Play(GameObject& pet, const PetAction& action, GameObject& target, float jumpSpeed) {

@@ -1,5 +1,5 @@
 // Where interactions reach the rest of the game: the level controller (score pop-ups,
-// the action button, mission counting), the pet's animation driver, the object's
+// the action button, mission counting, its audio source and the pet model in use), the pet's animation driver, the object's
 // achievement handler and the characters' emotion trigger. Calls go to the running
 // place's PlaceController and the pet's PetAnimationDriver unless a hook below replaces
 // them (tests, tools). Everything is optional: a missing receiver is skipped, so
@@ -25,6 +25,10 @@ struct LevelLink {
     static std::function<void()> PlayThudSound;
     // Opens the time-trial panel.
     static std::function<void()> ShowTimeTrialInfo;
+    // Plays a clip (resource path) once on the level controller's audio source.
+    static std::function<void(const std::string& clipPath)> PlayAudioClip;
+    // The pet model in use (Game::PetPlayer, the rig below "CharController").
+    static std::function<GameObject*()> PetPlayer;
 
     // Whether score calls reach anyone (a ShowScore hook or a live level controller).
     static bool Present();
@@ -33,6 +37,9 @@ struct LevelLink {
     static void Count(ItemInteract& item);
     static void Thud();
     static void TimeTrialInfo();
+    static void PlayClip(const std::string& clipPath);
+    // The hook's answer, else the level controller's, else nullptr.
+    static GameObject* PetModel();
     // Removes every hook (World::Reset does it too).
     static void Clear();
 };

@@ -22,7 +22,7 @@
 #include "engine/ui/ui_tweens.h"
 #include "game/achievements/leaderboard_services.h"
 #include "game/control/wear_items.h"
-#include "game/interactions/bounce.h"
+#include "game/scene/motion_effects.h"
 #include "game/interactions/interaction.h"
 #include "game/services/channel_bridge.h"
 #include "game/state/language_choice.h"

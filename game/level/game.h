@@ -140,7 +140,7 @@ public:
     // "+{0} {1}" pop-up rising under ScoreTextParent, then UpdateTotalScore.
     void ShowScore(const std::string& itemName, int itemScore) override;
     void UpdateTotalScore(int itemScore);
-    void PlayAudioClip(const std::string& clipPath);  // once, on this object's audio source
+    void PlayAudioClip(const std::string& clipPath) override;  // once, on this object's audio source
     void PlayThudSound() override {}
     void PlayCoinCollectSound() {}
     void ShowHideActionButton(bool show) override;
@@ -169,6 +169,7 @@ public:
     void CountItemGroup(const std::string& group) override { CountGroup(group, itemInteractScoreAmt); }
     void CountAchievementGroup(const std::string& group) override { CountGroup(group, achievementScoreAmt); }
     GameObject* ExclamationLabelObject() override { return ExclamationLabel.Get(); }
+    GameObject* PetModel() override { return PetPlayer.Get(); }
     // The catalogue reports a newly completed achievement (name without the prefix).
     void ShowMissionCompletePopup(const std::string& achievementName) override;
     // Hides the mission banner (3 s after the last one showed).

@@ -30,6 +30,10 @@ public:
     virtual void ShowTimeTrialInfo() = 0;
     // The place's "!" label that reacting characters show, or nullptr.
     virtual GameObject* ExclamationLabelObject() = 0;
+    // Plays a sound clip (resource path) once on the controller's own audio source.
+    virtual void PlayAudioClip(const std::string& clipPath) = 0;
+    // The pet model in use (the rig below the pet controller), or nullptr.
+    virtual GameObject* PetModel() = 0;
 };
 
 }  // namespace tw::game

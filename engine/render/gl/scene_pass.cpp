@@ -333,6 +333,7 @@ private:
         p.Set("uColor", ToVec4(m.GetColor()));
         p.Set("uUvScaleOffset", glm::vec4(m.MainTextureScale(), m.MainTextureOffset()));
         p.Set("uLit", lit ? 1 : 0);
+        p.Set("uEmission", m.GetFloat(kEmissionProperty, 0.0f));
         p.Set("uLightColor", lightHere ? light_.color : glm::vec3(0.0f));
         p.Set("uShadows", light_.shadows && lightHere && it.renderer && it.renderer->ReceiveShadows() ? 1 : 0);
         const TexturePtr tex = m.MainTexture();
@@ -570,6 +571,7 @@ void DrawMeshesUnder(Backend& b, const GameObject& root, const glm::mat4& viewPr
             p.Set("uColor", ToVec4(m->GetColor()));
             p.Set("uUvScaleOffset", glm::vec4(m->MainTextureScale(), m->MainTextureOffset()));
             p.Set("uLit", m->IsLit() ? 1 : 0);
+            p.Set("uEmission", m->GetFloat(kEmissionProperty, 0.0f));
             const TexturePtr tex = m->MainTexture();
             gl::BindTexture(GL_TEXTURE_2D, tex ? b.textures.Get(*tex, b.frameNumber) : b.textures.White());
             if (m->IsTransparent()) {

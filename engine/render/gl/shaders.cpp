@@ -58,6 +58,7 @@ uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 uniform float uShadowBias;
+uniform float uEmission;        // the material's "_Emission": 0 lit as usual, 1 full colour
 out vec4 fragColor;
 
 float Shadow() {
@@ -70,11 +71,13 @@ float Shadow() {
 
 void main() {
     vec4 c = uColor * vColor * texture(uTexture, vUv);
+    vec3 own = c.rgb;
     if (uLit == 1) {
         vec3 n = normalize(vNormal);
         float diffuse = max(dot(n, -uLightDirection), 0.0);
         c.rgb *= uAmbient + uLightColor * diffuse * Shadow();
     }
+    c.rgb = mix(c.rgb, own, clamp(uEmission, 0.0, 1.0));
     c.rgb = mix(uFogColor, c.rgb, FogFactor(distance(vWorld, uCameraPosition)));
     fragColor = c;
 }

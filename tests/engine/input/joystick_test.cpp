@@ -90,6 +90,37 @@ TEST_F(Joystick, SeparateTurnAndMoveTransforms) {
     EXPECT_NEAR(body->GetTransform().EulerAngles().y, 0.0f, 1e-4f);
 }
 
+TEST_F(Joystick, TransformsAndSpeedReadBackSoAVehicleCanHandThemBack) {
+    EXPECT_EQ(stick_->TurnTransform(), &pet_->GetTransform());
+    EXPECT_EQ(stick_->MoveTransform(), &pet_->GetTransform());
+    EXPECT_EQ(stick_->Speed(), glm::vec2(90.0f, 2.0f));
+
+    // A vehicle takes both transforms and a lower move speed, drives, then restores them.
+    auto* car = GameObject::Create("car");
+    Transform* turnBefore = stick_->TurnTransform();
+    Transform* moveBefore = stick_->MoveTransform();
+    glm::vec2 speedBefore = stick_->Speed();
+    stick_->SetTurnTransform(&car->GetTransform());
+    stick_->SetMoveTransform(&car->GetTransform());
+    stick_->SetSpeed({speedBefore.x, 1.0f});
+    stick_->SetScriptedAxis({0.0f, 1.0f});
+    Frames(10, 0.1);
+    EXPECT_NEAR(car->GetTransform().Position().z, 1.0f, 1e-4f) << "one second at the lower speed";
+    EXPECT_NEAR(glm::length(Pos()), 0.0f, 1e-6f);
+    stick_->SetTurnTransform(turnBefore);
+    stick_->SetMoveTransform(moveBefore);
+    stick_->SetSpeed(speedBefore);
+    Frames(10, 0.1);
+    EXPECT_NEAR(Pos().z, 2.0f, 1e-4f) << "the pet walks again at its own speed";
+    EXPECT_NEAR(car->GetTransform().Position().z, 1.0f, 1e-4f);
+
+    // A destroyed transform reads as none.
+    stick_->SetMoveTransform(&car->GetTransform());
+    World::Get().Destroy(car);
+    Frame();
+    EXPECT_EQ(stick_->MoveTransform(), nullptr);
+}
+
 TEST_F(Joystick, PointerDragGivesAxisWithDeadZone) {
     struct Case {
         glm::vec2 drag;  // pixels from the press, radius 100, dead zone 0.2

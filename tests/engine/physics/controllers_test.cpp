@@ -80,6 +80,28 @@ TEST_F(PhysicsControllers, ShatterSpawnsFragmentsThatFlyApartAndVanish) {
     EXPECT_TRUE(log_.Contains("capped at 512"));
 }
 
+TEST_F(PhysicsControllers, ShatterSpreadsFragmentsOverTheSolidPartsNotTheActionVolume) {
+    // A computer: a trigger volume reaching into the floor, the solid monitor on a child.
+    GameObject* computer = Make("Computer", {0, 1, 0});
+    auto* volume = computer->AddComponent<BoxCollider>();
+    volume->SetSize({2, 3, 2});
+    volume->SetTrigger(true);
+    GameObject* monitor = Make("Monitor", {0, 1.3f, 0}, &computer->GetTransform());
+    monitor->GetTransform().SetLocalScale({0.8f, 0.5f, 0.1f});
+    monitor->AddComponent<BoxCollider>();
+    auto* shatter = Make("Breaker", {5, 0, 0})->AddComponent<ShatterService>();
+    shatter->SetFragmentCount(27);
+    shatter->SetImpulse(0.0f);
+    ASSERT_EQ(shatter->Shatter(*computer), 27);
+    for (Rigidbody* rb : World::Get().FindAll<Rigidbody>()) {
+        glm::vec3 p = rb->GetTransform().Position();
+        EXPECT_LE(std::abs(p.x), 0.4f + 1e-4f);
+        EXPECT_GE(p.y, 1.05f - 1e-4f) << "within the monitor, none below it";
+        EXPECT_LE(p.y, 1.55f + 1e-4f);
+        EXPECT_LE(std::abs(p.z), 0.05f + 1e-4f);
+    }
+}
+
 TEST_F(PhysicsControllers, WheelRpmFromItsOwnSpinOrFromGroundSpeed) {
     // A wheel with a body of its own: rpm from the spin about its axle (local x).
     GameObject* ball = Make("Ball", {0, 5, 0});

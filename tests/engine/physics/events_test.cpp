@@ -415,3 +415,118 @@ TEST_F(PhysicsEvents, RunTimeEditsTakeEffectAtTheNextStep) {
 
 }  // namespace
 }  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+// A rider (kinematic capsule) placed inside a dynamic two-part vehicle resting on the floor:
+// without the ignore the vehicle is shoved off; with it the vehicle stays put. Both
+// single-collider pairs and a compound body's parts are kept apart.
+TEST_F(PhysicsEvents, IgnoredColliderPairsNeitherTouchNorPush) {
+    struct Case {
+        bool ignore;
+        bool vehicleStays;
+    };
+    for (const Case& c : {Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(c.ignore);
+        World::Reset();
+        PhysicsTrace().clear();
+        Floor();
+        GameObject* vehicle = Make("Vehicle", {0, 0.5f, 0});
+        auto* hull = vehicle->AddComponent<BoxCollider>();
+        hull->SetSize({2, 1, 3});
+        GameObject* cab = Make("Cab", {0, 1.25f, -0.5f}, &vehicle->GetTransform());
+        cab->AddComponent<BoxCollider>()->SetSize({1.5f, 0.5f, 1});
+        Body(vehicle);
+        GameObject* rider = Make("Rider", {0, 0.8f, 0}, &vehicle->GetTransform());
+        auto* capsule = rider->AddComponent<CapsuleCollider>();
+        capsule->SetRadius(0.4f);
+        capsule->SetHeight(1.2f);
+        Body(rider, true, false);
+        ContactLog* vlog = Log(vehicle, "vehicle");
+        if (c.ignore) {
+            Physics::IgnoreCollision(*capsule, *hull);
+            Physics::IgnoreCollision(*capsule, *cab->GetComponent<BoxCollider>());
+            EXPECT_TRUE(Physics::GetIgnoreCollision(*hull, *capsule)) << "either order";
+        }
+        Step(50);
+        glm::vec3 p = vehicle->GetTransform().Position();
+        bool stayed = std::abs(p.x) < 0.05f && std::abs(p.z) < 0.05f && std::abs(p.y - 0.5f) < 0.05f;
+        EXPECT_EQ(stayed, c.vehicleStays) << p.x << " " << p.y << " " << p.z;
+        if (c.ignore) {
+            for (const std::string& line : PhysicsTrace())
+                EXPECT_EQ(line.find("Rider"), std::string::npos) << "no event between them: " << line;
+        }
+        EXPECT_GT(vlog->collisionStay, 0) << "the vehicle still rests on the floor";
+    }
+}
+
+TEST_F(PhysicsEvents, IgnoringSwitchesBackAndEndsWithResetOrDestruction) {
+    Floor();
+    GameObject* floor = GameObject::Find("Floor");
+    auto* floorBox = floor->GetComponent<BoxCollider>();
+    GameObject* crate = Box("Crate", {0, 2, 0}, {1, 1, 1});
+    Body(crate);
+    auto* crateBox = crate->GetComponent<BoxCollider>();
+    Step(60);
+    EXPECT_NEAR(crate->GetTransform().Position().y, 0.5f, 0.05f) << "resting";
+    ContactLog* clog = Log(crate, "crate");
+    Physics::IgnoreCollision(*crateBox, *floorBox);
+    Step(20);
+    EXPECT_LT(crate->GetTransform().Position().y, 0.0f) << "falls through the floor it ignores";
+    EXPECT_EQ(clog->collisionExit, 1) << "the contact ends as if they had moved apart";
+    Physics::IgnoreCollision(*crateBox, *floorBox, false);
+    EXPECT_FALSE(Physics::GetIgnoreCollision(*crateBox, *floorBox));
+
+    // A trigger volume ignoring a body hears nothing of it.
+    GameObject* sensor = Box("Sensor", {5, 0, 0}, {2, 6, 2}, true);
+    ContactLog* slog = Log(sensor, "sensor");
+    GameObject* ball = Make("Ball", {5, 4, 0});
+    ball->AddComponent<SphereCollider>()->SetRadius(0.25f);
+    Body(ball);
+    Physics::IgnoreCollision(*sensor->GetComponent<BoxCollider>(), *ball->GetComponent<SphereCollider>());
+    Step(40);
+    EXPECT_EQ(slog->triggerEnter, 0);
+
+    Physics::IgnoreCollision(*crateBox, *crateBox);
+    EXPECT_TRUE(log_.Contains("cannot ignore itself"));
+
+    World::Get().Destroy(ball);
+    Step();
+    World::Reset();
+    Floor();
+    GameObject* again = Box("Crate", {0, 2, 0}, {1, 1, 1});
+    Body(again);
+    Step(60);
+    EXPECT_NEAR(again->GetTransform().Position().y, 0.5f, 0.05f) << "a reset forgets every pair";
+}
+
+}  // namespace
+}  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+// A trigger volume on a dynamic body goes where the body goes: a rocket's volume that flies
+// off leaves the pad's sensor (an exit), and a sensor it flies into hears it enter.
+TEST_F(PhysicsEvents, TriggersOnADynamicBodyTravelWithIt) {
+    GameObject* pad = Box("Pad", {0, 0, 0}, {3, 2, 3}, true);
+    ContactLog* padLog = Log(pad, "pad");
+    GameObject* sky = Box("Sky", {0, 20, 0}, {3, 2, 3}, true);
+    ContactLog* skyLog = Log(sky, "sky");
+    GameObject* rocket = Make("Rocket", {0, 0, 0});
+    auto* volume = rocket->AddComponent<BoxCollider>();
+    volume->SetSize({1, 1, 1});
+    volume->SetTrigger(true);
+    Rigidbody* rb = Body(rocket, false, false);
+    Step(3);
+    EXPECT_EQ(padLog->triggerEnter, 1);
+    rb->SetVelocity({0, 20, 0});
+    Step(60);
+    EXPECT_GT(rocket->GetTransform().Position().y, 19.0f);
+    EXPECT_EQ(padLog->triggerExit, 1) << "the volume left the pad with its body";
+    EXPECT_EQ(skyLog->triggerEnter, 1) << "and reached the sky sensor";
+}
+
+}  // namespace
+}  // namespace tw::test

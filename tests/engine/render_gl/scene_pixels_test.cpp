@@ -211,5 +211,29 @@ TEST_F(RenderGlScene, EveryDrawnMeshIsOneDrawCall) {
     EXPECT_EQ(three.cameras, 1);
 }
 
+TEST_F(RenderGlScene, EmissionDrawsTheFullColourWhateverTheLight) {
+    // A lit red cube with no light on it shows only the ambient 0.2; "_Emission" blends
+    // towards the full colour, so a lamp shade glows in a dark room.
+    struct Case {
+        float emission;
+        float red;
+    };
+    const Case cases[] = {{0.0f, 0.2f}, {0.5f, 0.6f}, {1.0f, 1.0f}, {3.0f, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.emission);
+        World::Reset();
+        Straight();
+        MeshRenderer* cube = MakeShape("Cube", {0, 0, 4}, Color::Red);
+        cube->SharedMaterial()->SetFloat(kEmissionProperty, c.emission);
+        ExpectColor(Shoot(), kCentre, Color{c.red, 0, 0}, 0.01f);
+    }
+    // Unlit materials are full colour already.
+    World::Reset();
+    Straight();
+    MeshRenderer* flat = MakeShape("Cube", {0, 0, 4}, Color::Green, ShaderKind::Unlit);
+    flat->SharedMaterial()->SetFloat(kEmissionProperty, 1.0f);
+    ExpectColor(Shoot(), kCentre, Color::Green);
+}
+
 }  // namespace
 }  // namespace tw::test

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animator.h"
+#include "engine/anim/follow_camera.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -14,6 +16,8 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/graphic.h"
+#include "game/control/pet_animation_driver.h"
+#include "game/control/pet_body_controller.h"
 #include "game/interactions/handle_object_action.h"
 #include "game/interactions/interaction.h"
 #include "game/interactions/links.h"
@@ -116,6 +120,60 @@ protected:
     }
     static bool Shown(const Text* t) { return t->GetGameObject().ActiveInHierarchy() && t->Enabled(); }
 
+    // A floor tagged "Floor": the top face at y = 0 unless placed elsewhere.
+    static GameObject* Floor(glm::vec3 centre = {0, -0.5f, 0}, glm::vec3 size = {80, 1, 80}) {
+        GameObject* g = GameObject::Create("Floor");
+        g->SetTag("Floor");
+        g->GetTransform().SetPosition(centre);
+        g->AddComponent<BoxCollider>()->SetSize(size);
+        return g;
+    }
+    // The pet as a place has it: a dynamic body that PetBodyController pulls down, its
+    // capsule standing on its origin, a model with an animator and the animation driver,
+    // and its blob shadow. Call after MakePet.
+    PetBodyController* MakeLivePet() {
+        auto* rb = pet->GetComponent<Rigidbody>();
+        rb->SetKinematic(false);
+        auto* capsule = pet->GetComponent<CapsuleCollider>();
+        capsule->SetRadius(0.4f);
+        capsule->SetHeight(1.2f);
+        capsule->SetCenter({0, 0.6f, 0});
+        model = GameObject::Create("Sammy", &pet->GetTransform());
+        petAnimator = TriggerAnimator(model, {"trigger_punch", "trigger_idle", "trigger_climb", "trigger_land"});
+        driver = pet->AddComponent<PetAnimationDriver>();
+        body = pet->AddComponent<PetBodyController>();
+        shadow = GameObject::Create("ShadowFollow", &pet->GetTransform());
+        return body;
+    }
+    // The follow camera "Multipurpose Camera Rig", following the pet.
+    FollowCamera* CameraRig() {
+        GameObject* rig = GameObject::Create("Multipurpose Camera Rig");
+        camera = rig->AddComponent<FollowCamera>();
+        camera->SetTarget(&pet->GetTransform());
+        return camera;
+    }
+    Transform* CameraTarget() const { return camera->Target().Get(); }
+    // An animator on g whose controller knows these triggers (and floats, when given);
+    // triggers stay set, as nothing consumes them.
+    static Animator* TriggerAnimator(GameObject* g, std::vector<std::string> triggers,
+                                     std::vector<std::string> floats = {}) {
+        auto ctrl = std::make_shared<AnimatorController>();
+        for (auto& t : triggers) ctrl->parameters.push_back({t, AnimatorParameterType::Trigger, 0});
+        for (auto& f : floats) ctrl->parameters.push_back({f, AnimatorParameterType::Float, 0});
+        ctrl->states.push_back(AnimatorState{});
+        ctrl->states.back().name = "Idle";
+        auto* a = g->AddComponent<Animator>();
+        a->SetController(ControllerPtr(ctrl));
+        return a;
+    }
+    // A point object at p.
+    static GameObject* Point(const std::string& name, glm::vec3 p) {
+        GameObject* g = GameObject::Create(name);
+        g->GetTransform().SetPosition(p);
+        return g;
+    }
+    static glm::vec3 At(const GameObject* g) { return g->GetTransform().Position(); }
+
     static constexpr glm::vec3 kAway{50.0f, 0.0f, 50.0f};
     GameObject* pet = nullptr;
     HandleObjectAction* action = nullptr;
@@ -127,6 +185,12 @@ protected:
     std::vector<std::string> counted;
     int thuds = 0;
     int timeTrials = 0;
+    GameObject* model = nullptr;
+    Animator* petAnimator = nullptr;
+    PetAnimationDriver* driver = nullptr;
+    PetBodyController* body = nullptr;
+    GameObject* shadow = nullptr;
+    FollowCamera* camera = nullptr;
     LogCapture log;
 };
 

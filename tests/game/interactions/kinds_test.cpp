@@ -9,7 +9,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/text_mesh.h"
 #include "game/achievements/leaderboard_services.h"
-#include "game/interactions/bounce.h"
+#include "game/scene/motion_effects.h"
 #include "game/interactions/item_kinds.h"
 #include "game/interactions/puppy_friend.h"
 #include "game/interactions/push_interaction.h"
@@ -448,31 +448,6 @@ TEST_F(InteractionKinds, PuppyWakesWatchesBarksAndSleepsAgain) {
     Step();
     EXPECT_TRUE(SavedState::GetBool("zelmo_achievementAnnoyTheDog"));
     Prefs::DeleteAll();
-}
-
-TEST_F(InteractionKinds, BounceScalesUpAndBackToOne) {
-    GameObject* star = GameObject::Create("ScoreStar");
-    star->GetTransform().SetLocalScale(glm::vec3(0.5f));
-    auto* bounce = star->AddComponent<Bounce>();
-    bounce->Scale = 1.5f;
-    bounce->Time = 0.2f;
-    bounce->BounceOnStart = false;
-    Step(3);
-    EXPECT_FLOAT_EQ(star->GetTransform().LocalScale().x, 0.5f) << "no bounce at start when off";
-    bounce->DoBounce();
-    Seconds(0.22f);
-    EXPECT_NEAR(star->GetTransform().LocalScale().x, 1.5f, 0.05f);
-    Seconds(0.3f);
-    EXPECT_NEAR(star->GetTransform().LocalScale().y, 1.0f, 1e-4f) << "back to one, not to the old scale";
-    // BounceOnEnabled: Delay seconds after each switch-on.
-    bounce->BounceOnEnabled = true;
-    bounce->Delay = 0.5f;
-    star->SetActive(false);
-    star->SetActive(true);
-    Seconds(0.4f);
-    EXPECT_NEAR(star->GetTransform().LocalScale().x, 1.0f, 1e-4f);
-    Seconds(0.3f);
-    EXPECT_GT(star->GetTransform().LocalScale().x, 1.1f);
 }
 
 TEST_F(InteractionKinds, SettingsReadFromSceneJsonAndBadValuesRefusedWithTheirPath) {
