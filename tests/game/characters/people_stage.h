@@ -48,6 +48,8 @@ public:
     void ShowTimeTrialInfo() override {}
     GameObject* ExclamationLabelObject() override { return nullptr; }
     void CountBehaviourInteraction(const Component* b) override { behaviours.push_back(b); }
+    void PlayAudioClip(const std::string&) override {}
+    GameObject* PetModel() override { return nullptr; }
 };
 
 class PeopleStage : public ::testing::Test {
