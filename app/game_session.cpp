@@ -7,11 +7,11 @@
 #include <ctime>
 
 #include "engine/assets/assets.h"
+#include "engine/assets/texture.h"
 #include "engine/audio/audio.h"
 #include "engine/physics/physics.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/event_system.h"
-#include "engine/assets/texture.h"
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -28,7 +28,8 @@
 
 namespace tw::app {
 
-GameSession::GameSession(Options options, std::string argv0) : options_(std::move(options)), argv0_(std::move(argv0)), clock_(options_.fps) {}
+GameSession::GameSession(Options options, std::string argv0)
+    : options_(std::move(options)), argv0_(std::move(argv0)), clock_(options_.fps) {}
 
 GameSession::~GameSession() {
     if (pollHook_ >= 0) World::Get().RemoveHook(pollHook_);
@@ -165,7 +166,9 @@ void GameSession::Pause(bool paused) {
 std::string GameSession::StatsLine() const {
     std::vector<double> v = frameCpu_;
     std::sort(v.begin(), v.end());
-    auto at = [&](double q) { return v.empty() ? 0.0 : v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))]; };
+    auto at = [&](double q) {
+        return v.empty() ? 0.0 : v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
+    };
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     char buf[256];

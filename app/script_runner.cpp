@@ -21,8 +21,8 @@
 #include "engine/services/application.h"
 #include "engine/services/channel_host.h"
 #include "engine/ui/event_system.h"
-#include "engine/ui/ui_draw.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_draw.h"
 
 namespace tw::app {
 
@@ -62,7 +62,7 @@ GameObject* FollowPath(const std::string& path) {
         if (segs.size() > 1 && g->Parent()) continue;  // a path starts at a root
         // Depth-first over matching children, active chains first.
         std::function<GameObject*(GameObject*, size_t, bool)> walk = [&](GameObject* cur, size_t i,
-                                                                           bool activeOnly) -> GameObject* {
+                                                                         bool activeOnly) -> GameObject* {
             if (i == segs.size()) return cur;
             for (auto& c : cur->Children()) {
                 if (c->IsPendingDestroy() || c->Name() != segs[i]) continue;
@@ -153,9 +153,7 @@ Component* ScriptRunner::FindComponent(const std::string* path, const TypeInfo& 
     return c;
 }
 
-long long ScriptRunner::FramesFor(double seconds) const {
-    return session_.Clock().FramesFor(seconds);
-}
+long long ScriptRunner::FramesFor(double seconds) const { return session_.Clock().FramesFor(seconds); }
 
 void ScriptRunner::EnsureStarted() {
     if (!session_.Started()) {
@@ -198,8 +196,8 @@ void ScriptRunner::SampleCamera() {
     // The target's own point, not the camera's (height-limited) pivot: what a player looks at.
     const glm::vec3 at = target->Position() + glm::vec3(0.0f, cam->lookAtHeight, 0.0f);
     const glm::vec3 pos = cam->GetTransform().Position();
-    const std::string when = "frame " + std::to_string(framesRun_) + ": camera at " + ShowPoint(pos) +
-                             ", target at " + ShowPoint(at);
+    const std::string when = "frame " + std::to_string(framesRun_) + ": camera at " + ShowPoint(pos) + ", target at " +
+                             ShowPoint(at);
     RaycastHit hit;
     if (camera_.blocker.empty() && Physics::Linecast(at, pos, hit) && hit.collider)
         camera_.blocker = ObjectPath(hit.collider->GetGameObject()) + " in between at " + when;
@@ -223,7 +221,8 @@ void ScriptRunner::PointerDownUp(glm::vec2 at) {
 bool ValueMatches(const Json& actual, const FieldInfo* field, const std::string& expected, double tolerance,
                   std::string& shown) {
     shown = ShowJson(actual);
-    if (actual.is_boolean()) return (expected == "true") == actual.get<bool>() && (expected == "true" || expected == "false");
+    if (actual.is_boolean())
+        return (expected == "true") == actual.get<bool>() && (expected == "true" || expected == "false");
     if (actual.is_number()) {
         double want = 0;
         if (!ToDouble(expected, want)) return false;
@@ -455,7 +454,8 @@ bool ScriptRunner::CheckOpened(CheckWords w, std::string& fail) {
 }
 
 bool ScriptRunner::CheckCamera(CheckWords w, std::string& fail) {
-    if (camera_.frames == 0) return fail = "expected a follow camera with a target since the last mark, saw none", false;
+    if (camera_.frames == 0)
+        return fail = "expected a follow camera with a target since the last mark, saw none", false;
     if (w[1] == "inside") return CheckCameraInside(w, fail);
     if (camera_.blocker.empty()) return true;
     fail = "expected nothing between the follow camera's target and the camera since the last mark, saw " +
@@ -469,7 +469,7 @@ bool ScriptRunner::CheckCameraInside(CheckWords w, std::string& fail) const {
     const char* axis = "xyz";
     for (int a = 0; a < 3; ++a) {
         const double lo = std::min(v[a], v[a + 3]), hi = std::max(v[a], v[a + 3]);
-        const bool under = camera_.lo[a] < lo, over = camera_.hi[a] > hi;
+        const bool under = camera_.lo[a]<lo, over = camera_.hi[a]> hi;
         if (!under && !over) continue;
         std::ostringstream os;
         os << "expected the camera's " << axis[a] << " within " << lo << " .. " << hi << " since the last mark, saw "
@@ -526,7 +526,8 @@ bool ScriptRunner::Exec(const ScriptLine& l, std::string& fail) {
 
 bool ScriptRunner::RunScene(const ScriptLine& l, std::string& fail) {
     const std::string& name = l.args[1];
-    if (!SceneManager::SceneExists(name)) return fail = "expected a scene " + Quote(name) + ", saw none by that name", false;
+    if (!SceneManager::SceneExists(name))
+        return fail = "expected a scene " + Quote(name) + ", saw none by that name", false;
     // First in the script, or first after a restart: the game starts there.
     if (restartPending_)
         FinishRestart(name);
@@ -629,7 +630,9 @@ bool ScriptRunner::RunCall(const ScriptLine& l, std::string& fail) {
     } else {
         path = &a[1];
         if (a.size() < 3 || !SplitMember(a[2], type, op))
-            return fail = "expected TYPE.OPERATION after " + Quote(a[1]) + ", saw " + (a.size() < 3 ? "nothing" : Quote(a[2])), false;
+            return fail = "expected TYPE.OPERATION after " + Quote(a[1]) + ", saw " +
+                          (a.size() < 3 ? "nothing" : Quote(a[2])),
+                   false;
         if (a.size() == 4) argText = &a[3];
     }
     const OpInfo* info = type->FindOp(op);
@@ -647,7 +650,10 @@ bool ScriptRunner::RunCall(const ScriptLine& l, std::string& fail) {
     std::string err;
     bool ok = true;
     World::Guard(target, op.c_str(), [&] { ok = info->call(info->isStatic ? nullptr : target, arg, nullptr, err); });
-    if (!ok) return fail = "expected " + type->name + "." + op + " to take " + (argText ? Quote(*argText) : "no argument") + ", saw " + err, false;
+    if (!ok)
+        return fail = "expected " + type->name + "." + op + " to take " + (argText ? Quote(*argText) : "no argument") +
+                      ", saw " + err,
+               false;
     return true;
 }
 
@@ -729,7 +735,8 @@ bool ScriptRunner::RunTeleport(const ScriptLine& l, std::string& fail) {
     std::string why;
     EnsureStarted();
     GameObject* player = GameObject::Find(session_.Opts().playerObject);
-    if (!player) return fail = "expected the player object " + Quote(session_.Opts().playerObject) + ", saw none", false;
+    if (!player)
+        return fail = "expected the player object " + Quote(session_.Opts().playerObject) + ", saw none", false;
     GameObject* target = ResolvePath(a[1], why);
     if (!target) return fail = "expected a teleport target, saw " + why, false;
     glm::vec3 off{0.0f};
@@ -775,7 +782,8 @@ bool ScriptRunner::RunSet(const ScriptLine& l, std::string& fail) {
         return true;
     }
     double num = 0;
-    if (!ToDouble(a[4], num)) return fail = "expected a number for pref " + ShownValue(a[3]) + ", saw " + Quote(a[4]), false;
+    if (!ToDouble(a[4], num))
+        return fail = "expected a number for pref " + ShownValue(a[3]) + ", saw " + Quote(a[4]), false;
     if (type == "int") st.SetInt(a[3], int(num));
     if (type == "float") st.SetFloat(a[3], float(num));
     return true;
@@ -829,7 +837,8 @@ bool ScriptRunner::RunScreenshot(const ScriptLine& l, std::string& fail) {
     const std::filesystem::path realData = std::filesystem::weakly_canonical(data, ec1);
     const std::filesystem::path real = std::filesystem::weakly_canonical(p, ec2);
     if (ec1 || ec2 || std::mismatch(realData.begin(), realData.end(), real.begin(), real.end()).first != realData.end())
-        return fail = "expected a screenshot path inside the data folder, saw " + Quote(file) + " lead out of it", false;
+        return fail = "expected a screenshot path inside the data folder, saw " + Quote(file) + " lead out of it",
+               false;
     if (!Render::Renderer()) {
         std::string why;
         std::unique_ptr<IRenderer> r = RenderGl::CreateOffscreen(&why);
@@ -845,7 +854,8 @@ bool ScriptRunner::RunScreenshot(const ScriptLine& l, std::string& fail) {
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(png.data(), std::streamsize(png.size()));
-    if (png.empty() || !out) return fail = "expected a screenshot written to " + Quote(file) + ", saw a write failure", false;
+    if (png.empty() || !out)
+        return fail = "expected a screenshot written to " + Quote(file) + ", saw a write failure", false;
     return true;
 }
 

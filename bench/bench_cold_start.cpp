@@ -16,8 +16,9 @@ namespace {
 
 void BM_ColdStart(benchmark::State& state) {
     std::filesystem::path data = std::filesystem::path(TAILWAG_BENCH_DIR) / "cold-start-data";
-    std::vector<std::string> args = {TAILWAG_EXE, "--headless",  "--data",  data.string(), "--assets",
-                                     TAILWAG_FIXTURE_ASSETS, "--scene", "ScriptFixture", "--frames", "1"};
+    std::vector<std::string> args = {
+        TAILWAG_EXE,     "--headless", "--data", data.string(), "--assets", TAILWAG_FIXTURE_ASSETS, "--scene",
+        "ScriptFixture", "--frames",   "1"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

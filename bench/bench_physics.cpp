@@ -51,8 +51,8 @@ void BuildPeerScene() {
     for (int i = 0; i < 1000; ++i) {
         const int col = i % 32, row = (i / 32) % 32;
         GameObject* g = GameObject::Create("Box");
-        g->GetTransform().SetPosition(
-            {float(col) * 1.5f - 24.0f, 1.0f + float(i / 1024) * 1.5f + float(i % 7) * 0.2f, float(row) * 1.5f - 24.0f});
+        g->GetTransform().SetPosition({float(col) * 1.5f - 24.0f, 1.0f + float(i / 1024) * 1.5f + float(i % 7) * 0.2f,
+                                       float(row) * 1.5f - 24.0f});
         g->AddComponent<BoxCollider>();
         g->AddComponent<Rigidbody>();
     }

@@ -44,7 +44,7 @@ bool Prepare(benchmark::State& state) {
 }
 
 void RunFrames(benchmark::State& state) {
-    tw::Render::SetWindowShown(true);  // draw every frame, as a window would
+    tw::Render::SetWindowShown(true);     // draw every frame, as a window would
     tw::World::Get().RunFrame(1.0 / 60);  // uploads and shader warm-up stay out of the timing
     tw::gl::Finish();
     for (auto _ : state) {

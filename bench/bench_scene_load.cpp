@@ -34,8 +34,10 @@ std::string MakeScene(int count) {
         for (int c = 0; c < 19 && made < count; ++c, ++made) {
             if (c) s += ",";
             s += "{\"name\": \"C" + std::to_string(c) + "\", \"tag\": \"Player\", \"transform\": {\"position\": [" +
-                 std::to_string(c) + ", 0, 0]}, \"components\": [{\"type\": \"Prop\", \"label\": \"child\", "
-                 "\"buddy\": {\"ref\": \"" + name + "\"}}, {\"type\": \"Prop\", \"weight\": 0.5}]}";
+                 std::to_string(c) +
+                 ", 0, 0]}, \"components\": [{\"type\": \"Prop\", \"label\": \"child\", "
+                 "\"buddy\": {\"ref\": \"" +
+                 name + "\"}}, {\"type\": \"Prop\", \"weight\": 0.5}]}";
         }
         s += "]}";
     }

@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
     capture = false;  // the game's own log lines while it runs are no findings
     if (layoutOptions.enabled) layout::Run(layoutOptions, options, [&](const std::string& l) { checker.Problem(l); });
 
-    std::fprintf(stderr, "tailwag_check_scenes: %d scene file(s), %d template file(s), %d problem(s)\n",
-                 checker.scenes, checker.templates, checker.problems);
+    std::fprintf(stderr, "tailwag_check_scenes: %d scene file(s), %d template file(s), %d problem(s)\n", checker.scenes,
+                 checker.templates, checker.problems);
     return checker.problems ? 1 : 0;
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <memory>
 #include <map>
+#include <memory>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -34,20 +34,20 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_draw.h"
 #include "engine/ui/widgets.h"
+#include "game/panels/language.h"
 #include "game/panels/ui_manager.h"
 #include "game/services/host_protocols.h"
-#include "game/panels/language.h"
 
 namespace fs = std::filesystem;
 
 namespace tw::layout {
 
 namespace {
-constexpr float kMinUnits = 44.0f;     // smallest widget side, canvas units
-constexpr float kEdge = 0.5f;          // pixels a rectangle may pass the screen edge by (rounding)
-constexpr float kMinOverlap = 1.0f;    // pixels both ways before two rectangles overlap
-constexpr float kMinAlpha = 0.01f;     // a text drawn fainter than this is not seen
-constexpr double kSettleSeconds = 3.0; // opening animations and delayed buttons are done by then
+constexpr float kMinUnits = 44.0f;      // smallest widget side, canvas units
+constexpr float kEdge = 0.5f;           // pixels a rectangle may pass the screen edge by (rounding)
+constexpr float kMinOverlap = 1.0f;     // pixels both ways before two rectangles overlap
+constexpr float kMinAlpha = 0.01f;      // a text drawn fainter than this is not seen
+constexpr double kSettleSeconds = 3.0;  // opening animations and delayed buttons are done by then
 constexpr int kFps = 30;
 
 bool Empty(const Rect& r) { return r.width <= 0.0f || r.height <= 0.0f; }
@@ -98,8 +98,8 @@ bool InkOf(const Text& text, const UiDrawItem& item, Rect& ink) {
     }
     const float scale = item.rect ? item.rect->ScreenScale().y : 1.0f;
     const int px = std::max(1, int(std::lround(float(text.FontSize()) * scale)));
-    RenderGl::TextLayout layout =
-        RenderGl::LayoutText(*font, text.GetText(), px, item.screenRect, text.Alignment(), text.LineSpacing(), true);
+    RenderGl::TextLayout layout = RenderGl::LayoutText(*font, text.GetText(), px, item.screenRect, text.Alignment(),
+                                                       text.LineSpacing(), true);
     if (layout.glyphs.empty()) return false;
     ink = layout.glyphs.front().rect;
     for (const RenderGl::PlacedGlyph& g : layout.glyphs) ink = Unite(ink, g.rect);
@@ -251,7 +251,8 @@ std::vector<Fault> FindFaults(const Shot& shot) {
             const Shot::Widget& upper = shot.widgets[b];
             if (Empty(upper.visible) || Covers(upper.visible, shot.screen)) continue;
             if (layer[size_t(upper.order)] != lowerLayer) continue;
-            if (shot.IsSelfOrAncestor(lower.node, upper.node) || shot.IsSelfOrAncestor(upper.node, lower.node)) continue;
+            if (shot.IsSelfOrAncestor(lower.node, upper.node) || shot.IsSelfOrAncestor(upper.node, lower.node))
+                continue;
             if (Overlap(lower.visible, upper.visible)) add(FaultKind::Overlap, path(upper.node), path(lower.node));
         }
         // What is drawn over it and hides it, or takes the pointer where it covers it.

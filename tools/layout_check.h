@@ -68,17 +68,17 @@ struct Shot {
     };
     struct Widget {
         int node = -1;
-        Rect rect;          // screen pixels, as laid out
-        Rect visible;       // rect inside the masks above it (empty when masked away)
+        Rect rect;                 // screen pixels, as laid out
+        Rect visible;              // rect inside the masks above it (empty when masked away)
         float canvasScale = 1.0f;  // pixels per canvas unit of its root canvas
-        int order = 0;      // draw index of its first item (its own graphic, else its first descendant's)
+        int order = 0;             // draw index of its first item (its own graphic, else its first descendant's)
     };
     struct Item {  // one draw item, in draw order
         int node = -1;
-        Rect rect;             // screen rect inside the masks above it
-        bool target = false;   // the pointer can hit it (raycast target, not blocked by a group)
-        bool seen = false;     // drawn visibly: not transparent (a text even while empty)
-        bool text = false;     // a text that is seen
+        Rect rect;            // screen rect inside the masks above it
+        bool target = false;  // the pointer can hit it (raycast target, not blocked by a group)
+        bool seen = false;    // drawn visibly: not transparent (a text even while empty)
+        bool text = false;    // a text that is seen
         // What it takes on screen inside the masks: a text's box together with its glyphs
         // where the renderer places them (glyphs may overflow the box; the box is the
         // room its changing contents take); the rectangle for anything else.
@@ -98,8 +98,8 @@ Shot Capture();
 enum class FaultKind { Overlap, OffScreen, TooSmall, TextCutOff };
 struct Fault {
     FaultKind kind = FaultKind::Overlap;
-    std::string path;   // the widget or text at fault; for overlaps the upper one
-    std::string other;  // overlaps: the lower one
+    std::string path;     // the widget or text at fault; for overlaps the upper one
+    std::string other;    // overlaps: the lower one
     bool wholly = false;  // off screen or cut off: nothing of it lies on the screen
     // "SUBJECT: PATH overlaps OTHER at WxH" and the like.
     std::string Line(const std::string& subject, const ScreenSize& size) const;

@@ -35,7 +35,9 @@ void Anim::InstallFrameHook() {
             World& w = World::Get();
             for (Animator* a : w.FindAll<Animator>())
                 if (a->IsActiveAndEnabled())
-                    World::Guard(a, "Step", [&] { a->Step(a->UsesUnscaledTime() ? Time::UnscaledDeltaTime() : Time::DeltaTime()); });
+                    World::Guard(a, "Step", [&] {
+                        a->Step(a->UsesUnscaledTime() ? Time::UnscaledDeltaTime() : Time::DeltaTime());
+                    });
             for (Animation* a : w.FindAll<Animation>())
                 if (a->IsActiveAndEnabled()) World::Guard(a, "Step", [&] { a->Step(Time::DeltaTime()); });
         },
@@ -46,7 +48,9 @@ Animator* Anim::FirstActiveAnimator(GameObject& g) { return g.GetComponentInChil
 
 // ------------------------------------------------------------------ set-up
 
-std::string Animator::Label() const { return "Animator on '" + (gameObject_ ? GetGameObject().Name() : std::string("?")) + "'"; }
+std::string Animator::Label() const {
+    return "Animator on '" + (gameObject_ ? GetGameObject().Name() : std::string("?")) + "'";
+}
 
 void Animator::Awake() {
     Anim::InstallFrameHook();
@@ -145,7 +149,8 @@ void Animator::UpdateTrackSpeeds() {
         if (!t) continue;
         const AnimatorState& s = ctrl_->states[size_t(state)];
         float speed = s.speed;
-        if (s.speedParameter >= 0 && size_t(s.speedParameter) < values_.size()) speed *= values_[size_t(s.speedParameter)];
+        if (s.speedParameter >= 0 && size_t(s.speedParameter) < values_.size())
+            speed *= values_[size_t(s.speedParameter)];
         t->speed = speed;
     }
 }
@@ -198,7 +203,8 @@ int Animator::Param(const std::string& name, const char* use) {
     const AnimatorParameterType t = ctrl_->parameters[size_t(i)].type;
     const bool fits = (std::string(use) == "Float" && t == AnimatorParameterType::Float) ||
                       (std::string(use) == "Int" && t == AnimatorParameterType::Int) ||
-                      (std::string(use) == "Bool" && (t == AnimatorParameterType::Bool || t == AnimatorParameterType::Trigger)) ||
+                      (std::string(use) == "Bool" &&
+                       (t == AnimatorParameterType::Bool || t == AnimatorParameterType::Trigger)) ||
                       (std::string(use) == "Trigger" && t == AnimatorParameterType::Trigger);
     if (!fits) {
         static const char* kNames[] = {"Float", "Int", "Bool", "Trigger"};
@@ -247,25 +253,13 @@ bool Animator::Passes(const AnimatorTransition& t, float before, float after) co
         const float v = size_t(c.parameter) < values_.size() ? values_[size_t(c.parameter)] : 0.0f;
         bool ok = false;
         switch (c.mode) {
-            case ConditionMode::Greater:
-                ok = v > c.threshold;
-                break;
-            case ConditionMode::Less:
-                ok = v < c.threshold;
-                break;
-            case ConditionMode::Equals:
-                ok = v == c.threshold;
-                break;
-            case ConditionMode::NotEqual:
-                ok = v != c.threshold;
-                break;
+            case ConditionMode::Greater: ok = v > c.threshold; break;
+            case ConditionMode::Less: ok = v < c.threshold; break;
+            case ConditionMode::Equals: ok = v == c.threshold; break;
+            case ConditionMode::NotEqual: ok = v != c.threshold; break;
             case ConditionMode::If:
-            case ConditionMode::Trigger:
-                ok = v != 0.0f;
-                break;
-            case ConditionMode::IfNot:
-                ok = v == 0.0f;
-                break;
+            case ConditionMode::Trigger: ok = v != 0.0f; break;
+            case ConditionMode::IfNot: ok = v == 0.0f; break;
         }
         if (!ok) return false;
     }

@@ -105,16 +105,16 @@ private:
     std::string controller_;  // scene setting: asset path
     float speed_ = 1.0f;
     bool unscaledTime_ = false;
-    std::string stateName_;   // readable state
+    std::string stateName_;  // readable state
     float normalizedTime_ = 0.0f;
 
     std::string loadedPath_;
     ControllerPtr ctrl_;
     bool entered_ = false;
     int state_ = -1;
-    int entry_ = 0;  // track key of the current state's entry
+    int entry_ = 0;                             // track key of the current state's entry
     std::vector<std::pair<int, int>> entries_;  // track key -> state, one per playing track
-    std::vector<float> values_;  // parameter values (bools and triggers as 0 / 1)
+    std::vector<float> values_;                 // parameter values (bools and triggers as 0 / 1)
     PoseMixer mixer_;
     std::set<std::string> warned_;
 };

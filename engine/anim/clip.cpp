@@ -46,12 +46,9 @@ float AnimationClip::LocalTime(float time, WrapMode mode) const {
     if (mode == WrapMode::Default) mode = wrapMode;
     if (!(length > 0.0f) || !std::isfinite(time)) return 0.0f;
     switch (mode) {
-        case WrapMode::Loop:
-            return Mathf::Repeat(time, length);
-        case WrapMode::PingPong:
-            return Mathf::PingPong(time, length);
-        default:
-            return Mathf::Clamp(time, 0.0f, length);
+        case WrapMode::Loop: return Mathf::Repeat(time, length);
+        case WrapMode::PingPong: return Mathf::PingPong(time, length);
+        default: return Mathf::Clamp(time, 0.0f, length);
     }
 }
 
@@ -68,24 +65,15 @@ void AnimationClip::Index() {
         const int idx = int(i);
         const int axis = std::clamp(c.axis, 0, 3);
         switch (c.property) {
-            case ClipProperty::LocalPosition:
-                it->position[std::min(axis, 2)] = idx;
-                break;
-            case ClipProperty::LocalEulerAngles:
-                it->euler[std::min(axis, 2)] = idx;
-                break;
-            case ClipProperty::LocalRotation:
-                it->quaternion[axis] = idx;
-                break;
-            case ClipProperty::LocalScale:
-                it->scale[std::min(axis, 2)] = idx;
-                break;
-            case ClipProperty::Float:
-                it->floats.push_back(idx);
-                break;
+            case ClipProperty::LocalPosition: it->position[std::min(axis, 2)] = idx; break;
+            case ClipProperty::LocalEulerAngles: it->euler[std::min(axis, 2)] = idx; break;
+            case ClipProperty::LocalRotation: it->quaternion[axis] = idx; break;
+            case ClipProperty::LocalScale: it->scale[std::min(axis, 2)] = idx; break;
+            case ClipProperty::Float: it->floats.push_back(idx); break;
         }
     }
-    std::stable_sort(events.begin(), events.end(), [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
 }
 
 const ClipPart* AnimationClip::FindPart(std::string_view path) const {
@@ -153,7 +141,8 @@ bool ParseProperty(const std::string& text, ClipCurve& c, std::string& err) {
         err = head + " has no setting '" + fieldName + "'";
         return false;
     }
-    if (f->typeName != std::string("float") && f->typeName != std::string("int") && f->typeName != std::string("bool")) {
+    if (f->typeName != std::string("float") && f->typeName != std::string("int") &&
+        f->typeName != std::string("bool")) {
         err = head + "." + fieldName + " is a " + f->typeName + ", not a number or a switch";
         return false;
     }
@@ -234,7 +223,8 @@ void ReadEvent(Reader& r, const Json& j, const std::string& ptr, AnimationClip& 
     if (!r.Object(j, ptr, {"time", "operation", "argument"})) return;
     ClipEvent e;
     if (!j.contains("time")) r.Error(ptr, "missing \"time\"");
-    if (r.Number(j, "time", ptr, e.time) && e.time < 0.0f) r.Error(Reader::At(ptr, "time"), "event time must not be negative");
+    if (r.Number(j, "time", ptr, e.time) && e.time < 0.0f)
+        r.Error(Reader::At(ptr, "time"), "event time must not be negative");
     if (r.RequiredString(j, "operation", ptr, e.operation) && e.operation.empty())
         r.Error(Reader::At(ptr, "operation"), "expected an operation name");
     if (auto it = j.find("argument"); it != j.end()) e.argument = *it;
@@ -243,15 +233,17 @@ void ReadEvent(Reader& r, const Json& j, const std::string& ptr, AnimationClip& 
 
 // Made at start-up, so its reset is registered before any World::Reset.
 animjson::AssetCache<AnimationClip>& Cache() {
-    static auto* c = new animjson::AssetCache<AnimationClip>(
-        ".json", {"Animation clip", "; using an empty clip", "; using an empty clip", ", using an empty clip"});
+    static auto* c = new animjson::AssetCache<AnimationClip>(".json",
+                                                             {"Animation clip", "; using an empty clip",
+                                                              "; using an empty clip", ", using an empty clip"});
     return *c;
 }
 const bool kCacheMade = (Cache(), true);
 
 }  // namespace
 
-bool Clips::Parse(std::string_view text, const std::string& fileName, AnimationClip& out, std::vector<std::string>& errors) {
+bool Clips::Parse(std::string_view text, const std::string& fileName, AnimationClip& out,
+                  std::vector<std::string>& errors) {
     Reader r(fileName, errors);
     AnimationClip clip;
     clip.file = fileName;

@@ -69,8 +69,8 @@ enum class ClipProperty { LocalPosition, LocalEulerAngles, LocalRotation, LocalS
 struct ClipCurve {
     std::string path;  // part below the animated object; "" = the object itself
     ClipProperty property = ClipProperty::LocalPosition;
-    int axis = 0;            // x, y, z (and w = 3 for LocalRotation)
-    std::string floatName;   // Float only: "Type.field" or a plain name
+    int axis = 0;           // x, y, z (and w = 3 for LocalRotation)
+    std::string floatName;  // Float only: "Type.field" or a plain name
     AnimationCurve curve;
 };
 

@@ -34,14 +34,10 @@ using animjson::Reader;
 
 const char* TypeName(AnimatorParameterType t) {
     switch (t) {
-        case AnimatorParameterType::Float:
-            return "Float";
-        case AnimatorParameterType::Int:
-            return "Int";
-        case AnimatorParameterType::Bool:
-            return "Bool";
-        default:
-            return "Trigger";
+        case AnimatorParameterType::Float: return "Float";
+        case AnimatorParameterType::Int: return "Int";
+        case AnimatorParameterType::Bool: return "Bool";
+        default: return "Trigger";
     }
 }
 
@@ -51,10 +47,8 @@ bool ModeFits(ConditionMode m, AnimatorParameterType t) {
         case AnimatorParameterType::Int:
             return m == ConditionMode::Greater || m == ConditionMode::Less || m == ConditionMode::Equals ||
                    m == ConditionMode::NotEqual;
-        case AnimatorParameterType::Bool:
-            return m == ConditionMode::If || m == ConditionMode::IfNot;
-        default:
-            return m == ConditionMode::If || m == ConditionMode::Trigger;
+        case AnimatorParameterType::Bool: return m == ConditionMode::If || m == ConditionMode::IfNot;
+        default: return m == ConditionMode::If || m == ConditionMode::Trigger;
     }
 }
 
@@ -97,7 +91,8 @@ void ReadTransition(Reader& r, const PendingTransition& pt, AnimatorController& 
     const std::string& ptr = pt.pointer;
     const bool anyState = pt.state < 0;
     if (anyState) {
-        if (!r.Object(j, ptr, {"to", "conditions", "hasExitTime", "exitTime", "duration", "offset", "canTransitionToSelf"}))
+        if (!r.Object(j, ptr,
+                      {"to", "conditions", "hasExitTime", "exitTime", "duration", "offset", "canTransitionToSelf"}))
             return;
     } else if (!r.Object(j, ptr, {"to", "conditions", "hasExitTime", "exitTime", "duration", "offset"})) {
         return;
@@ -132,15 +127,16 @@ void ReadTransition(Reader& r, const PendingTransition& pt, AnimatorController& 
             if (r.RequiredString(cj, "mode", cp, mode)) {
                 auto v = TypeRegistry::EnumFor(typeid(ConditionMode))->Parse(mode);
                 if (!v) {
-                    r.Error(Reader::At(cp, "mode"), "'" + mode +
-                                                        "' is not Greater, Less, Equals, NotEqual, If, IfNot or Trigger");
+                    r.Error(Reader::At(cp, "mode"),
+                            "'" + mode + "' is not Greater, Less, Equals, NotEqual, If, IfNot or Trigger");
                 } else {
                     cond.mode = ConditionMode(*v);
                     if (cond.parameter >= 0 && hasParam) {
                         const AnimatorParameterType pt2 = c.parameters[size_t(cond.parameter)].type;
                         if (!ModeFits(cond.mode, pt2))
                             r.Error(Reader::At(cp, "mode"), mode + " does not apply to the " +
-                                                                std::string(TypeName(pt2)) + " parameter '" + param + "'");
+                                                                std::string(TypeName(pt2)) + " parameter '" + param +
+                                                                "'");
                     }
                 }
             }
@@ -182,8 +178,9 @@ void ReadState(Reader& r, const Json& j, const std::string& ptr, AnimatorControl
 
 // Made at start-up, so its reset is registered before any World::Reset.
 animjson::AssetCache<AnimatorController>& Cache() {
-    static auto* c = new animjson::AssetCache<AnimatorController>(
-        ".controller.json", {"Animator controller", "; the animator stays still", "", ", the animator stays still"});
+    static auto* c = new animjson::AssetCache<AnimatorController>(".controller.json",
+                                                                  {"Animator controller", "; the animator stays still",
+                                                                   "", ", the animator stays still"});
     return *c;
 }
 const bool kCacheMade = (Cache(), true);
@@ -221,8 +218,7 @@ bool Controllers::Parse(std::string_view text, const std::string& fileName, Anim
     }
     const Json* any = nullptr;
     if (r.Array(j, "anyState", "", any) && any)
-        for (size_t i = 0; i < any->size(); ++i)
-            pending.push_back({&(*any)[i], Reader::At("/anyState", i), -1});
+        for (size_t i = 0; i < any->size(); ++i) pending.push_back({&(*any)[i], Reader::At("/anyState", i), -1});
     for (const PendingTransition& p : pending) ReadTransition(r, p, c);
 
     std::string def;

@@ -72,7 +72,7 @@ struct AnimatorState {
     std::string clipPath;
     ClipPtr clip;  // never null once loaded (an empty clip when the state has none)
     float speed = 1.0f;
-    int speedParameter = -1;  // Float parameter index, -1 = none
+    int speedParameter = -1;            // Float parameter index, -1 = none
     WrapMode wrap = WrapMode::Default;  // from "loop"; Default follows the clip
     std::vector<AnimatorTransition> transitions;
 };

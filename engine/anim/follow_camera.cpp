@@ -72,8 +72,7 @@ float FollowCamera::FreeDistance(glm::vec3 pivot, glm::vec3 dir, float length) c
     // The sphere keeps the camera's near plane off walls it passes; the ray catches a wall
     // the sphere already touches at the pivot (a sweep does not report those).
     if (Physics::SphereCast(pivot, radius, dir, hit, length, mask)) free = std::min(free, hit.distance - margin);
-    if (Physics::Raycast(pivot, dir, hit, length + radius, mask))
-        free = std::min(free, hit.distance - radius - margin);
+    if (Physics::Raycast(pivot, dir, hit, length + radius, mask)) free = std::min(free, hit.distance - radius - margin);
     return std::max(free, 0.0f);
 }
 

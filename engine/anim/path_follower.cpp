@@ -99,13 +99,11 @@ float PathFollower::PassDistance(bool& backwards) const {
     backwards = false;
     if (!(length_ > 0.0f)) return 0.0f;
     switch (loopMode) {
-        case PathLoopMode::Loop:
-            return Mathf::Repeat(travelled_, length_);
+        case PathLoopMode::Loop: return Mathf::Repeat(travelled_, length_);
         case PathLoopMode::PingPong:
             backwards = int(std::floor(travelled_ / length_)) % 2 == 1;
             return Mathf::PingPong(travelled_, length_);
-        default:
-            return std::min(travelled_, length_);
+        default: return std::min(travelled_, length_);
     }
 }
 

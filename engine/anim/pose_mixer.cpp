@@ -226,15 +226,9 @@ void PoseMixer::WriteRest(const ValueKey& key) {
     Transform* t = it->second.transform.Get();
     if (!t) return;
     switch (key.second) {
-        case kPosition:
-            t->SetLocalPosition(it->second.restPosition);
-            break;
-        case kRotation:
-            t->SetLocalRotation(it->second.restRotation);
-            break;
-        default:
-            t->SetLocalScale(it->second.restScale);
-            break;
+        case kPosition: t->SetLocalPosition(it->second.restPosition); break;
+        case kRotation: t->SetLocalRotation(it->second.restRotation); break;
+        default: t->SetLocalScale(it->second.restScale); break;
     }
 }
 

@@ -24,8 +24,8 @@ class PoseMixer {
 public:
     struct Track {
         ClipPtr clip;
-        int key = 0;             // the owner's state id
-        float time = 0.0f;       // seconds of clip time, unwrapped (grows past the length)
+        int key = 0;        // the owner's state id
+        float time = 0.0f;  // seconds of clip time, unwrapped (grows past the length)
         float speed = 1.0f;
         WrapMode wrap = WrapMode::Default;
         float weight = 1.0f;

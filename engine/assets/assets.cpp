@@ -162,8 +162,8 @@ const GameObject* LoadTemplateFile(const std::string& relPath, std::vector<std::
         if (l == relPath) {
             std::string chain;
             for (const std::string& x : s.loading) chain += x + " -> ";
-            errors.push_back(SceneFile::Excerpt(relPath) + ": template cycle: " +
-                             SceneFile::Excerpt(chain + relPath, 4 * SceneFile::kExcerptBytes));
+            errors.push_back(SceneFile::Excerpt(relPath) +
+                             ": template cycle: " + SceneFile::Excerpt(chain + relPath, 4 * SceneFile::kExcerptBytes));
             return nullptr;
         }
     CachedTemplate entry;
@@ -230,7 +230,9 @@ bool ReadBuildList(std::string_view text, const std::string& fileName, std::vect
                    std::vector<std::string>& errors) {
     scenes.clear();
     size_t before = errors.size();
-    auto error = [&](const std::string& path, const std::string& what) { errors.push_back(fileName + ": " + path + ": " + what); };
+    auto error = [&](const std::string& path, const std::string& what) {
+        errors.push_back(fileName + ": " + path + ": " + what);
+    };
     Json doc;
     std::string err;
     if (!SceneFile::ParseJson(text, doc, err)) {

@@ -387,9 +387,8 @@ bool Mount(const std::string& name) {
         bool existed = fs::exists(PackFolder(name), ec);
         if (existed) fs::remove_all(PackFolder(name), ec);
         Assets::ClearCache();
-        Log::Error("ContentPacks Mount: " +
-                   (existed ? "cached pack '" + name + "' is damaged and was removed: " + err
-                            : "no cached pack '" + name + "'"));
+        Log::Error("ContentPacks Mount: " + (existed ? "cached pack '" + name + "' is damaged and was removed: " + err
+                                                     : "no cached pack '" + name + "'"));
         return false;
     }
     if (it == mounted.end()) mounted.push_back(name);

@@ -35,7 +35,7 @@ struct PackLimits {
 };
 
 struct PackFile {
-    std::string path;   // asset path inside the pack
+    std::string path;  // asset path inside the pack
     std::string bytes;
 };
 

@@ -122,12 +122,14 @@ Resource LoadFound(const std::string& path, const std::string& rel, int want) {
 
 Resource LoadAs(const std::string& path, int want, const char* what) {
     if (!Assets::IsSafeRelativePath(path)) {
-        Log::Error(std::string("Resources ") + what + ": '" + SceneFile::Excerpt(path) + "' is not a path inside resources/");
+        Log::Error(std::string("Resources ") + what + ": '" + SceneFile::Excerpt(path) +
+                   "' is not a path inside resources/");
         return {};
     }
     std::string rel = Locate(path, want);
     if (rel.empty()) {
-        Log::Error(std::string("Resources ") + what + ": nothing at '" + SceneFile::Excerpt(path) + "' below resources/");
+        Log::Error(std::string("Resources ") + what + ": nothing at '" + SceneFile::Excerpt(path) +
+                   "' below resources/");
         return {};
     }
     return LoadFound(path, rel, want);

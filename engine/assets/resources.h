@@ -18,8 +18,8 @@ enum class ResourceKind { None, Template, Texture, Bytes };
 
 struct Resource {
     ResourceKind kind = ResourceKind::None;
-    std::string file;       // the file found, for messages
-    std::string extension;  // ".ogg", "" when the file has none
+    std::string file;                          // the file found, for messages
+    std::string extension;                     // ".ogg", "" when the file has none
     const GameObject* templateRoot = nullptr;  // cached (see Assets::LoadTemplate)
     TextureData texture;
     std::string bytes;

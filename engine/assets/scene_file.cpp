@@ -313,8 +313,8 @@ private:
             }
             if (&g.GetTransform().Type() != info) {
                 if (!allowType) {
-                    Error(At(path, "type"), "an override cannot change the transform type (it is " +
-                                                g.GetTransform().Type().name + ")");
+                    Error(At(path, "type"),
+                          "an override cannot change the transform type (it is " + g.GetTransform().Type().name + ")");
                     return;
                 }
                 if (!info->factory) {
@@ -385,8 +385,9 @@ private:
             else if (key == "children")
                 ReadChildren(*g, it.value(), p, depth);
             else
-                Error(p, "unknown key " + Q(key) + " (an object has name, tag, layer, active, static, transform, "
-                         "components, children)");
+                Error(p, "unknown key " + Q(key) +
+                             " (an object has name, tag, layer, active, static, transform, "
+                             "components, children)");
         }
         return g;
     }
@@ -399,8 +400,8 @@ private:
             return nullptr;
         }
         std::vector<std::string> lines;
-        const GameObject* original =
-            templates_ ? templates_(t.get<std::string>(), lines) : Assets::LoadTemplate(t.get<std::string>(), lines);
+        const GameObject* original = templates_ ? templates_(t.get<std::string>(), lines)
+                                                : Assets::LoadTemplate(t.get<std::string>(), lines);
         // A problem inside the template file names that file and its place in it; a
         // problem with the reference itself (no such file, a path outside the asset
         // folders, a cycle, unreadable) names neither, so it is told here, at this
@@ -429,8 +430,9 @@ private:
             else if (key == "addChildren")
                 ReadChildren(*g, it.value(), p, depth);
             else
-                Error(p, "unknown key " + Q(key) + " (an instance has template, name, tag, layer, active, static, "
-                         "transform, overrides, addComponents, addChildren)");
+                Error(p, "unknown key " + Q(key) +
+                             " (an instance has template, name, tag, layer, active, static, "
+                             "transform, overrides, addComponents, addChildren)");
         }
         auto ov = j.find("overrides");
         if (ov != j.end()) ReadOverrides(*g, *ov, At(path, "overrides"), depth);
@@ -455,8 +457,9 @@ private:
             else if (key == "children")
                 OverrideChildren(g, it.value(), p, depth);
             else
-                Error(p, "unknown key " + Q(key) + " (overrides have name, tag, layer, active, static, transform, "
-                         "components, children)");
+                Error(p, "unknown key " + Q(key) +
+                             " (overrides have name, tag, layer, active, static, transform, "
+                             "components, children)");
         }
     }
 
@@ -554,8 +557,7 @@ std::string Excerpt(std::string_view text, size_t maxBytes) {
     return std::string(text.substr(0, end)) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 bool ParseJson(std::string_view text, Json& out, std::string& err) {
     try {
@@ -597,7 +599,8 @@ bool ReadScene(std::string_view text, const std::string& fileName, std::vector<s
         return false;
     }
     for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "objects") r.Error(At("", it.key()), "unknown key " + Q(it.key()) + " (a scene has \"objects\")");
+        if (it.key() != "objects")
+            r.Error(At("", it.key()), "unknown key " + Q(it.key()) + " (a scene has \"objects\")");
     auto objects = doc.find("objects");
     std::vector<std::unique_ptr<GameObject>> built;
     if (objects == doc.end()) {

@@ -24,10 +24,11 @@ namespace {
 constexpr int kMaxSide = 16384;
 
 SDL_Surface* WrapPixels(const TextureData& t) {
-    if (t.Empty() || t.width > kMaxSide || t.height > kMaxSide || t.pixels.size() != size_t(t.width) * size_t(t.height) * 4)
+    if (t.Empty() || t.width > kMaxSide || t.height > kMaxSide ||
+        t.pixels.size() != size_t(t.width) * size_t(t.height) * 4)
         return nullptr;
-    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(t.pixels.data()), t.width, t.height, 32,
-                                              t.width * 4, SDL_PIXELFORMAT_RGBA32);
+    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(t.pixels.data()), t.width, t.height, 32, t.width * 4,
+                                              SDL_PIXELFORMAT_RGBA32);
 }
 
 // SDL has no growable memory stream; encoders write into a temporary buffer sized

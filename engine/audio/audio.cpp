@@ -22,9 +22,9 @@ struct Voice {
     float pitch = 1;
     bool oneShot = false;
     bool loop = false;
-    bool paused = false;       // by its source
-    double played = 0;         // seconds sounded before `runningSince`
-    double runningSince = -1;  // real time it last went on; negative while held
+    bool paused = false;         // by its source
+    double played = 0;           // seconds sounded before `runningSince`
+    double runningSince = -1;    // real time it last went on; negative while held
     float volume = -1, pan = 0;  // last mix sent to the backend
 
     double Elapsed(double now) const { return played + (runningSince >= 0 ? now - runningSince : 0.0); }

@@ -20,9 +20,7 @@ struct ClipInfo {
     std::string error;
 };
 
-uint32_t Le16(const std::string& b, size_t at) {
-    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8;
-}
+uint32_t Le16(const std::string& b, size_t at) { return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8; }
 uint32_t Le32(const std::string& b, size_t at) { return Le16(b, at) | Le16(b, at + 2) << 16; }
 uint64_t Le64(const std::string& b, size_t at) { return uint64_t(Le32(b, at)) | uint64_t(Le32(b, at + 4)) << 32; }
 
@@ -60,8 +58,8 @@ ClipInfo ReadWav(const std::string& b) {
             bool pcm = encoding == kWavPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
             bool flt = encoding == kWavFloat && (bits == 32 || bits == 64);
             if (!pcm && !flt)
-                return Fail(info, "unsupported encoding " + std::to_string(encoding) + " with " +
-                                    std::to_string(bits) + " bits");
+                return Fail(info, "unsupported encoding " + std::to_string(encoding) + " with " + std::to_string(bits) +
+                                      " bits");
             if (info.channels < 1 || info.channels > 8)
                 return Fail(info, "channel count " + std::to_string(info.channels) + " is not 1..8");
             if (info.frequency < 1000 || info.frequency > 384000)
@@ -73,7 +71,7 @@ ClipInfo ReadWav(const std::string& b) {
             if (!haveFormat) return Fail(info, "data comes before the format chunk");
             if (body + size > b.size())
                 return Fail(info, "data chunk claims " + std::to_string(size) + " bytes but " +
-                                    std::to_string(b.size() - body) + " are there");
+                                      std::to_string(b.size() - body) + " are there");
             info.frames = int64_t(size / blockAlign);
             return info;
         }
@@ -135,14 +133,13 @@ ClipInfo ReadOgg(const std::string& b) {
         size_t data = at + header;
         if (first) {
             if (!(flags & 0x02)) return Fail(info, "the first page does not begin a stream");
-            if (body < 30 || !StartsWith(b, data, "\x01vorbis"))
-                return Fail(info, "not a Vorbis stream");
+            if (body < 30 || !StartsWith(b, data, "\x01vorbis")) return Fail(info, "not a Vorbis stream");
             if (Le32(b, data + 7) != 0) return Fail(info, "unknown Vorbis version");
             info.channels = uint8_t(b[data + 11]);
             info.frequency = int(Le32(b, data + 12));
             if (info.channels < 1 || info.frequency < 1000 || info.frequency > 384000)
                 return Fail(info, "Vorbis header gives " + std::to_string(info.channels) + " channels at " +
-                                    std::to_string(info.frequency) + " Hz");
+                                      std::to_string(info.frequency) + " Hz");
             serial = pageSerial;
             first = false;
         } else if (pageSerial == serial && granule >= 0) {  // -1: no packet ends on this page

@@ -19,7 +19,8 @@ void SilentAudioBackend::Stop(VoiceId id) {
 }
 
 void SilentAudioBackend::Release(VoiceId id) {
-    sounding_.erase(std::remove_if(sounding_.begin(), sounding_.end(), [&](const VoiceRecord& s) { return s.voice == id; }),
+    sounding_.erase(std::remove_if(sounding_.begin(), sounding_.end(),
+                                   [&](const VoiceRecord& s) { return s.voice == id; }),
                     sounding_.end());
 }
 

@@ -177,10 +177,10 @@ private:
 
     Uint16 format_;
     int deviceChannels_;
-    std::vector<VoiceId> channelVoice_;      // per mixer channel: the voice it sounds, 0 for none
+    std::vector<VoiceId> channelVoice_;  // per mixer channel: the voice it sounds, 0 for none
     std::map<VoiceId, int> voiceChannel_;
     std::map<std::pair<uint64_t, int>, Mix_Chunk*> chunks_;  // (clip serial, pitch in hundredths)
-    std::set<uint64_t> undecodable_;         // logged once, not tried again
+    std::set<uint64_t> undecodable_;                         // logged once, not tried again
 };
 
 }  // namespace

@@ -22,9 +22,9 @@ void Error(std::string_view text);
 void Write(LogLevel level, std::string_view text);
 
 using Sink = std::function<void(const LogEntry&)>;
-int AddSink(Sink sink);          // returns an id for RemoveSink
+int AddSink(Sink sink);  // returns an id for RemoveSink
 void RemoveSink(int id);
-void SetConsole(bool enabled);   // console echo (stderr); on by default
+void SetConsole(bool enabled);  // console echo (stderr); on by default
 bool ConsoleEnabled();
 }  // namespace Log
 
@@ -37,8 +37,8 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     const std::vector<LogEntry>& Entries() const { return entries_; }
-    bool Contains(std::string_view part) const;          // any line containing part
-    int Count(std::string_view part) const;              // lines containing part
+    bool Contains(std::string_view part) const;  // any line containing part
+    int Count(std::string_view part) const;      // lines containing part
     bool ContainsAt(LogLevel level, std::string_view part) const;
     void Clear() { entries_.clear(); }
 

@@ -14,11 +14,11 @@ namespace tw {
 
 class GameObject;
 class Transform;
-class Collider;      // physics module
-struct Collision;    // physics module
-class Collider2D;    // physics module (2D)
-struct Collision2D;  // physics module (2D)
-struct PointerEvent; // ui module
+class Collider;       // physics module
+struct Collision;     // physics module
+class Collider2D;     // physics module (2D)
+struct Collision2D;   // physics module (2D)
+struct PointerEvent;  // ui module
 class Routine;
 struct RoutineHandle;
 

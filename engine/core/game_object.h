@@ -126,8 +126,8 @@ public:
     int SendMessage(const std::string& operation, const Json& arg = nullptr);
 
     // Static lookups across the loaded scenes -------------------------------------
-    static GameObject* Find(std::string_view nameOrPath);        // active only
-    static GameObject* FindWithTag(std::string_view tag);         // active only
+    static GameObject* Find(std::string_view nameOrPath);  // active only
+    static GameObject* FindWithTag(std::string_view tag);  // active only
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
 private:
@@ -151,6 +151,5 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> children_;
 };
-
 
 }  // namespace tw

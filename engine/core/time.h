@@ -6,17 +6,17 @@
 namespace tw {
 
 namespace Time {
-float DeltaTime();            // scaled frame time; the fixed step inside FixedUpdate
+float DeltaTime();  // scaled frame time; the fixed step inside FixedUpdate
 float UnscaledDeltaTime();
-float FixedDeltaTime();       // 0.02 s
-double TimeSinceStart();      // scaled seconds since the run started ("time")
+float FixedDeltaTime();   // 0.02 s
+double TimeSinceStart();  // scaled seconds since the run started ("time")
 double UnscaledTime();
 double RealtimeSinceStartup();
 float TimeScale();
-void SetTimeScale(float s);   // negative values are refused (clamped to 0)
+void SetTimeScale(float s);  // negative values are refused (clamped to 0)
 int64_t FrameCount();
 bool InFixedStep();
-float MaximumDeltaTime();     // real frame steps are capped at 1/3 s
+float MaximumDeltaTime();  // real frame steps are capped at 1/3 s
 }  // namespace Time
 
 }  // namespace tw

@@ -46,9 +46,9 @@ public:
     glm::mat4 WorldToLocalMatrix() const;
     glm::vec3 TransformPoint(glm::vec3 p) const;
     glm::vec3 InverseTransformPoint(glm::vec3 p) const;
-    glm::vec3 TransformDirection(glm::vec3 d) const;   // rotation only
+    glm::vec3 TransformDirection(glm::vec3 d) const;  // rotation only
     glm::vec3 InverseTransformDirection(glm::vec3 d) const;
-    glm::vec3 TransformVector(glm::vec3 v) const;      // rotation and scale
+    glm::vec3 TransformVector(glm::vec3 v) const;  // rotation and scale
 
     void Translate(glm::vec3 delta, Space space = Space::Self);
     void Rotate(glm::vec3 eulerDegrees, Space space = Space::Self);

@@ -74,8 +74,8 @@ void OnScreenButton::Send(const std::string& message) {
     }
     if (!r->ActiveInHierarchy()) return;  // messages never reach inactive objects
     if (r->SendMessage(message) == 0)
-        WarnOnce(message, "OnScreenButton " + ButtonName() + ": nothing on " + r->Name() + " receives '" +
-                              message + "'");
+        WarnOnce(message,
+                 "OnScreenButton " + ButtonName() + ": nothing on " + r->Name() + " receives '" + message + "'");
 }
 
 void OnScreenButton::Press() {

@@ -23,18 +23,17 @@ constexpr float kMouseAxisScale = 0.1f;   // axis units per pixel
 constexpr float kScrollAxisScale = 0.1f;  // axis units per wheel notch
 constexpr int kFurtherTouchBase = 100;
 
-const char* const kKeyNames[] = {
-    "None",
+const char* const kKeyNames[] = {"None",
 #define TW_INPUT_KEY_NAME(k) #k,
-    TW_INPUT_KEYS(TW_INPUT_KEY_NAME)
+                                 TW_INPUT_KEYS(TW_INPUT_KEY_NAME)
 #undef TW_INPUT_KEY_NAME
 };
 static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == size_t(Key::Count));
 
 struct ButtonState {
     bool held = false;
-    bool down = false;  // this frame
-    bool up = false;    // this frame
+    bool down = false;       // this frame
+    bool up = false;         // this frame
     bool latchDown = false;  // waiting for a fixed step
     bool latchUp = false;
     glm::vec2 pressPosition{0.0f};
@@ -314,12 +313,30 @@ const char* KeyName(Key key) { return ValidKey(key) ? kKeyNames[int(key)] : kKey
 namespace Input {
 
 // ------------------------------------------------------------------ queries
-bool GetKey(Key key) { auto* s = KeyState(key); return s && s->held; }
-bool GetKeyDown(Key key) { auto* s = KeyState(key); return s && Down(*s); }
-bool GetKeyUp(Key key) { auto* s = KeyState(key); return s && Up(*s); }
-bool GetKey(std::string_view name) { auto* s = KeyState(name); return s && s->held; }
-bool GetKeyDown(std::string_view name) { auto* s = KeyState(name); return s && Down(*s); }
-bool GetKeyUp(std::string_view name) { auto* s = KeyState(name); return s && Up(*s); }
+bool GetKey(Key key) {
+    auto* s = KeyState(key);
+    return s && s->held;
+}
+bool GetKeyDown(Key key) {
+    auto* s = KeyState(key);
+    return s && Down(*s);
+}
+bool GetKeyUp(Key key) {
+    auto* s = KeyState(key);
+    return s && Up(*s);
+}
+bool GetKey(std::string_view name) {
+    auto* s = KeyState(name);
+    return s && s->held;
+}
+bool GetKeyDown(std::string_view name) {
+    auto* s = KeyState(name);
+    return s && Down(*s);
+}
+bool GetKeyUp(std::string_view name) {
+    auto* s = KeyState(name);
+    return s && Up(*s);
+}
 
 bool AnyKey() {
     auto held = [](const ButtonState& b) { return b.held; };
@@ -331,9 +348,18 @@ bool AnyKeyDown() {
            std::any_of(gState.mouse.begin(), gState.mouse.end(), Down);
 }
 
-bool GetMouseButton(int button) { auto* s = MouseState(button); return s && s->held; }
-bool GetMouseButtonDown(int button) { auto* s = MouseState(button); return s && Down(*s); }
-bool GetMouseButtonUp(int button) { auto* s = MouseState(button); return s && Up(*s); }
+bool GetMouseButton(int button) {
+    auto* s = MouseState(button);
+    return s && s->held;
+}
+bool GetMouseButtonDown(int button) {
+    auto* s = MouseState(button);
+    return s && Down(*s);
+}
+bool GetMouseButtonUp(int button) {
+    auto* s = MouseState(button);
+    return s && Up(*s);
+}
 glm::vec2 MousePosition() { return gState.mousePosition; }
 glm::vec2 MouseDelta() { return gState.mouseDelta; }
 glm::vec2 ScrollDelta() { return gState.scroll; }

@@ -66,9 +66,9 @@ const char* KeyName(Key key);
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
-    int fingerId = -1;                // platform finger id, stable while the finger is down
-    glm::vec2 position{0.0f};         // pixels, origin bottom-left
-    glm::vec2 deltaPosition{0.0f};    // movement since the previous frame
+    int fingerId = -1;              // platform finger id, stable while the finger is down
+    glm::vec2 position{0.0f};       // pixels, origin bottom-left
+    glm::vec2 deltaPosition{0.0f};  // movement since the previous frame
     TouchPhase phase = TouchPhase::Canceled;
 };
 
@@ -77,12 +77,12 @@ struct Touch {
 struct PointerState {
     int pointerId = 0;
     glm::vec2 position{0.0f};
-    glm::vec2 delta{0.0f};             // movement since the previous frame
-    glm::vec2 pressPosition{0.0f};     // where it last went down
-    bool held = false;                 // down now
+    glm::vec2 delta{0.0f};          // movement since the previous frame
+    glm::vec2 pressPosition{0.0f};  // where it last went down
+    bool held = false;              // down now
     bool pressedThisFrame = false;
     bool releasedThisFrame = false;
-    bool isTouch = false;              // a further touch (the primary touch reads as the mouse)
+    bool isTouch = false;  // a further touch (the primary touch reads as the mouse)
 };
 
 namespace Input {
@@ -91,24 +91,24 @@ namespace Input {
 inline constexpr int kApplyOrder = 100;
 
 // Keys ------------------------------------------------------------------------
-bool GetKey(Key key);        // held
-bool GetKeyDown(Key key);    // went down this frame (latched in fixed steps)
-bool GetKeyUp(Key key);      // went up this frame (latched in fixed steps)
+bool GetKey(Key key);      // held
+bool GetKeyDown(Key key);  // went down this frame (latched in fixed steps)
+bool GetKeyUp(Key key);    // went up this frame (latched in fixed steps)
 // By name; an unknown name reads false and logs once per name.
 bool GetKey(std::string_view name);
 bool GetKeyDown(std::string_view name);
 bool GetKeyUp(std::string_view name);
-bool AnyKey();               // any key or mouse button held
-bool AnyKeyDown();           // any key or mouse button went down this frame (latched in fixed steps)
+bool AnyKey();      // any key or mouse button held
+bool AnyKeyDown();  // any key or mouse button went down this frame (latched in fixed steps)
 
 // Mouse and primary pointer --------------------------------------------------
 // Buttons 0 (primary, also the first touch), 1 (secondary), 2 (middle); others read false.
 bool GetMouseButton(int button);
 bool GetMouseButtonDown(int button);
 bool GetMouseButtonUp(int button);
-glm::vec2 MousePosition();   // pixels, origin bottom-left
-glm::vec2 MouseDelta();      // pointer movement applied this frame, pixels
-glm::vec2 ScrollDelta();     // wheel notches this frame (y up = away from the user)
+glm::vec2 MousePosition();  // pixels, origin bottom-left
+glm::vec2 MouseDelta();     // pointer movement applied this frame, pixels
+glm::vec2 ScrollDelta();    // wheel notches this frame (y up = away from the user)
 
 // Touches, in the order they began ----------------------------------------------
 int TouchCount();
@@ -129,8 +129,8 @@ float GetAxis(std::string_view axis);
 float GetAxisRaw(std::string_view axis);
 
 // Screen --------------------------------------------------------------------------
-int ScreenWidth();           // pixels; 1280 until the window or --size sets it
-int ScreenHeight();          // pixels; 720 until set
+int ScreenWidth();   // pixels; 1280 until the window or --size sets it
+int ScreenHeight();  // pixels; 720 until set
 // Sizes below 1 are refused with a log line (the old size stays).
 void SetScreenSize(int width, int height);
 // Reads "WxH" (as given to --size); false with a log line on anything else (w, h untouched).

@@ -81,8 +81,8 @@ private:
     glm::vec2 speed_{90.0f, 2.0f};  // x: degrees per second of turning, y: metres per second
     Ref<Transform> turnTransform_;
     Ref<Transform> moveTransform_;
-    float deadZone_ = 0.1f;         // fraction of the radius that reads as zero
-    float radius_ = 100.0f;         // pixels of drag for a full push (below 1 counts as 1)
+    float deadZone_ = 0.1f;  // fraction of the radius that reads as zero
+    float radius_ = 100.0f;  // pixels of drag for a full push (below 1 counts as 1)
 
     // State.
     bool pointerHeld_ = false;

@@ -28,7 +28,7 @@ bool KeyPress(std::string_view key);
 // The primary pointer (mouse button 0) at pixel positions, origin bottom-left.
 void PointerDown(glm::vec2 position);  // moves there first, then presses
 void PointerMove(glm::vec2 position);
-void PointerUp(glm::vec2 position);    // moves there first, then releases
+void PointerUp(glm::vec2 position);  // moves there first, then releases
 // Down at `from` in the next frame, then one move per frame along the straight line
 // so that `to` is reached after `seconds`, then up at `to` in that frame.
 void Drag(glm::vec2 from, glm::vec2 to, float seconds);

@@ -6,9 +6,7 @@ namespace tw {
 
 namespace {
 
-uint8_t ToByte(float channel) {
-    return static_cast<uint8_t>(Mathf::RoundToInt(Mathf::Clamp01(channel) * 255.0f));
-}
+uint8_t ToByte(float channel) { return static_cast<uint8_t>(Mathf::RoundToInt(Mathf::Clamp01(channel) * 255.0f)); }
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';

@@ -109,8 +109,11 @@ inline float Round(float v) {
     return fl;
 }
 // Any argument that is not a float is refused (the float rule above).
-template <class T> int FloorToInt(T) = delete;
-template <class T> int CeilToInt(T) = delete;
-template <class T> int RoundToInt(T) = delete;
+template <class T>
+int FloorToInt(T) = delete;
+template <class T>
+int CeilToInt(T) = delete;
+template <class T>
+int RoundToInt(T) = delete;
 
 }  // namespace tw::Mathf

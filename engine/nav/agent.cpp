@@ -88,9 +88,9 @@ float RemainingAlongPath(const NavData& d, const dtCrowdAgent& ag) {
     }
     float corners[kMaxCorners * 3];
     int n = 0;
-    if (dtStatusFailed(d.Query().findStraightPath(ag.corridor.getPos(), ag.corridor.getTarget(),
-                                                  ag.corridor.getPath(), ag.corridor.getPathCount(), corners,
-                                                  nullptr, nullptr, &n, kMaxCorners)))
+    if (dtStatusFailed(d.Query().findStraightPath(ag.corridor.getPos(), ag.corridor.getTarget(), ag.corridor.getPath(),
+                                                  ag.corridor.getPathCount(), corners, nullptr, nullptr, &n,
+                                                  kMaxCorners)))
         return glm::length(V(ag.corridor.getTarget()) - pos);
     for (int i = 0; i < n; ++i) {
         glm::vec3 c = V(&corners[i * 3]);
@@ -176,8 +176,8 @@ bool NavMeshAgent::Attach(glm::vec3 at) {
     // No separation push: avoidance keeps agents apart, and a push would keep a group
     // from ever settling at spots close together.
     p.separationWeight = 0.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE |
-                    DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_VIS |
+                    DT_CROWD_OPTIMIZE_TOPO;
     if (d->AddAgent(Id(), sp.position, p) < 0) {
         Log::Error("NavMeshAgent on '" + Name() + "': the crowd refused the agent");
         return false;
@@ -206,8 +206,7 @@ bool NavMeshAgent::RequestTarget() {
     const Checked c = CheckedSettings();
     const glm::vec3 start = glm::max(navdetail::kQueryHalfExtents, glm::vec3(2 * c.radius, c.height, 2 * c.radius));
     const dtPolyRef here = d->Crowd().getAgent(slot)->corridor.getFirstPoly();
-    if (!here || !d->NearestAnywhere(requested_, start, goal) ||
-        !d->NearestReachable(here, goal, sp, partialTarget_) ||
+    if (!here || !d->NearestAnywhere(requested_, start, goal) || !d->NearestReachable(here, goal, sp, partialTarget_) ||
         !d->Crowd().requestMoveTarget(slot, sp.ref, &sp.position.x)) {
         Log::Warning("NavMeshAgent on '" + Name() + "': cannot head for " + Describe(requested_));
         hasDestination_ = false;

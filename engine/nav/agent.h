@@ -129,11 +129,11 @@ private:
     glm::vec3 destination_{0.0f};  // mapped onto the surface
     uint64_t surfaceSerial_ = 0;   // 0: not on a surface
     uint64_t crowdGeneration_ = 0;
-    uint64_t writtenStamp_ = 0;    // transform stamp after the agent's own write
+    uint64_t writtenStamp_ = 0;  // transform stamp after the agent's own write
     glm::vec3 velocity_{0.0f};
     float remainingDistance_ = 0.0f;
-    float bestRemaining_ = 0.0f;   // nearest it got to the end of this path
-    float stalled_ = 0.0f;         // seconds without getting nearer
+    float bestRemaining_ = 0.0f;  // nearest it got to the end of this path
+    float stalled_ = 0.0f;        // seconds without getting nearer
     bool pathPending_ = false;
     bool hasPath_ = false;
     NavPathStatus pathStatus_ = NavPathStatus::Invalid;

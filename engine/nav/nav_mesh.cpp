@@ -31,8 +31,8 @@ bool Raycast(glm::vec3 from, glm::vec3 to, NavMeshHit& hit) {
     float normal[3] = {0, 0, 0};
     dtPolyRef path[kMaxPathPolys];
     int count = 0;
-    if (dtStatusFailed(d->Query().raycast(start.ref, &start.position.x, &to.x, &d->Filter(), &t, normal, path,
-                                          &count, kMaxPathPolys)) ||
+    if (dtStatusFailed(d->Query().raycast(start.ref, &start.position.x, &to.x, &d->Filter(), &t, normal, path, &count,
+                                          kMaxPathPolys)) ||
         count == 0) {
         hit.position = start.position;
         hit.distance = glm::length(start.position - from);

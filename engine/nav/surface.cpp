@@ -212,7 +212,8 @@ bool NavMeshSurface::Bake() {
     CollectGeometry(in);
     std::string bytes, err;
     int polygons = 0;
-    if (!navdetail::BuildTileData(in, s, bytes, polygons, err) || !Install(std::move(bytes), InputHash(in, s), s.agentRadius, err)) {
+    if (!navdetail::BuildTileData(in, s, bytes, polygons, err) ||
+        !Install(std::move(bytes), InputHash(in, s), s.agentRadius, err)) {
         Log::Warning("NavMeshSurface.Bake on '" + Name() + "': " + err);
         return false;
     }

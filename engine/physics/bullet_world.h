@@ -40,10 +40,10 @@ inline constexpr float kTouchDistance = 0.005f;
 enum ObjectRole : int { kRoleBody = 1, kRoleCollider = 2 };
 
 struct ColliderNative {
-    Collider* owner = nullptr;     // nullptr once the collider is destroyed
+    Collider* owner = nullptr;  // nullptr once the collider is destroyed
     ObjectId ownerId;
-    ShapeDesc desc;                // as built
-    glm::vec3 scale{1.0f};         // lossy scale the shape was built with
+    ShapeDesc desc;         // as built
+    glm::vec3 scale{1.0f};  // lossy scale the shape was built with
     bool builtTrigger = false;
     bool builtConvexOnly = false;  // a mesh forced to its hull (dynamic body)
     std::unique_ptr<btCollisionShape> shape;
@@ -52,8 +52,8 @@ struct ColliderNative {
     std::vector<int> meshIndices;
     std::unique_ptr<btCollisionObject> object;  // own object: static, trigger or character
     bool objectInWorld = false;
-    BodyNative* member = nullptr;  // the body whose shape holds this collider
-    Rigidbody* attached = nullptr; // nearest body (any role), as of the last scan
+    BodyNative* member = nullptr;   // the body whose shape holds this collider
+    Rigidbody* attached = nullptr;  // nearest body (any role), as of the last scan
     GameObject* bodyObject = nullptr;
     int childIndex = -1;
     uint64_t stamp = ~0ull;
@@ -61,10 +61,10 @@ struct ColliderNative {
     int layer = 0;
     bool wanted = false;
     bool enabledSeen = false;
-    bool receivers = false;        // some behaviour would hear its events
+    bool receivers = false;                 // some behaviour would hear its events
     std::vector<Behaviour*> listeners;      // behaviours of its object, as of the last scan
     std::vector<Behaviour*> bodyListeners;  // of its body's object when that differs
-    bool movedByCode = false;      // a static collider code has moved: treated as kinematic
+    bool movedByCode = false;               // a static collider code has moved: treated as kinematic
     bool character = false;
     bool dead = false;
     bool warnedHull = false;
@@ -113,7 +113,8 @@ struct Access {
 // cache's algorithm slot instead of a contact algorithm (trigger_overlap.cpp).
 class TriggerOverlap : public btCollisionAlgorithm {
 public:
-    TriggerOverlap(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObject* a, const btCollisionObject* b);
+    TriggerOverlap(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObject* a,
+                   const btCollisionObject* b);
     ~TriggerOverlap() override;
     void processCollision(const btCollisionObjectWrapper*, const btCollisionObjectWrapper*, const btDispatcherInfo&,
                           btManifoldResult*) override {}

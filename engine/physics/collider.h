@@ -113,8 +113,8 @@ class MeshCollider : public Collider {
 public:
     // Reads the triangles of a mesh asset path; false when it cannot (the collider then
     // stays empty and logs). Installed by the render module.
-    using MeshSource = std::function<bool(const std::string& path, std::vector<glm::vec3>& vertices,
-                                          std::vector<uint32_t>& indices)>;
+    using MeshSource =
+        std::function<bool(const std::string& path, std::vector<glm::vec3>& vertices, std::vector<uint32_t>& indices)>;
     static void SetMeshSource(MeshSource source);
 
     // Triangles given in code: three indices per triangle into vertices.
@@ -140,17 +140,17 @@ private:
 // One contact of a Collision, in world space.
 struct ContactPoint {
     glm::vec3 point{0.0f};
-    glm::vec3 normal{0.0f};  // unit, pointing from the other collider towards this one
-    float separation = 0.0f; // negative when the shapes overlap
+    glm::vec3 normal{0.0f};   // unit, pointing from the other collider towards this one
+    float separation = 0.0f;  // negative when the shapes overlap
 };
 
 // What OnCollisionEnter/Stay/Exit receive. The pointers are valid during the callback only.
 struct Collision {
-    Collider* collider = nullptr;          // the other collider
-    Collider* thisCollider = nullptr;      // this side's collider
-    GameObject* gameObject = nullptr;      // the other side's body object, else its collider's object
-    Rigidbody* rigidbody = nullptr;        // the other side's body (nullptr when static)
-    std::vector<ContactPoint> contacts;    // empty in OnCollisionExit
+    Collider* collider = nullptr;        // the other collider
+    Collider* thisCollider = nullptr;    // this side's collider
+    GameObject* gameObject = nullptr;    // the other side's body object, else its collider's object
+    Rigidbody* rigidbody = nullptr;      // the other side's body (nullptr when static)
+    std::vector<ContactPoint> contacts;  // empty in OnCollisionExit
     // This side's velocity minus the other side's, at the start of the step (m/s).
     glm::vec3 relativeVelocity{0.0f};
 };

@@ -131,7 +131,9 @@ void CharacterController::Describe(ShapeDesc& d) const {
 
 int CharacterController::Move(glm::vec3 delta) {
     if (!enabled_ || !GetGameObject().ActiveInHierarchy()) {
-        if (!warnedDisabled_) Log::Warning("CharacterController Move on " + GetGameObject().Name() + ": the controller is disabled or inactive; not moved");
+        if (!warnedDisabled_)
+            Log::Warning("CharacterController Move on " + GetGameObject().Name() +
+                         ": the controller is disabled or inactive; not moved");
         warnedDisabled_ = true;
         return kCollidedNone;
     }
@@ -183,7 +185,8 @@ int CharacterController::Move(glm::vec3 delta) {
         RaycastHit hit;
         float f;
         glm::vec3 probe(0.0f, -(2.0f * skin + 1e-3f), 0.0f);
-        if (physics_detail::SweepShape(capsule, pos, pos + probe, self, layer, hit, f) && std::fabs(hit.normal.y) >= cosSlope)
+        if (physics_detail::SweepShape(capsule, pos, pos + probe, self, layer, hit, f) &&
+            std::fabs(hit.normal.y) >= cosSlope)
             flags |= kCollidedBelow;
     }
     t.SetPosition(pos - offset);

@@ -109,11 +109,10 @@ private:
 // Breaks objects: Shatter(object) hides the object (deactivates it) and spawns
 // fragmentCount box fragments (cubes of fragmentSize metres, fragmentMass kg each) spread
 // over the object's bounds (its own solid box; else the world bounds of the solid boxes at
-// and below it, so an action volume that is a trigger does not count; else its own box), each a root object on the object's layer with a BoxCollider
-// and a Rigidbody pushed outwards from the object's centre by `impulse` (N s) plus the
-// object's own velocity; fragments are destroyed `lifetime` seconds (scaled) later.
-// Settings: "fragmentCount" (8, at most 512), "fragmentSize" (0.2), "fragmentMass" (0.1),
-// "impulse" (0.5), "lifetime" (3).
+// and below it, so an action volume that is a trigger does not count; else its own box), each a root object on the
+// object's layer with a BoxCollider and a Rigidbody pushed outwards from the object's centre by `impulse` (N s) plus
+// the object's own velocity; fragments are destroyed `lifetime` seconds (scaled) later. Settings: "fragmentCount" (8,
+// at most 512), "fragmentSize" (0.2), "fragmentMass" (0.1), "impulse" (0.5), "lifetime" (3).
 class ShatterService : public Component {
     TW_TYPE(ShatterService, Component)
 

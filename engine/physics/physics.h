@@ -45,8 +45,8 @@ enum class QueryTriggers { Ignore, Collide };
 
 struct RaycastHit {
     glm::vec3 point{0.0f};
-    glm::vec3 normal{0.0f};       // unit surface normal at the point, facing the ray
-    float distance = 0.0f;        // metres from the origin along the direction
+    glm::vec3 normal{0.0f};  // unit surface normal at the point, facing the ray
+    float distance = 0.0f;   // metres from the origin along the direction
     Collider* collider = nullptr;
     Rigidbody* rigidbody = nullptr;  // the collider's body, nullptr for a static collider
 };
@@ -108,8 +108,8 @@ void SetPointerOverUi(std::function<bool()> pointerOverUi);
 // every frame to that object; on release, OnMouseUp to it, wherever the pointer is.
 
 // Statistics for tests and benchmarks ------------------------------------------------
-int BodyCount();        // rigid bodies in the world
-int ColliderCount();    // colliders in the world (compound children counted one by one)
+int BodyCount();      // rigid bodies in the world
+int ColliderCount();  // colliders in the world (compound children counted one by one)
 
 }  // namespace Physics
 }  // namespace tw

@@ -173,7 +173,7 @@ struct State {
     Bullet* bullet = nullptr;
     std::vector<ColliderNative*> colliders;  // every native, any order
     std::vector<BodyNative*> bodies;
-    std::vector<ColliderNative*> order;      // scanned colliders in scene order
+    std::vector<ColliderNative*> order;  // scanned colliders in scene order
     uint64_t epoch = 0;
     bool scanned = false;
     bool garbage = false;
@@ -283,8 +283,7 @@ void BuildShape(ColliderNative& n, const ShapeDesc& d, glm::vec3 scale, bool hul
     n.builtConvexOnly = hullOnly;
     auto big = [](float a, float b) { return std::max(std::fabs(a), std::fabs(b)); };
     switch (d.kind) {
-        case ShapeKind::None:
-            return;
+        case ShapeKind::None: return;
         case ShapeKind::Box: {
             glm::vec3 h = glm::max(glm::abs(d.size * scale) * 0.5f, glm::vec3(kMinExtent));
             auto box = std::make_unique<btBoxShape>(ToBt(h));
@@ -301,7 +300,9 @@ void BuildShape(ColliderNative& n, const ShapeDesc& d, glm::vec3 scale, bool hul
         case ShapeKind::Capsule:
         case ShapeKind::Character: {
             int axis = std::clamp(d.axis, 0, 2);
-            float radial = axis == 0 ? big(scale.y, scale.z) : axis == 1 ? big(scale.x, scale.z) : big(scale.x, scale.y);
+            float radial = axis == 0   ? big(scale.y, scale.z)
+                           : axis == 1 ? big(scale.x, scale.z)
+                                       : big(scale.x, scale.y);
             float r = std::max(kMinExtent, std::fabs(d.radius) * radial);
             float h = std::fabs(d.height * scale[axis]);
             float cyl = std::max(0.0f, h - 2.0f * r);
@@ -338,9 +339,10 @@ void BuildShape(ColliderNative& n, const ShapeDesc& d, glm::vec3 scale, bool hul
                 n.meshIndices.insert(n.meshIndices.end(), {int(idx[i]), int(idx[i + 1]), int(idx[i + 2])});
             }
             if (n.meshIndices.empty()) return;
-            n.meshInterface = std::make_unique<btTriangleIndexVertexArray>(
-                int(n.meshIndices.size() / 3), n.meshIndices.data(), int(3 * sizeof(int)), int(v.size()),
-                n.meshVertices.data(), int(3 * sizeof(btScalar)));
+            n.meshInterface = std::make_unique<btTriangleIndexVertexArray>(int(n.meshIndices.size() / 3),
+                                                                           n.meshIndices.data(), int(3 * sizeof(int)),
+                                                                           int(v.size()), n.meshVertices.data(),
+                                                                           int(3 * sizeof(btScalar)));
             n.shape = std::make_unique<btBvhTriangleMeshShape>(n.meshInterface.get(), true);
             break;
         }
@@ -387,13 +389,15 @@ void ApplyBodySettings(BodyNative& b) {
     int kin = rb.IsKinematic() ? 1 : 0;
     float mass = rb.Mass();
     if (!(mass > 1e-4f)) {
-        if (b.builtMass != 1e-4f && !kin) Log::Warning("Rigidbody on " + rb.GetGameObject().Name() + ": mass must be positive; using 0.0001 kg");
+        if (b.builtMass != 1e-4f && !kin)
+            Log::Warning("Rigidbody on " + rb.GetGameObject().Name() + ": mass must be positive; using 0.0001 kg");
         mass = 1e-4f;
     }
     if (kin != b.builtKinematic) {
         bool wasIn = b.inWorld;
         RemoveBody(&b);
-        int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+        int flags = body.getCollisionFlags() &
+                    ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
         if (kin) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         body.setCollisionFlags(flags);
         body.forceActivationState(kin ? DISABLE_DEACTIVATION : ACTIVE_TAG);
@@ -482,7 +486,8 @@ void GarbageCollect() {
         delete n;
         return true;
     };
-    s.order.erase(std::remove_if(s.order.begin(), s.order.end(), [](ColliderNative* n) { return n->dead; }), s.order.end());
+    s.order.erase(std::remove_if(s.order.begin(), s.order.end(), [](ColliderNative* n) { return n->dead; }),
+                  s.order.end());
     s.colliders.erase(std::remove_if(s.colliders.begin(), s.colliders.end(), deadCol), s.colliders.end());
     s.bodies.erase(std::remove_if(s.bodies.begin(), s.bodies.end(),
                                   [](BodyNative* b) {
@@ -560,7 +565,8 @@ void Rescan() {
         p.key = PairKey(p.a, p.b);
     }
     std::sort(s.prev.begin(), s.prev.end(), [](const PairRec& a, const PairRec& b) { return a.key < b.key; });
-    s.prev.erase(std::unique(s.prev.begin(), s.prev.end(), [](const PairRec& a, const PairRec& b) { return a.key == b.key; }),
+    s.prev.erase(std::unique(s.prev.begin(), s.prev.end(),
+                             [](const PairRec& a, const PairRec& b) { return a.key == b.key; }),
                  s.prev.end());
 }
 
@@ -778,9 +784,11 @@ void GatherPairs() {
         }
     }
     SortByKey(s.cur, s.curScratch, s.sortWords, s.sortSpare);
-    s.cur.erase(std::unique(s.cur.begin(), s.cur.end(), [](const PairRec& a, const PairRec& b) { return a.key == b.key; }),
+    s.cur.erase(std::unique(s.cur.begin(), s.cur.end(),
+                            [](const PairRec& a, const PairRec& b) { return a.key == b.key; }),
                 s.cur.end());
-    SortByKey(s.contacts, s.contactScratch, s.sortWords, s.sortSpare);  // stable: a pair's contacts stay in the order found
+    SortByKey(s.contacts, s.contactScratch, s.sortWords,
+              s.sortSpare);  // stable: a pair's contacts stay in the order found
 }
 
 void BuildEvents() {
@@ -814,13 +822,17 @@ void SendTrigger(ColliderNative& self, ColliderNative& other, EventKind kind) {
     static const char* const kNames[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
     Collider& o = *other.owner;
     auto call = [kind, &o](Behaviour& b) {
-        if (kind == EventKind::Enter) b.OnTriggerEnter(o);
-        else if (kind == EventKind::Stay) b.OnTriggerStay(o);
-        else b.OnTriggerExit(o);
+        if (kind == EventKind::Enter)
+            b.OnTriggerEnter(o);
+        else if (kind == EventKind::Stay)
+            b.OnTriggerStay(o);
+        else
+            b.OnTriggerExit(o);
     };
     GameObject& g = self.owner->GetGameObject();
     DeliverTo(g, self.listeners, kNames[int(kind)], call);
-    if (self.bodyObject && self.bodyObject != &g) DeliverTo(*self.bodyObject, self.bodyListeners, kNames[int(kind)], call);
+    if (self.bodyObject && self.bodyObject != &g)
+        DeliverTo(*self.bodyObject, self.bodyListeners, kNames[int(kind)], call);
 }
 
 void SendCollision(ColliderNative& self, ColliderNative& other, const Event& e, float sign) {
@@ -840,13 +852,17 @@ void SendCollision(ColliderNative& self, ColliderNative& other, const Event& e, 
     }
     EventKind kind = e.kind;
     auto call = [kind, &col](Behaviour& b) {
-        if (kind == EventKind::Enter) b.OnCollisionEnter(col);
-        else if (kind == EventKind::Stay) b.OnCollisionStay(col);
-        else b.OnCollisionExit(col);
+        if (kind == EventKind::Enter)
+            b.OnCollisionEnter(col);
+        else if (kind == EventKind::Stay)
+            b.OnCollisionStay(col);
+        else
+            b.OnCollisionExit(col);
     };
     GameObject& g = self.owner->GetGameObject();
     DeliverTo(g, self.listeners, kNames[int(kind)], call);
-    if (self.bodyObject && self.bodyObject != &g) DeliverTo(*self.bodyObject, self.bodyListeners, kNames[int(kind)], call);
+    if (self.bodyObject && self.bodyObject != &g)
+        DeliverTo(*self.bodyObject, self.bodyListeners, kNames[int(kind)], call);
 }
 
 void Deliver() {
@@ -1109,7 +1125,8 @@ void Access::PostStep(BodyNative& n) {
             n.stamp = t.ChangeStamp();
             rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
         }
-    } else if (body.isActive() || body.getLinearVelocity() != btVector3(0, 0, 0) || n.preStepVelocity != glm::vec3(0.0f)) {
+    } else if (body.isActive() || body.getLinearVelocity() != btVector3(0, 0, 0) ||
+               n.preStepVelocity != glm::vec3(0.0f)) {
         const btTransform& tr = body.getWorldTransform();
         t.SetPositionAndRotation(ToGlm(tr.getOrigin()), ToGlm(tr.getRotation()));
         n.stamp = t.ChangeStamp();
@@ -1174,8 +1191,10 @@ void IgnoreCollision(Collider& a, Collider& b, bool ignore) {
     State& s = S();
     auto key = IgnoreKey(a.Id(), b.Id());
     bool was = s.ignoredPairs.count(key) != 0;
-    if (ignore) s.ignoredPairs.insert(key);
-    else s.ignoredPairs.erase(key);
+    if (ignore)
+        s.ignoredPairs.insert(key);
+    else
+        s.ignoredPairs.erase(key);
     if (was == ignore || !s.bullet) return;
     // The two holders' pair leaves the cache (its manifolds and cached compound parts with
     // it); the broadphase finds it again at the next step and asks the filters afresh.

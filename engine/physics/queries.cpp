@@ -24,7 +24,8 @@ bool Accepts(const ColliderNative* c, uint32_t mask, bool triggers) {
 // Broadphase pre-filter for a query: own objects are judged whole; bodies by child later.
 bool ObjectMayPass(const btBroadphaseProxy* proxy, uint32_t mask, bool triggers) {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o->getUserIndex() == kRoleCollider) return Accepts(static_cast<ColliderNative*>(o->getUserPointer()), mask, triggers);
+    if (o->getUserIndex() == kRoleCollider)
+        return Accepts(static_cast<ColliderNative*>(o->getUserPointer()), mask, triggers);
     return o->getUserIndex() == kRoleBody;
 }
 
@@ -53,8 +54,9 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderNative* c = ResolveCollider(r.m_collisionObject, child);
         if (!Accepts(c, mask, triggers)) return m_closestHitFraction;
-        glm::vec3 n = ToGlm(normalInWorldSpace ? r.m_hitNormalLocal
-                                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
+        glm::vec3 n = ToGlm(normalInWorldSpace
+                                ? r.m_hitNormalLocal
+                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
         // A ray that starts inside a solid reports it at fraction 0 or from behind: not a hit.
         if (r.m_hitFraction <= 1e-6f || glm::dot(n, dir) > 0.0f) return m_closestHitFraction;
         float dist = r.m_hitFraction * length;
@@ -119,8 +121,9 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderNative* c = ResolveCollider(r.m_hitCollisionObject, child);
         if (c == skip || !Accepts(c, mask, triggers)) return m_closestHitFraction;
-        glm::vec3 n = ToGlm(normalInWorldSpace ? r.m_hitNormalLocal
-                                               : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
+        glm::vec3 n = ToGlm(normalInWorldSpace
+                                ? r.m_hitNormalLocal
+                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
         if (r.m_hitFraction <= 1e-6f) return m_closestHitFraction;  // overlapping at the start
         if (r.m_hitFraction < m_closestHitFraction) {
             m_closestHitFraction = r.m_hitFraction;
@@ -192,7 +195,8 @@ void PointerFrame() {
 constexpr int kPointerOrder = 50;
 
 const bool kInstalled = [] {
-    World::Get().AddHook(Phase::UiEvents, [] { PointerFrame(); }, kPointerOrder);
+    World::Get().AddHook(
+        Phase::UiEvents, [] { PointerFrame(); }, kPointerOrder);
     World::AddResetHandler([] { P() = PointerHooks{}; });
     return true;
 }();

@@ -46,7 +46,8 @@ bool SpheresTouch(const btSphereShape& a, const btTransform& ta, const btSphereS
 bool SphereBoxTouch(const btSphereShape& s, const btTransform& ts, const btBoxShape& b, const btTransform& tb) {
     const btVector3 c = tb.invXform(ts.getOrigin());
     const btVector3 h = b.getHalfExtentsWithMargin();
-    const btVector3 q(btClamped(c.x(), -h.x(), h.x()), btClamped(c.y(), -h.y(), h.y()), btClamped(c.z(), -h.z(), h.z()));
+    const btVector3 q(btClamped(c.x(), -h.x(), h.x()), btClamped(c.y(), -h.y(), h.y()),
+                      btClamped(c.z(), -h.z(), h.z()));
     const btScalar r = s.getRadius() + kTouchDistance;
     return (c - q).length2() <= r * r;
 }

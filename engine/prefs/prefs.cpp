@@ -76,8 +76,7 @@ std::string DbError(sqlite3* db, int rc) {
 // database, or memory ran out. Such a file is left where it is.
 bool IsTransient(int rc) {
     int primary = rc & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
-           primary == SQLITE_INTERRUPT;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM || primary == SQLITE_INTERRUPT;
 }
 
 // Runs one constant statement to completion. On failure fills why and returns the code.
@@ -264,7 +263,8 @@ bool MoveAside(const std::string& path, const std::string& why) {
     }
     std::string line = "PrefsStore Open: damaged database " + path + " (" + why + ")";
     if (base.empty()) {
-        Log::Error(line + " could not be moved aside (no free name); working in memory only, changes will not be saved");
+        Log::Error(line +
+                   " could not be moved aside (no free name); working in memory only, changes will not be saved");
         return false;
     }
     // Sidecars first: if the database itself then fails to move it is found
@@ -359,7 +359,8 @@ bool PrefsStore::Open(const std::string& dbPath) {
     for (const char* sidecar : {"-wal", "-shm"}) {
         const auto st = fs::status(dbPath + sidecar, ec);
         if (fs::exists(st) && !fs::is_regular_file(st))
-            return OpenBesideBlockedSidecar(dbPath + sidecar, fs::is_directory(st) ? "a directory" : "not a regular file");
+            return OpenBesideBlockedSidecar(dbPath + sidecar,
+                                            fs::is_directory(st) ? "a directory" : "not a regular file");
     }
 
     std::string why;
@@ -376,9 +377,7 @@ bool PrefsStore::Open(const std::string& dbPath) {
         if (result == Attach::Damaged) result = Attach::Unavailable;  // a fresh file failing is not the file's fault
     }
     switch (result) {
-        case Attach::Ok:
-            SetAsideBadRows();
-            return true;
+        case Attach::Ok: SetAsideBadRows(); return true;
         case Attach::ReadOnly:
             SkipBadRows();
             return GoMemoryOnly("PrefsStore Open: database " + dbPath + " is read-only (" + why + "); " +
@@ -739,8 +738,8 @@ void PrefsStore::SetAsideBadRows() {
         Exec(db_, "ROLLBACK", ignored);
     }
     for (const BadRow& row : badRows_) {
-        const std::string head = "PrefsStore Open: bad value for key " + row.key + " in " + path_ + " (" +
-                                 row.reason + ")";
+        const std::string head = "PrefsStore Open: bad value for key " + row.key + " in " + path_ + " (" + row.reason +
+                                 ")";
         if (!c)
             Log::Error(head + " set aside in table prefs_set_aside; the other values are loaded");
         else
@@ -799,8 +798,7 @@ std::string PrefsStore::DescribeUnsaved() const {
 
 bool PrefsStore::Save() {
     if (!db_) {
-        if (opened_)
-            Log::Error("PrefsStore Save: memory only, " + DescribeUnsaved() + " not saved to " + path_);
+        if (opened_) Log::Error("PrefsStore Save: memory only, " + DescribeUnsaved() + " not saved to " + path_);
         return false;
     }
     return Commit(false);
@@ -816,8 +814,7 @@ bool PrefsStore::Commit(bool closing) {
             Exec(db_, "ROLLBACK", ignored);
         }
         if (closing)
-            Log::Error("PrefsStore Close: " + what + "; " + DescribeUnsaved() + " not saved to " + path_ +
-                       " and lost");
+            Log::Error("PrefsStore Close: " + what + "; " + DescribeUnsaved() + " not saved to " + path_ + " and lost");
         else
             Log::Error("PrefsStore Save: " + what + "; " + DescribeUnsaved() + " not saved to " + path_ +
                        "; they stay in memory and the next Save tries again");
@@ -826,8 +823,8 @@ bool PrefsStore::Commit(bool closing) {
     // A busy database has already been waited for (the busy timeout); say so plainly.
     auto plain = [&](const std::string& sqlWhy, int rc) {
         if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
-            return "the database is held by another program (waited " + std::to_string(kBusyTimeoutMs) +
-                   " ms; " + sqlWhy + ")";
+            return "the database is held by another program (waited " + std::to_string(kBusyTimeoutMs) + " ms; " +
+                   sqlWhy + ")";
         return sqlWhy;
     };
 

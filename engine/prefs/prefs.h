@@ -170,12 +170,12 @@ private:
 
     Map values_;
     std::set<std::string, std::less<>> dirty_;  // keys changed since the last Save
-    bool clearAll_ = false;                            // DeleteAll since the last Save
+    bool clearAll_ = false;                     // DeleteAll since the last Save
     sqlite3* db_ = nullptr;
     std::string path_;
-    bool opened_ = false;  // Open was called (file-backed or fallen back to memory)
-    bool inUse_ = false;   // the last Open found the lock held elsewhere
-    int lockFd_ = -1;      // the flock'ed lock file while open
+    bool opened_ = false;          // Open was called (file-backed or fallen back to memory)
+    bool inUse_ = false;           // the last Open found the lock held elsewhere
+    int lockFd_ = -1;              // the flock'ed lock file while open
     std::vector<BadRow> badRows_;  // rows the last LoadAll could not take
 };
 

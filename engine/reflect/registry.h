@@ -23,9 +23,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/reflect/object.h"
 #include "engine/math/color.h"
 #include "engine/math/quat.h"
+#include "engine/reflect/object.h"
 
 namespace tw {
 
@@ -79,8 +79,8 @@ struct FieldInfo {
 struct OpInfo {
     std::string name;
     bool isStatic = false;
-    int arity = 0;             // 0 or 1
-    std::string argTypeName;   // for messages
+    int arity = 0;            // 0 or 1
+    std::string argTypeName;  // for messages
     // Calls the operation; an argument that does not convert is an error (false, err set).
     // A 0-arity operation ignores any argument given.
     std::function<bool(void* self, const Json& arg, ResolveContext*, std::string& err)> call;
@@ -166,7 +166,9 @@ const TypeInfo& ObjectTypeOf();  // GameObject
 template <>
 struct FieldTraits<bool> {
     static constexpr const char* kName = "bool";
-    static bool FromJson(const Json& j, bool& v, ResolveContext*, std::string& e) { return detail::JsonToBool(j, v, e); }
+    static bool FromJson(const Json& j, bool& v, ResolveContext*, std::string& e) {
+        return detail::JsonToBool(j, v, e);
+    }
     static Json ToJson(const bool& v) { return v; }
     static void Remap(bool&, const RemapFn&) {}
 };
@@ -259,7 +261,9 @@ struct FieldTraits<glm::quat> {
 template <>
 struct FieldTraits<Color> {
     static constexpr const char* kName = "color";
-    static bool FromJson(const Json& j, Color& v, ResolveContext*, std::string& e) { return detail::JsonToColor(j, v, e); }
+    static bool FromJson(const Json& j, Color& v, ResolveContext*, std::string& e) {
+        return detail::JsonToColor(j, v, e);
+    }
     static Json ToJson(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
     static void Remap(Color&, const RemapFn&) {}
 };
@@ -421,10 +425,14 @@ public:
 
     // A scene setting: read from scene files, copied by instantiation, readable by scripts.
     template <class V>
-    TypeBuilder& Field(const char* name, V C::*member) { return AddField(name, member, FieldInfo::Setting); }
+    TypeBuilder& Field(const char* name, V C::*member) {
+        return AddField(name, member, FieldInfo::Setting);
+    }
     // Inspectable state: readable and writable by scripts and copied, but not a scene setting.
     template <class V>
-    TypeBuilder& State(const char* name, V C::*member) { return AddField(name, member, FieldInfo::State); }
+    TypeBuilder& State(const char* name, V C::*member) {
+        return AddField(name, member, FieldInfo::State);
+    }
     // A static (game-wide) value.
     template <class V>
     TypeBuilder& Static(const char* name, V* var) {
@@ -514,7 +522,9 @@ private:
         f.copy = [member](void* dst, const void* src) {
             static_cast<C*>(dst)->*member = static_cast<const C*>(src)->*member;
         };
-        f.remap = [member](void* self, const RemapFn& fn) { FieldTraits<V>::Remap(static_cast<C*>(self)->*member, fn); };
+        f.remap = [member](void* self, const RemapFn& fn) {
+            FieldTraits<V>::Remap(static_cast<C*>(self)->*member, fn);
+        };
         t_.fields.push_back(std::move(f));
         return *this;
     }
@@ -542,7 +552,7 @@ struct TypeRegistrar {
         using Inherited = void (::tw::Behaviour::*)(::tw::PointerEvent&);
         uint32_t m = 0;
 #define TW_POINTER_CALLBACK_BIT(fn, bit) \
-    if constexpr (requires { &C::fn; }) \
+    if constexpr (requires { &C::fn; })  \
         if constexpr (!std::is_same_v<decltype(&C::fn), Inherited>) m |= bit;
         TW_POINTER_CALLBACK_BIT(OnPointerDown, kOnPointerDown)
         TW_POINTER_CALLBACK_BIT(OnPointerUp, kOnPointerUp)
@@ -597,32 +607,31 @@ struct EnumRegistrar {
 
 // Inside a component class: declares its registered type. Base is the registered base
 // class (Component, Behaviour, or another registered type).
-#define TW_TYPE(Class, Base)                                                \
-public:                                                                     \
-    using TwBaseType = Base;                                                \
-    static const ::tw::TypeInfo& StaticType();                              \
-    const ::tw::TypeInfo& Type() const override { return StaticType(); }    \
-    static void TwReflect(::tw::TypeBuilder<Class>& t);                     \
-    template <class>                                                        \
-    friend struct ::tw::detail::TypeRegistrar;                              \
-                                                                            \
+#define TW_TYPE(Class, Base)                                             \
+public:                                                                  \
+    using TwBaseType = Base;                                             \
+    static const ::tw::TypeInfo& StaticType();                           \
+    const ::tw::TypeInfo& Type() const override { return StaticType(); } \
+    static void TwReflect(::tw::TypeBuilder<Class>& t);                  \
+    template <class>                                                     \
+    friend struct ::tw::detail::TypeRegistrar;                           \
+                                                                         \
 private:
 
 // In the component's .cpp: registers it; the block that follows fills the TypeBuilder `t`.
-#define TW_REGISTER(Class)                                                                          \
+#define TW_REGISTER(Class)                                                                         \
     const ::tw::TypeInfo& Class::StaticType() { return ::tw::detail::DeclareType<Class>(#Class); } \
     static ::tw::detail::TypeRegistrar<Class> TW_CONCAT(twRegistrar_, __LINE__)(#Class);           \
     void Class::TwReflect([[maybe_unused]] ::tw::TypeBuilder<Class>& t)
 
 // Inside a plain record struct (copyable, default-constructible).
-#define TW_RECORD_TYPE(Class) \
+#define TW_RECORD_TYPE(Class)  \
     using TwRecordTag = Class; \
     static void TwReflect(::tw::TypeBuilder<Class>& t);
 
 // In a .cpp: registers the record; the block fills `t`.
-#define TW_REGISTER_RECORD(Class)                                                               \
-    static ::tw::detail::RecordRegistrar<Class> TW_CONCAT(twRecordRegistrar_, __LINE__)(#Class, \
-                                                                                  &Class::TwReflect); \
+#define TW_REGISTER_RECORD(Class)                                                                                   \
+    static ::tw::detail::RecordRegistrar<Class> TW_CONCAT(twRecordRegistrar_, __LINE__)(#Class, &Class::TwReflect); \
     void Class::TwReflect([[maybe_unused]] ::tw::TypeBuilder<Class>& t)
 
 // In a .cpp: registers an enum's names: TW_REGISTER_ENUM(Language, {{"English", 0}, {"Chinese", 1}});

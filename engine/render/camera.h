@@ -68,8 +68,8 @@ public:
     float Aspect(glm::vec2 screenSize) const;  // viewport width / height
     float Aspect() const;
 
-    glm::mat4 ViewMatrix() const;                             // world -> view
-    glm::mat4 ProjectionMatrix(glm::vec2 screenSize) const;   // view -> clip (OpenGL)
+    glm::mat4 ViewMatrix() const;                            // world -> view
+    glm::mat4 ProjectionMatrix(glm::vec2 screenSize) const;  // view -> clip (OpenGL)
     glm::mat4 ProjectionMatrix() const;
     glm::mat4 ViewProjection(glm::vec2 screenSize) const;
 

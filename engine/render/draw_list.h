@@ -21,13 +21,13 @@ struct DrawItem {
     enum class Kind { MeshPart, Line, Text };
     Kind kind = Kind::MeshPart;
     GameObject* object = nullptr;
-    Renderer* renderer = nullptr;        // MeshPart and Line (nullptr for Text)
+    Renderer* renderer = nullptr;          // MeshPart and Line (nullptr for Text)
     MeshRenderer* meshRenderer = nullptr;  // MeshPart
     LineRenderer* line = nullptr;          // Line
     TextMesh* text = nullptr;              // Text
     Mesh* mesh = nullptr;                  // MeshPart
     int subMesh = 0;                       // MeshPart
-    Material* material = nullptr;  // the material that draws it (model override applied)
+    Material* material = nullptr;          // the material that draws it (model override applied)
     glm::mat4 localToWorld{1.0f};
     int queue = 2000;
     bool transparent = false;

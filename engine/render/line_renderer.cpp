@@ -36,7 +36,9 @@ std::vector<glm::vec3> LineRenderer::WorldPositions() const {
     return out;
 }
 
-float LineRenderer::WidthAt(float t) const { return startWidth_ + (endWidth_ - startWidth_) * std::clamp(t, 0.0f, 1.0f); }
+float LineRenderer::WidthAt(float t) const {
+    return startWidth_ + (endWidth_ - startWidth_) * std::clamp(t, 0.0f, 1.0f);
+}
 
 Color LineRenderer::ColorAt(float t) const { return color_ * Color::Lerp(startColor_, endColor_, t); }
 

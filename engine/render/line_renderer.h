@@ -36,7 +36,10 @@ public:
     void SetColor(Color c) { color_ = c; }
     Color StartColor() const { return startColor_; }
     Color EndColor() const { return endColor_; }
-    void SetColors(Color start, Color end) { startColor_ = start; endColor_ = end; }
+    void SetColors(Color start, Color end) {
+        startColor_ = start;
+        endColor_ = end;
+    }
     // Points in world space, whichever space they are given in.
     std::vector<glm::vec3> WorldPositions() const;
     // Width and colour at fraction t (0 first point .. 1 last point).

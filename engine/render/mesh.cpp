@@ -54,7 +54,8 @@ bool Bounds::Contains(glm::vec3 p) const {
 Bounds Bounds::Transformed(const glm::mat4& m) const {
     glm::vec3 lo{0.0f}, hi{0.0f};
     for (int i = 0; i < 8; ++i) {
-        glm::vec3 corner = center + extents * glm::vec3(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f);
+        glm::vec3 corner = center +
+                           extents * glm::vec3(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f);
         glm::vec3 w = glm::vec3(m * glm::vec4(corner, 1.0f));
         lo = i == 0 ? w : glm::min(lo, w);
         hi = i == 0 ? w : glm::max(hi, w);
@@ -77,7 +78,7 @@ std::shared_ptr<Mesh> Mesh::Clone() const {
 
 bool Mesh::SetVertices(std::vector<glm::vec3> v) {
     if (v.size() > kMaxVertices) {
-         Log::Error("Mesh.SetVertices: " + Label(name_) + " has " + std::to_string(v.size()) +
+        Log::Error("Mesh.SetVertices: " + Label(name_) + " has " + std::to_string(v.size()) +
                    " vertices; 16-bit indices allow at most 65535 (mesh unchanged)");
         return false;
     }
@@ -99,8 +100,8 @@ template <class T>
 bool StreamFits(const std::vector<T>& s, size_t n, const char* what, const std::string& mesh) {
     if (s.empty() || s.size() == n) return true;
     // Literal + std::string: g++ 12 at -O2 warns falsely (-Warray-bounds) on std::string("...") + const char*.
-    Log::Error("Mesh." + std::string(what) + ": " + Label(mesh) + " got " + std::to_string(s.size()) +
-               " values for " + std::to_string(n) + " vertices (ignored)");
+    Log::Error("Mesh." + std::string(what) + ": " + Label(mesh) + " got " + std::to_string(s.size()) + " values for " +
+               std::to_string(n) + " vertices (ignored)");
     return false;
 }
 }  // namespace

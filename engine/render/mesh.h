@@ -81,7 +81,7 @@ public:
     // Sub-meshes: one index list (triangles, three indices each) per sub-mesh, drawn
     // with the renderer's material of the same number.
     int SubMeshCount() const { return int(subMeshes_.size()); }
-    void SetSubMeshCount(int count);  // new lists start empty; at least 1
+    void SetSubMeshCount(int count);                          // new lists start empty; at least 1
     const std::vector<uint16_t>& Indices(int subMesh) const;  // empty list when out of range
     // Refused (log line, false, nothing changed) when the count is not a multiple of
     // three, an index is negative or not below VertexCount(), or subMesh < 0. A subMesh

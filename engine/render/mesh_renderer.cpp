@@ -106,7 +106,9 @@ Bounds MeshRenderer::WorldBounds() const {
     return m->GetBounds().Transformed(GetTransform().LocalToWorldMatrix());
 }
 
-PartModelRenderer* MeshRenderer::OwningModel() const { return GetGameObject().GetComponentInParent<PartModelRenderer>(); }
+PartModelRenderer* MeshRenderer::OwningModel() const {
+    return GetGameObject().GetComponentInParent<PartModelRenderer>();
+}
 
 // ---------------------------------------------------------------- PartModelRenderer
 

@@ -207,14 +207,9 @@ void ParticleSystem::FinishIfDone() {
     if (!played_ || emitting_ || !particles_.empty()) return;
     played_ = false;
     switch (stopAction) {
-        case ParticleStopAction::None:
-            break;
-        case ParticleStopAction::Destroy:
-            World::Get().Destroy(&GetGameObject());
-            break;
-        case ParticleStopAction::Disable:
-            GetGameObject().SetActive(false);
-            break;
+        case ParticleStopAction::None: break;
+        case ParticleStopAction::Destroy: World::Get().Destroy(&GetGameObject()); break;
+        case ParticleStopAction::Disable: GetGameObject().SetActive(false); break;
     }
 }
 

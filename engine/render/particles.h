@@ -44,10 +44,10 @@ struct ParticleBurst {
 
 // One live particle, as the renderer reads it.
 struct Particle {
-    Vec3 position{0.0f};        // in the system's simulation space (see ParticleSystem::WorldPosition)
-    Vec3 velocity{0.0f};        // metres per second, same space
-    Color color = Color::White; // current colour, lifetime tint applied
-    float size = 1.0f;          // quad edge length in metres
+    Vec3 position{0.0f};         // in the system's simulation space (see ParticleSystem::WorldPosition)
+    Vec3 velocity{0.0f};         // metres per second, same space
+    Color color = Color::White;  // current colour, lifetime tint applied
+    float size = 1.0f;           // quad edge length in metres
     float remainingLifetime = 0.0f;
     float startLifetime = 0.0f;
     Color startColor = Color::White;
@@ -127,9 +127,9 @@ private:
     std::vector<Particle> particles_;
     bool emitting_ = false;
     bool paused_ = false;
-    bool played_ = false;     // Play happened since the last stop action
-    bool stopCalled_ = false; // Stop ended this run early
-    bool freshCycle_ = false; // bursts at time 0 of the cycle are still due
+    bool played_ = false;      // Play happened since the last stop action
+    bool stopCalled_ = false;  // Stop ended this run early
+    bool freshCycle_ = false;  // bursts at time 0 of the cycle are still due
     float cycleTime_ = 0.0f;
     float rateCarry_ = 0.0f;  // fraction of a particle owed by the rate between steps
 };

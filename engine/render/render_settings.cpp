@@ -33,7 +33,7 @@ namespace {
 QualityLevel Level(const char* name, bool shadows, int lights, int aa) { return {name, shadows, lights, aa}; }
 
 std::vector<QualityLevel> DefaultLevels() {
-    return {Level("Fastest", false, 0, 0), Level("Fast", false, 0, 0),   Level("Simple", true, 1, 0),
+    return {Level("Fastest", false, 0, 0), Level("Fast", false, 0, 0),     Level("Simple", true, 1, 0),
             Level("Good", true, 2, 0),     Level("Beautiful", true, 3, 2), Level("Fantastic", true, 4, 4)};
 }
 constexpr int kDefaultLevel = 3;
@@ -81,14 +81,22 @@ bool RenderSettings::ApplyJson(const Json& block, const std::string& name, std::
         const std::string& key = it.key();
         std::string e;
         bool read = false;
-        if (key == "ambientLight") read = FieldTraits<Color>::FromJson(*it, ambientLight, nullptr, e);
-        else if (key == "fog") read = FieldTraits<bool>::FromJson(*it, fog, nullptr, e);
-        else if (key == "fogColor") read = FieldTraits<Color>::FromJson(*it, fogColor, nullptr, e);
-        else if (key == "fogMode") read = FieldTraits<FogMode>::FromJson(*it, fogMode, nullptr, e);
-        else if (key == "fogStartDistance") read = FieldTraits<float>::FromJson(*it, fogStartDistance, nullptr, e);
-        else if (key == "fogEndDistance") read = FieldTraits<float>::FromJson(*it, fogEndDistance, nullptr, e);
-        else if (key == "fogDensity") read = FieldTraits<float>::FromJson(*it, fogDensity, nullptr, e);
-        else e = "unknown render setting";
+        if (key == "ambientLight")
+            read = FieldTraits<Color>::FromJson(*it, ambientLight, nullptr, e);
+        else if (key == "fog")
+            read = FieldTraits<bool>::FromJson(*it, fog, nullptr, e);
+        else if (key == "fogColor")
+            read = FieldTraits<Color>::FromJson(*it, fogColor, nullptr, e);
+        else if (key == "fogMode")
+            read = FieldTraits<FogMode>::FromJson(*it, fogMode, nullptr, e);
+        else if (key == "fogStartDistance")
+            read = FieldTraits<float>::FromJson(*it, fogStartDistance, nullptr, e);
+        else if (key == "fogEndDistance")
+            read = FieldTraits<float>::FromJson(*it, fogEndDistance, nullptr, e);
+        else if (key == "fogDensity")
+            read = FieldTraits<float>::FromJson(*it, fogDensity, nullptr, e);
+        else
+            e = "unknown render setting";
         if (!read) {
             errors.push_back(name + ": " + key + ": " + e);
             ok = false;

@@ -14,10 +14,10 @@ namespace tw {
 enum class FogMode { Linear, Exponential, ExponentialSquared };
 
 struct RenderSettings {
-    static Color ambientLight;  // added to every lit surface; default 0.2 grey
-    static bool fog;            // default off
-    static Color fogColor;      // default 0.5 grey
-    static FogMode fogMode;     // default ExponentialSquared
+    static Color ambientLight;      // added to every lit surface; default 0.2 grey
+    static bool fog;                // default off
+    static Color fogColor;          // default 0.5 grey
+    static FogMode fogMode;         // default ExponentialSquared
     static float fogStartDistance;  // Linear: metres from the camera where fog starts (0)
     static float fogEndDistance;    // Linear: where it is complete (300)
     static float fogDensity;        // Exponential modes (0.01)
@@ -57,9 +57,9 @@ private:
 // One quality level.
 struct QualityLevel {
     std::string name;
-    bool shadows = true;     // shadow maps drawn at this level
-    int pixelLightCount = 1; // lights shaded per pixel; the rest per vertex
-    int antiAliasing = 0;    // multisample count: 0, 2, 4 or 8
+    bool shadows = true;      // shadow maps drawn at this level
+    int pixelLightCount = 1;  // lights shaded per pixel; the rest per vertex
+    int antiAliasing = 0;     // multisample count: 0, 2, 4 or 8
 };
 
 namespace QualitySettings {

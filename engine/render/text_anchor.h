@@ -8,9 +8,15 @@ namespace tw {
 
 // Scene files name the values ("MiddleCenter"); the numbers 0..8 run row by row.
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 // The anchor as fractions of the block or the free space: x 0 left .. 1 right, y 0

@@ -130,9 +130,7 @@ Color Texture2D::GetPixelBilinear(float u, float v) const {
     const float fx = u * float(width_) - 0.5f, fy = v * float(height_) - 0.5f;
     const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
     const float tx = fx - float(x0), ty = fy - float(y0);
-    auto at = [&](int x, int y) {
-        return GetPixel(Wrap(x, width_, wrapMode), Wrap(y, height_, wrapMode));
-    };
+    auto at = [&](int x, int y) { return GetPixel(Wrap(x, width_, wrapMode), Wrap(y, height_, wrapMode)); };
     const Color bottom = Color::LerpUnclamped(at(x0, y0), at(x0 + 1, y0), tx);
     const Color top = Color::LerpUnclamped(at(x0, y0 + 1), at(x0 + 1, y0 + 1), tx);
     return Color::LerpUnclamped(bottom, top, ty);

@@ -35,7 +35,7 @@ public:
     // Shared white 1 x 1 texture: what an untextured material samples.
     static std::shared_ptr<Texture2D> White();
 
-    uint64_t Id() const { return id_; }         // unique, never reused: the backend's cache key
+    uint64_t Id() const { return id_; }            // unique, never reused: the backend's cache key
     uint64_t Version() const { return version_; }  // bumped by Apply and Resize
     int Width() const { return width_; }
     int Height() const { return height_; }

@@ -41,8 +41,7 @@ std::filesystem::path HomeFolder() {
     struct passwd pw {};
     struct passwd* result = nullptr;
     char buf[4096];
-    if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &result) == 0 && result && result->pw_dir)
-        return result->pw_dir;
+    if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &result) == 0 && result && result->pw_dir) return result->pw_dir;
     return ".";
 }
 

@@ -131,6 +131,8 @@ int ScriptedChannelHost::SentCount(const std::string& method) const {
     return n;
 }
 
-void ScriptedChannelHost::Inject(const std::string& method, const std::string& arg) { ChannelBridge::Post(method, arg); }
+void ScriptedChannelHost::Inject(const std::string& method, const std::string& arg) {
+    ChannelBridge::Post(method, arg);
+}
 
 }  // namespace tw

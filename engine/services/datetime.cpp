@@ -137,9 +137,8 @@ DateTime DateTime::Now() {
 void DateTime::SetNowOverride(std::optional<DateTime> now) { NowOverride() = now; }
 
 bool DateTime::IsValid() const {
-    return year >= 1000 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
-           day <= DaysInMonth(year, month) && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 &&
-           second >= 0 && second <= 59;
+    return year >= 1000 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month) &&
+           hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
 }
 
 DateTime DateTime::AddSeconds(int64_t seconds) const { return FromWallSeconds(WallSeconds(*this) + seconds); }
@@ -172,9 +171,7 @@ bool DateTime::TryParseShortDate(std::string_view text, DateTime& out) {
     return ParseWith(text, "dddd/dd/dd", kShortFormat, out);
 }
 
-TimeSpan DateTime::operator-(const DateTime& other) const {
-    return TimeSpan{WallSeconds(*this) - WallSeconds(other)};
-}
+TimeSpan DateTime::operator-(const DateTime& other) const { return TimeSpan{WallSeconds(*this) - WallSeconds(other)}; }
 
 int64_t DaysBetween(const DateTime& a, const DateTime& b) { return b.DayNumber() - a.DayNumber(); }
 

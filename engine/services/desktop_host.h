@@ -34,7 +34,7 @@ struct DesktopHostProtocol {
 };
 
 struct DesktopHostSettings {
-    std::string channelJson;           // "" = the game's defaults
+    std::string channelJson;  // "" = the game's defaults
     enum class Video { Yes, No, Ask } video = Video::Yes;
     std::string privacyText;
     std::vector<std::string> contentPaths;

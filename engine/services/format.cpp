@@ -53,7 +53,7 @@ Decimal FromFloating(T v) {
 void RoundDecimal(const Decimal& d, int decimals, std::string& intPart, std::string& fracPart) {
     const int len = static_cast<int>(d.digits.size());
     const int keep = d.point + decimals;  // digits that stay
-    std::string units;                     // |value| in units of 10^-decimals
+    std::string units;                    // |value| in units of 10^-decimals
     bool roundUp = false;
     if (keep <= 0) {
         roundUp = keep == 0 && len > 0 && d.digits[0] >= '5';
@@ -197,9 +197,9 @@ bool FormatValue(const FormatArg& arg, std::string_view format, std::string& out
         out = NonFinite(*f);
         return true;
     }
-    Decimal d = isInteger                               ? FromInteger(std::get<int64_t>(v))
+    Decimal d = isInteger                          ? FromInteger(std::get<int64_t>(v))
                 : std::holds_alternative<float>(v) ? FromFloating(std::get<float>(v))
-                                                        : FromFloating(std::get<double>(v));
+                                                   : FromFloating(std::get<double>(v));
     if (format.empty()) {
         out = isInteger ? std::to_string(std::get<int64_t>(v)) : Shortest(d);
         return true;
@@ -217,12 +217,8 @@ bool FormatValue(const FormatArg& arg, std::string_view format, std::string& out
             if (!isInteger) return false;
             out = Fixed(d, 0, precision, false);
             return true;
-        case 'F':
-            out = Fixed(d, precision, 1, false);
-            return true;
-        case 'N':
-            out = Fixed(d, precision, 1, true);
-            return true;
+        case 'F': out = Fixed(d, precision, 1, false); return true;
+        case 'N': out = Fixed(d, precision, 1, true); return true;
     }
     return false;
 }
@@ -279,8 +275,7 @@ std::string Format(std::string_view pattern, const std::vector<FormatArg>& args)
             continue;
         }
         if (index >= args.size()) {
-            fault("placeholder " + std::string(whole) + " has no argument (" + std::to_string(args.size()) +
-                  " given)");
+            fault("placeholder " + std::string(whole) + " has no argument (" + std::to_string(args.size()) + " given)");
             out += whole;
             continue;
         }

@@ -32,8 +32,7 @@ namespace tw {
 class FormatArg {
 public:
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-    FormatArg(T v) : value_(static_cast<int64_t>(v)) {}
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>) FormatArg(T v) : value_(static_cast<int64_t>(v)) {}
     FormatArg(bool v) : value_(std::string(v ? "true" : "false")) {}
     FormatArg(char c) : value_(std::string(1, c)) {}
     FormatArg(float v) : value_(v) {}

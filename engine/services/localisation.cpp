@@ -54,8 +54,8 @@ bool LoadFile(const std::filesystem::path& path, std::map<std::string, std::stri
     bool clean = true;
     for (auto it = parsed.value.begin(); it != parsed.value.end(); ++it) {
         if (!it.value().is_string()) {
-            Log::Error("Localisation " + path.string() + ": term " + it.key() + " is " +
-                       JsonTypeName(it.value()) + ", not a text");
+            Log::Error("Localisation " + path.string() + ": term " + it.key() + " is " + JsonTypeName(it.value()) +
+                       ", not a text");
             clean = false;
             continue;
         }

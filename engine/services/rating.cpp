@@ -21,9 +21,7 @@ int RatingPrompt::OnPromptDue(std::function<void()> handler) {
 
 void RatingPrompt::RemovePromptDue(int id) { handlers_.erase(id); }
 
-bool RatingPrompt::IsPromptDue() const {
-    return UsageCount() >= usageThreshold_ && !IsRated() && !IsDeclined();
-}
+bool RatingPrompt::IsPromptDue() const { return UsageCount() >= usageThreshold_ && !IsRated() && !IsDeclined(); }
 
 bool RatingPrompt::CheckPromptDue() {
     if (!IsPromptDue()) return false;

@@ -1,8 +1,8 @@
 #include "engine/services/remote_settings.h"
 
 #include <fstream>
-#include <set>
 #include <iterator>
+#include <set>
 
 #include "engine/core/log.h"
 #include "engine/services/application.h"

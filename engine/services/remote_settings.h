@@ -22,7 +22,7 @@ bool Load(const std::filesystem::path& folder);
 bool LoadFromDataFolder();
 
 bool GetBool(std::string_view key, bool def);
-int GetInt(std::string_view key, int def);      // 32-bit integer (3.0 counts, 3.5 does not)
+int GetInt(std::string_view key, int def);  // 32-bit integer (3.0 counts, 3.5 does not)
 float GetFloat(std::string_view key, float def);
 std::string GetString(std::string_view key, std::string def);
 bool Has(std::string_view key);

@@ -45,9 +45,7 @@ bool Unescape(std::string_view s, std::string& out, std::string& why) {
             case 'n': out += '\n'; break;
             case 'r': out += '\r'; break;
             case '\\': out += '\\'; break;
-            default:
-                why = std::string("unknown escape \\") + s[i];
-                return false;
+            default: why = std::string("unknown escape \\") + s[i]; return false;
         }
     }
     return true;
@@ -120,7 +118,7 @@ bool SocketChannelHost::Listen(const std::string& path) {
         Log::Error("SocketChannelHost Listen: bad socket path '" + path + "'");
         return false;
     }
-    struct stat st{};
+    struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) {
         if (!S_ISSOCK(st.st_mode)) {
             Log::Error("SocketChannelHost Listen: " + path + " exists and is not a socket; refused");

@@ -148,8 +148,8 @@ void Complete(detail::WebRequestState& st, CURLcode rc) {
         Fail(r, WebError::Timeout, "timeout");
         r.body.clear();
     } else if (rc != CURLE_OK) {
-        const bool noConnection =
-            rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_RESOLVE_PROXY;
+        const bool noConnection = rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST ||
+                                  rc == CURLE_COULDNT_RESOLVE_PROXY;
         Fail(r, noConnection ? WebError::CannotConnect : WebError::Other,
              st.errorBuffer[0] ? st.errorBuffer : curl_easy_strerror(rc));
         r.body.clear();
@@ -175,15 +175,15 @@ void Decode(detail::WebRequestState& st) {
     if (decoded && st.image.width > 0 && st.image.height > 0 &&
         st.image.rgba.size() == static_cast<size_t>(st.image.width) * static_cast<size_t>(st.image.height) * 4)
         return;
-    if (decoded) why = "decoder gave a " + std::to_string(st.image.width) + "x" + std::to_string(st.image.height) +
-                       " picture with " + std::to_string(st.image.rgba.size()) + " bytes";
+    if (decoded)
+        why = "decoder gave a " + std::to_string(st.image.width) + "x" + std::to_string(st.image.height) +
+              " picture with " + std::to_string(st.image.rgba.size()) + " bytes";
     st.image = WebImage{};
     Fail(st.response, WebError::Decode, "decode: " + (why.empty() ? std::string("not a picture") : why));
 }
 
 void Remove(std::vector<StatePtr>& list, const detail::WebRequestState* st) {
-    list.erase(std::remove_if(list.begin(), list.end(), [st](const StatePtr& p) { return p.get() == st; }),
-               list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [st](const StatePtr& p) { return p.get() == st; }), list.end());
 }
 
 // Moves finished transfers from curl to the finished list.
@@ -273,8 +273,8 @@ WebRequest WebClient::GetBytes(const std::string& url, const WebRequestOptions& 
     return Start(url, options, std::move(st));
 }
 
-WebRequest WebClient::GetTexture(const std::string& url, const WebRequestOptions& options,
-                                 WebImageCallback callback, WebImageDecoder decoder) {
+WebRequest WebClient::GetTexture(const std::string& url, const WebRequestOptions& options, WebImageCallback callback,
+                                 WebImageDecoder decoder) {
     auto st = std::make_shared<detail::WebRequestState>();
     st->imageCallback = std::move(callback);
     st->decoder = decoder ? std::move(decoder) : Client().defaultDecoder;

@@ -32,12 +32,21 @@
 namespace tw {
 
 struct WebRequestOptions {
-    double timeoutSeconds = 30;           // whole transfer, connection included; <= 0: no limit
-    size_t maxBytes = 16 * 1024 * 1024;   // body limit
+    double timeoutSeconds = 30;          // whole transfer, connection included; <= 0: no limit
+    size_t maxBytes = 16 * 1024 * 1024;  // body limit
 };
 
-enum class WebError { None, NetworkUnreachable, UnsupportedUrl, CannotConnect, Timeout, SizeLimit, HttpStatus,
-                      Decode, Other };
+enum class WebError {
+    None,
+    NetworkUnreachable,
+    UnsupportedUrl,
+    CannotConnect,
+    Timeout,
+    SizeLimit,
+    HttpStatus,
+    Decode,
+    Other
+};
 
 struct WebResponse {
     bool ok = false;
@@ -101,8 +110,8 @@ public:
     }
     // Starts a GET of a picture; its bytes go through decoder (empty: the installed
     // one) in the Poll that finishes it, then the callback gets the picture.
-    static WebRequest GetTexture(const std::string& url, const WebRequestOptions& options,
-                                 WebImageCallback callback, WebImageDecoder decoder = {});
+    static WebRequest GetTexture(const std::string& url, const WebRequestOptions& options, WebImageCallback callback,
+                                 WebImageDecoder decoder = {});
     // The decoder GetTexture uses when given none (empty: none, textures then fail).
     static void SetImageDecoder(WebImageDecoder decoder);
 

@@ -80,10 +80,8 @@ float Evaluate(Ease e, float t) {
         case Ease::Punch:
             // 2.5 swings; the (1 - t) envelope lands it exactly on the start.
             return std::sin(5.0f * Mathf::PI * t) * (1.0f - t);
-        case Ease::Shake:
-            return Shake(t, 0);
-        default:
-            break;
+        case Ease::Shake: return Shake(t, 0);
+        default: break;
     }
     // Some of the standard formulas miss their endpoints by float noise (the
     // exponential ones by 2^-10); a tween must land exactly on its end value.
@@ -125,8 +123,7 @@ float Evaluate(Ease e, float t) {
             // Damped cosine around the end; the (1 - t) factor makes it land exactly.
             return 1.0f - (1.0f - t) * std::exp(-4.0f * t) * std::cos(3.0f * Mathf::PI * t);
         case Ease::Punch:
-        case Ease::Shake:
-            break;
+        case Ease::Shake: break;
     }
     return t;  // an out-of-range enum value (bad cast) behaves as Linear
 }

@@ -97,8 +97,7 @@ void Kill(Rec& r) {
 
 void Sweep() {
     Runner& run = R();
-    for (auto it = run.all.begin(); it != run.all.end();)
-        it = it->second->dead ? run.all.erase(it) : std::next(it);
+    for (auto it = run.all.begin(); it != run.all.end();) it = it->second->dead ? run.all.erase(it) : std::next(it);
     std::erase_if(run.top, [&](uint64_t id) { return run.all.find(id) == run.all.end(); });
 }
 
@@ -166,9 +165,7 @@ double Layout(Rec& s) {
     double cursor = 0.0, lastStart = 0.0;
     for (auto& item : s.items) {
         switch (item.kind) {
-            case Rec::Item::Gap:
-                cursor += item.gap;
-                break;
+            case Rec::Item::Gap: cursor += item.gap; break;
             case Rec::Item::Call:
                 item.offset = cursor;
                 item.len = 0.0;
@@ -378,7 +375,7 @@ void Tick() {
 Rec* Live(uint64_t id) { return Find(id); }
 
 uint64_t MakeTransformTween(Transform& t, float seconds, int dims, std::function<void(Transform&, glm::vec4&)> read,
-                         std::function<void(Transform&, const glm::vec4&)> write, glm::vec4 to) {
+                            std::function<void(Transform&, const glm::vec4&)> write, glm::vec4 to) {
     Ref<Transform> ref(&t);
     Rec& r = NewRec(ref, seconds);
     r.dims = dims;
@@ -398,9 +395,7 @@ Vec3 V3(const glm::vec4& v) { return {v.x, v.y, v.z}; }
 uint64_t MoveAxis(Transform& t, int axis, bool local, float to, float seconds) {
     return MakeTransformTween(
         t, seconds, 1,
-        [axis, local](Transform& tr, glm::vec4& from) {
-            from.x = (local ? tr.LocalPosition() : tr.Position())[axis];
-        },
+        [axis, local](Transform& tr, glm::vec4& from) { from.x = (local ? tr.LocalPosition() : tr.Position())[axis]; },
         [axis, local](Transform& tr, const glm::vec4& v) {
             Vec3 p = local ? tr.LocalPosition() : tr.Position();
             p[axis] = v.x;
@@ -456,7 +451,11 @@ Tween Tween::RotateBy(Transform& t, Vec3 axis, float degrees, float seconds, Spa
     // The value is the angle turned so far; only its change is applied to the transform.
     auto applied = std::make_shared<float>(0.0f);
     return Tween(MakeTransformTween(
-        t, seconds, 1, [applied](Transform&, glm::vec4& from) { from = glm::vec4(0.0f); *applied = 0.0f; },
+        t, seconds, 1,
+        [applied](Transform&, glm::vec4& from) {
+            from = glm::vec4(0.0f);
+            *applied = 0.0f;
+        },
         [applied, axis, space](Transform& tr, const glm::vec4& v) {
             float delta = v.x - *applied;
             *applied = v.x;

@@ -19,16 +19,36 @@ namespace tw {
 // registered enum names ("Linear", "InQuad", "OutQuad", "InOutQuad", ...).
 enum class Ease {
     Linear,
-    InQuad, OutQuad, InOutQuad,
-    InCubic, OutCubic, InOutCubic,
-    InQuart, OutQuart, InOutQuart,
-    InQuint, OutQuint, InOutQuint,
-    InSine, OutSine, InOutSine,
-    InExpo, OutExpo, InOutExpo,
-    InCirc, OutCirc, InOutCirc,
-    InBack, OutBack, InOutBack,
-    InElastic, OutElastic, InOutElastic,
-    InBounce, OutBounce, InOutBounce,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InQuart,
+    OutQuart,
+    InOutQuart,
+    InQuint,
+    OutQuint,
+    InOutQuint,
+    InSine,
+    OutSine,
+    InOutSine,
+    InExpo,
+    OutExpo,
+    InOutExpo,
+    InCirc,
+    OutCirc,
+    InOutCirc,
+    InBack,
+    OutBack,
+    InOutBack,
+    InElastic,
+    OutElastic,
+    InOutElastic,
+    InBounce,
+    OutBounce,
+    InOutBounce,
     Punch,   // jumps towards the end value, overshoots back and forth, settles on the start
     Shake,   // decaying irregular oscillation around the start (each vector axis differs)
     Spring,  // damped overshoot past the end value, settling on it
@@ -93,8 +113,8 @@ public:
     static Tween Value(Ref<Object> target, Color from, Color to, float seconds, std::function<void(Color)> onStep);
 
     // ---- Configuration (chainable; call right after creating) ---------------------
-    Tween& SetEase(Ease e);           // Linear by default
-    Tween& SetDelay(float seconds);   // wait before starting
+    Tween& SetEase(Ease e);          // Linear by default
+    Tween& SetDelay(float seconds);  // wait before starting
     // Number of cycles in total (1 = play once, -1 = forever; 0 counts as 1).
     Tween& SetLoops(int count, LoopType type = LoopType::Restart);
     Tween& SetUnscaled(bool on = true);  // advance on unscaled time (runs at time scale 0)
@@ -112,8 +132,8 @@ public:
     Tween& SetEnd(Color to);
 
     // ---- Control -------------------------------------------------------------------
-    bool IsRunning() const;  // created and not yet ended
-    void Cancel();           // stops now; no completion call
+    bool IsRunning() const;              // created and not yet ended
+    void Cancel();                       // stops now; no completion call
     uint64_t Id() const { return id_; }  // 0 for an empty handle
 
     // Cancels every tween (and sequence) whose target is `target`; returns how many.
@@ -142,12 +162,12 @@ public:
     // A new empty sequence; `target` ties its life to an object (optional).
     static Sequence Create(Ref<Object> target = {});
 
-    Sequence& Append(Tween part);           // starts after everything added before
-    Sequence& Join(Tween part);             // starts with the previously added part
-    Sequence& Interval(float seconds);      // gap before the next appended part
+    Sequence& Append(Tween part);                    // starts after everything added before
+    Sequence& Join(Tween part);                      // starts with the previously added part
+    Sequence& Interval(float seconds);               // gap before the next appended part
     Sequence& AppendCall(std::function<void()> fn);  // called when the sequence reaches this point
-    void Kill() { Cancel(); }               // stops the sequence and all its parts
-    float Length() const;                   // one cycle in seconds (excluding the sequence's delay)
+    void Kill() { Cancel(); }                        // stops the sequence and all its parts
+    float Length() const;                            // one cycle in seconds (excluding the sequence's delay)
 
 private:
     explicit Sequence(uint64_t id) : Tween(id) {}

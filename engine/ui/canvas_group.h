@@ -17,7 +17,7 @@ class CanvasGroup : public Behaviour {
     TW_TYPE(CanvasGroup, Behaviour)
 
 public:
-    float Alpha() const;  // always 0..1
+    float Alpha() const;     // always 0..1
     void SetAlpha(float a);  // clamped to 0..1
     bool Interactable() const { return interactable_; }
     void SetInteractable(bool on) { interactable_ = on; }

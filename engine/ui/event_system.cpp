@@ -117,7 +117,8 @@ void UpdateHover(Track& t, GameObject* hit, const PointerState& p) {
     t.hoverChain = chain;
     for (auto& o : old)
         if (std::find(chain.begin(), chain.end(), o) == chain.end())
-            Deliver(o.Get(), kOnPointerExit, "OnPointerExit", t, p, [](Behaviour& b, PointerEvent& e) { b.OnPointerExit(e); });
+            Deliver(o.Get(), kOnPointerExit, "OnPointerExit", t, p,
+                    [](Behaviour& b, PointerEvent& e) { b.OnPointerExit(e); });
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         if (std::find(old.begin(), old.end(), *it) == old.end())
             Deliver(it->Get(), kOnPointerEnter, "OnPointerEnter", t, p,

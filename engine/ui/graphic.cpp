@@ -10,8 +10,7 @@
 namespace tw {
 
 TW_REGISTER_ENUM(ImageType, {{"Simple", 0}, {"Sliced", 1}, {"Filled", 2}});
-TW_REGISTER_ENUM(FillMethod,
-                 {{"Horizontal", 0}, {"Vertical", 1}, {"Radial90", 2}, {"Radial180", 3}, {"Radial360", 4}});
+TW_REGISTER_ENUM(FillMethod, {{"Horizontal", 0}, {"Vertical", 1}, {"Radial90", 2}, {"Radial180", 3}, {"Radial360", 4}});
 
 TW_REGISTER(Graphic) {
     t.Field("color", &Graphic::color_);

@@ -10,8 +10,8 @@ namespace {
 constexpr int kFrameStartOrder = 100;
 
 std::vector<Item> gItems;
-bool gPressed = false;            // primary pointer went down and is not yet released
-glm::vec2 gPressPosition{0.0f};   // bottom-left screen pixels
+bool gPressed = false;           // primary pointer went down and is not yet released
+glm::vec2 gPressPosition{0.0f};  // bottom-left screen pixels
 
 void BeginFrame() {
     gItems.clear();

@@ -16,8 +16,8 @@ enum class ItemKind { Button, Label };
 // One thing drawn this frame, in call order.
 struct Item {
     ItemKind kind = ItemKind::Label;
-    Rect rect;         // as given: top-left origin, y down
-    Rect screenRect;   // the same rectangle with the bottom-left origin the renderer uses
+    Rect rect;        // as given: top-left origin, y down
+    Rect screenRect;  // the same rectangle with the bottom-left origin the renderer uses
     std::string label;
     bool pressed = false;  // a button the primary pointer is holding down inside
 };

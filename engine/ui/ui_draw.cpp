@@ -14,8 +14,10 @@ namespace {
 constexpr int kLayoutBeforeEventsOrder = -100;
 constexpr int kLayoutBeforeDrawOrder = -1000;
 const bool kHooksInstalled = [] {
-    World::Get().AddHook(Phase::UiEvents, [] { Ui::RefreshLayout(); }, kLayoutBeforeEventsOrder);
-    World::Get().AddHook(Phase::Render, [] { Ui::RefreshLayout(); }, kLayoutBeforeDrawOrder);
+    World::Get().AddHook(
+        Phase::UiEvents, [] { Ui::RefreshLayout(); }, kLayoutBeforeEventsOrder);
+    World::Get().AddHook(
+        Phase::Render, [] { Ui::RefreshLayout(); }, kLayoutBeforeDrawOrder);
     return true;
 }();
 

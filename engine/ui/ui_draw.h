@@ -26,15 +26,15 @@ class RectTransform;
 
 struct UiDrawItem {
     GameObject* object = nullptr;
-    Graphic* graphic = nullptr;      // nullptr for a 3D subtree drawn with its UI parent
-    RectTransform* rect = nullptr;   // the object's rectangle (for a 3D subtree: its UI parent's)
-    Canvas* canvas = nullptr;        // the root canvas
-    Rect screenRect;                 // pixels, origin bottom-left
-    Rect clip;                       // overlap of the RectMasks above (valid when clipped)
+    Graphic* graphic = nullptr;     // nullptr for a 3D subtree drawn with its UI parent
+    RectTransform* rect = nullptr;  // the object's rectangle (for a 3D subtree: its UI parent's)
+    Canvas* canvas = nullptr;       // the root canvas
+    Rect screenRect;                // pixels, origin bottom-left
+    Rect clip;                      // overlap of the RectMasks above (valid when clipped)
     bool clipped = false;
-    float alpha = 1.0f;              // product of the CanvasGroup alphas above
-    bool raycastTarget = true;       // the graphic's switch (always true for a 3D subtree)
-    bool blocksRaycasts = true;      // no CanvasGroup above turns pointer hits off
+    float alpha = 1.0f;          // product of the CanvasGroup alphas above
+    bool raycastTarget = true;   // the graphic's switch (always true for a 3D subtree)
+    bool blocksRaycasts = true;  // no CanvasGroup above turns pointer hits off
 
     // Would a pointer at `p` hit this item (switches, rectangle and clip)?
     bool Hits(glm::vec2 p) const;

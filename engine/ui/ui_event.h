@@ -70,7 +70,9 @@ public:
         listeners_.push_back({nextId_, std::move(fn)});
         return nextId_++;
     }
-    void RemoveListener(int id) { std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; }); }
+    void RemoveListener(int id) {
+        std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
+    }
     // Drops the run-time listeners; the bound calls from scene data stay.
     void RemoveAllListeners() { listeners_.clear(); }
     size_t ListenerCount() const { return listeners_.size(); }

@@ -67,9 +67,9 @@ std::string Lower(std::string s) {
 
 const std::vector<std::pair<std::string, int>>& AnimalNumbers() {
     static const std::vector<std::pair<std::string, int>> kAnimals = {
-        {"cat", 1},     {"cow", 2},   {"dog", 3},      {"duck", 4},    {"eagle", 5},  {"elephant", 6},
-        {"fox", 7},     {"giraffe", 8}, {"hippo", 9},  {"horse", 10},  {"leopard", 11}, {"monkey", 12},
-        {"mouse", 13},  {"panda", 14}, {"tiger", 15},  {"whale", 16},  {"shark", 17}, {"wolf", 18},
+        {"cat", 1},    {"cow", 2},     {"dog", 3},    {"duck", 4},   {"eagle", 5},    {"elephant", 6},
+        {"fox", 7},    {"giraffe", 8}, {"hippo", 9},  {"horse", 10}, {"leopard", 11}, {"monkey", 12},
+        {"mouse", 13}, {"panda", 14},  {"tiger", 15}, {"whale", 16}, {"shark", 17},   {"wolf", 18},
     };
     return kAnimals;
 }
@@ -116,8 +116,7 @@ void LeaderboardServices::HandleAchievement(const std::string& achievementName) 
 
 void LeaderboardServices::ReportAchievement(const std::string& achievementName) {
     const std::string key = AchievementCatalogue::Prefix + achievementName;
-    if (std::find(CompletedAchivements.begin(), CompletedAchivements.end(), key) != CompletedAchivements.end())
-        return;
+    if (std::find(CompletedAchivements.begin(), CompletedAchivements.end(), key) != CompletedAchivements.end()) return;
     CompletedAchivements.push_back(key);
     if (PlaceController* place = PlaceController::Current()) place->ShowMissionCompletePopup(achievementName);
 }
@@ -181,9 +180,9 @@ void ShowAchievementList(GameObject* panel, GameObject* content, const GameObjec
         Text* text = title ? title->GetComponent<Text>() : nullptr;
         if (!text) return;
         text->SetText(PickLanguage(e.chinese, e.english));
-        const bool done = services && std::find(services->CompletedAchivements.begin(),
-                                                services->CompletedAchivements.end(),
-                                                e.key) != services->CompletedAchivements.end();
+        const bool done = services &&
+                          std::find(services->CompletedAchivements.begin(), services->CompletedAchivements.end(),
+                                    e.key) != services->CompletedAchivements.end();
         if (done) {
             GameObject* tick = item->FindChildByName("TickImage");
             Image* image = tick ? tick->GetComponent<Image>() : nullptr;

@@ -15,8 +15,8 @@ namespace tw::game {
 
 // One row of the achievement catalogue.
 struct AchievementEntry {
-    const char* key;      // "zelmo_" + achievement name
-    const char* id;       // service id
+    const char* key;  // "zelmo_" + achievement name
+    const char* id;   // service id
     const char* english;
     const char* chinese;
 };

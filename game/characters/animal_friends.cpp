@@ -28,7 +28,8 @@ TW_REGISTER(AIFollow) {
 }
 
 void AIFollow::Start() {
-    if (GameObject* pet = GameObject::FindWithTag(InteractionTags::Player)) target = Ref<Transform>(&pet->GetTransform());
+    if (GameObject* pet = GameObject::FindWithTag(InteractionTags::Player))
+        target = Ref<Transform>(&pet->GetTransform());
 }
 
 void AIFollow::SetRunning(int value) {

@@ -58,11 +58,11 @@ public:
     std::string InteractionAudio;
     float AudioVolume = 0.3f;
 
-    Ref<Animator> animator;                // first one at or below the character
-    Ref<SplineAnimator> splineAnimation;   // on the same object
-    Ref<GameObject> pet;                   // "CharController"
-    bool Active = false;                   // reacted already: a character reacts once
-    glm::vec3 StartPosition{0.0f};         // local position when first enabled
+    Ref<Animator> animator;               // first one at or below the character
+    Ref<SplineAnimator> splineAnimation;  // on the same object
+    Ref<GameObject> pet;                  // "CharController"
+    bool Active = false;                  // reacted already: a character reacts once
+    glm::vec3 StartPosition{0.0f};        // local position when first enabled
     Ref<AudioSource> audioSource;
 
     void OnEnable() override;
@@ -81,7 +81,7 @@ public:
     void HideExclamation();
 
 private:
-    int splineListener_ = 0;       // listener id on splineAnimation's completed event
+    int splineListener_ = 0;        // listener id on splineAnimation's completed event
     bool startRemembered_ = false;  // StartPosition taken at the first enable
 };
 

@@ -13,7 +13,7 @@
 namespace tw {
 
 bool FieldTraits<game::TemplateAsset>::FromJson(const Json& j, game::TemplateAsset& v, ResolveContext*,
-                                                 std::string& e) {
+                                                std::string& e) {
     if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
         v.path.clear();
         return true;

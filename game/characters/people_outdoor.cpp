@@ -132,8 +132,9 @@ void MoveToPointBehavior::HandleInteraction() {
         Log::Warning("MoveToPointBehavior: " + Name() + " has no MoveToPoint and no point in MoveToPoints; it stays");
         return;
     }
-    if (Speed < 0.0f) Log::Warning("MoveToPointBehavior: Speed " + std::to_string(Speed) + " on " + Name() +
-                                   " counts as 0; it arrives at once");
+    if (Speed < 0.0f)
+        Log::Warning("MoveToPointBehavior: Speed " + std::to_string(Speed) + " on " + Name() +
+                     " counts as 0; it arrives at once");
     const float seconds = RunSeconds(Speed, Random::Range(0.0f, 0.5f));
     Transform& self = GetTransform();
     const glm::vec3 from = self.Position();

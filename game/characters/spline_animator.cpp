@@ -18,7 +18,8 @@ bool SplineAnimator::HasSubscribers() const {
 
 void SplineAnimator::Update() {
     passedTime += Time::DeltaTime() * speed;
-    if (passedTime >= 1.0f && HasSubscribers()) OnSplineCompleted.Invoke("SplineAnimator OnSplineCompleted on " + Name());
+    if (passedTime >= 1.0f && HasSubscribers())
+        OnSplineCompleted.Invoke("SplineAnimator OnSplineCompleted on " + Name());
 }
 
 }  // namespace tw::game

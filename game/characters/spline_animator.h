@@ -21,7 +21,7 @@ public:
     UiEvent<> OnSplineCompleted;
     WrapMode wrapMode = WrapMode::Once;  // kept for scene data; the timer runs once either way
     float speed = 1.0f;
-    float offSet = 0.0f;                 // kept for scene data
+    float offSet = 0.0f;  // kept for scene data
     float passedTime = 0.0f;
 
     void Update() override;

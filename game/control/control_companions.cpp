@@ -139,9 +139,9 @@ void QueueAll(const Behaviour& b, const char* who, const std::vector<std::string
 }  // namespace
 
 std::vector<std::string> DogAnims::Sequence() {
-    const std::vector<std::string> round = {"A_idle_no_loop", "A_cry", "A_cry", "A_cry", "A_cry",
-                                            "A_idle_no_loop", "A_play", "A_idle_no_loop", "AtoB", "B_paw",
-                                            "B_paw", "B_idle_no_loop", "B_sit_high_no_loop", "B_idle_no_loop"};
+    const std::vector<std::string> round = {
+        "A_idle_no_loop", "A_cry", "A_cry", "A_cry", "A_cry",          "A_idle_no_loop",     "A_play",
+        "A_idle_no_loop", "AtoB",  "B_paw", "B_paw", "B_idle_no_loop", "B_sit_high_no_loop", "B_idle_no_loop"};
     std::vector<std::string> all = round;
     all.insert(all.end(), round.begin(), round.end());
     all.push_back("B_idle");
@@ -151,8 +151,8 @@ std::vector<std::string> DogAnims::Sequence() {
 void DogAnims::Start() { QueueAll(*this, "DogAnims", Sequence()); }
 
 std::vector<std::string> CatAnims::Sequence() {
-    const std::vector<std::string> round = {"A_idle", "A_cry",   "A_idle", "A_play", "A_idle",
-                                            "AtoB",   "B_picks", "B_picks", "B_idle", "B_wash", "B_idle"};
+    const std::vector<std::string> round = {"A_idle",  "A_cry",   "A_idle", "A_play", "A_idle", "AtoB",
+                                            "B_picks", "B_picks", "B_idle", "B_wash", "B_idle"};
     std::vector<std::string> all = round;
     all.insert(all.end(), round.begin(), round.end());
     all.push_back("B_idle_loop");

@@ -43,7 +43,7 @@ public:
     Ref<Transform> pet;
     Ref<Animator> PetAnimator;
 
-    static constexpr float kJumpingDelay = 0.1f;  // seconds from HandleJump to IsJumping
+    static constexpr float kJumpingDelay = 0.1f;     // seconds from HandleJump to IsJumping
     static constexpr float kDeadFreezeDelay = 1.0f;  // seconds from AnimateDead to a frozen animator
     static constexpr float kSwitchOnJumpSpeed = 20.0f;
 

@@ -100,12 +100,12 @@ private:
     void KeepOutOfWalls();
     PetAnimationDriver* Driver() const { return joystickEvent.Get(); }
 
-    int punching_ = 0;  // punches whose restore is still pending
+    int punching_ = 0;                  // punches whose restore is still pending
     int64_t fixedSteps_ = 0;            // FixedUpdates so far
     int64_t ignoreContactsUntil_ = -1;  // contacts of steps up to this one are the take-off's
     bool hasLast_ = false;
-    glm::vec3 lastPosition_{0.0f};      // where the last frame's moves ended
-    Ref<Transform> restParent_;         // the parent at Start; under another one (a ride) no sweep
+    glm::vec3 lastPosition_{0.0f};  // where the last frame's moves ended
+    Ref<Transform> restParent_;     // the parent at Start; under another one (a ride) no sweep
 };
 
 }  // namespace tw::game

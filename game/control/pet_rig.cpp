@@ -22,10 +22,14 @@ const char* KindName(AnimatorParameterType t) {
 
 const std::vector<Parameter>& RequiredParameters() {
     static const std::vector<Parameter> kAll = {
-        {PetAnim::MoveSpeed, AnimatorParameterType::Float},       {PetAnim::Jumping, AnimatorParameterType::Bool},
-        {PetAnim::Dead, AnimatorParameterType::Bool},             {PetAnim::TriggerIdle, AnimatorParameterType::Trigger},
-        {PetAnim::TriggerScratch, AnimatorParameterType::Trigger}, {PetAnim::TriggerEat, AnimatorParameterType::Trigger},
-        {PetAnim::TriggerSleep, AnimatorParameterType::Trigger},  {PetAnim::TriggerPunch, AnimatorParameterType::Trigger},
+        {PetAnim::MoveSpeed, AnimatorParameterType::Float},
+        {PetAnim::Jumping, AnimatorParameterType::Bool},
+        {PetAnim::Dead, AnimatorParameterType::Bool},
+        {PetAnim::TriggerIdle, AnimatorParameterType::Trigger},
+        {PetAnim::TriggerScratch, AnimatorParameterType::Trigger},
+        {PetAnim::TriggerEat, AnimatorParameterType::Trigger},
+        {PetAnim::TriggerSleep, AnimatorParameterType::Trigger},
+        {PetAnim::TriggerPunch, AnimatorParameterType::Trigger},
     };
     return kAll;
 }

@@ -30,33 +30,45 @@ void LevelLink::Clear() {
 bool LevelLink::Present() { return ShowScore || PlaceController::Current(); }
 
 void LevelLink::ActionButton(bool show) {
-    if (ShowHideActionButton) ShowHideActionButton(show);
-    else if (PlaceController* place = PlaceController::Current()) place->ShowHideActionButton(show);
+    if (ShowHideActionButton)
+        ShowHideActionButton(show);
+    else if (PlaceController* place = PlaceController::Current())
+        place->ShowHideActionButton(show);
 }
 
 void LevelLink::Score(const std::string& itemName, int itemScore) {
-    if (ShowScore) ShowScore(itemName, itemScore);
-    else if (PlaceController* place = PlaceController::Current()) place->ShowScore(itemName, itemScore);
+    if (ShowScore)
+        ShowScore(itemName, itemScore);
+    else if (PlaceController* place = PlaceController::Current())
+        place->ShowScore(itemName, itemScore);
 }
 
 void LevelLink::Count(ItemInteract& item) {
-    if (CountItemInteraction) CountItemInteraction(item);
-    else if (PlaceController* place = PlaceController::Current()) place->CountItemGroup(item.InteractionGroup);
+    if (CountItemInteraction)
+        CountItemInteraction(item);
+    else if (PlaceController* place = PlaceController::Current())
+        place->CountItemGroup(item.InteractionGroup);
 }
 
 void LevelLink::Thud() {
-    if (PlayThudSound) PlayThudSound();
-    else if (PlaceController* place = PlaceController::Current()) place->PlayThudSound();
+    if (PlayThudSound)
+        PlayThudSound();
+    else if (PlaceController* place = PlaceController::Current())
+        place->PlayThudSound();
 }
 
 void LevelLink::TimeTrialInfo() {
-    if (ShowTimeTrialInfo) ShowTimeTrialInfo();
-    else if (PlaceController* place = PlaceController::Current()) place->ShowTimeTrialInfo();
+    if (ShowTimeTrialInfo)
+        ShowTimeTrialInfo();
+    else if (PlaceController* place = PlaceController::Current())
+        place->ShowTimeTrialInfo();
 }
 
 void LevelLink::PlayClip(const std::string& clipPath) {
-    if (PlayAudioClip) PlayAudioClip(clipPath);
-    else if (PlaceController* place = PlaceController::Current()) place->PlayAudioClip(clipPath);
+    if (PlayAudioClip)
+        PlayAudioClip(clipPath);
+    else if (PlaceController* place = PlaceController::Current())
+        place->PlayAudioClip(clipPath);
 }
 
 GameObject* LevelLink::PetModel() {

@@ -1,9 +1,8 @@
 // Where interactions reach the rest of the game: the level controller (score pop-ups,
-// the action button, mission counting, its audio source and the pet model in use), the pet's animation driver, the object's
-// achievement handler and the characters' emotion trigger. Calls go to the running
-// place's PlaceController and the pet's PetAnimationDriver unless a hook below replaces
-// them (tests, tools). Everything is optional: a missing receiver is skipped, so
-// interactions run without a level.
+// the action button, mission counting, its audio source and the pet model in use), the pet's animation driver, the
+// object's achievement handler and the characters' emotion trigger. Calls go to the running place's PlaceController and
+// the pet's PetAnimationDriver unless a hook below replaces them (tests, tools). Everything is optional: a missing
+// receiver is skipped, so interactions run without a level.
 #pragma once
 #include <functional>
 #include <string>

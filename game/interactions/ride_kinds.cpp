@@ -269,9 +269,7 @@ std::optional<ActionButtonLock> PathSplineInteraction::ActionButtonLockFor(std::
     return ActionButtonLock{InteractTime, 2};
 }
 
-Behaviour* RideObjectInteraction::FindPathComponent() {
-    return dynamic_cast<Behaviour*>(PathTimerOf(GetGameObject()));
-}
+Behaviour* RideObjectInteraction::FindPathComponent() { return dynamic_cast<Behaviour*>(PathTimerOf(GetGameObject())); }
 
 Behaviour* PathSplineInteraction::FindPathComponent() { return GetComponent<PathFollower>(); }
 
@@ -523,7 +521,8 @@ glm::vec3 DriveToObjectInteraction::GetOutSpot(const GameObject& pet) const {
     }
     auto solidAt = [&](glm::vec3 feet) {
         for (float y : {radius + 0.05f, height - radius})
-            for (Collider* c : Physics::OverlapSphere(feet + glm::vec3(0.0f, y, 0.0f), radius, Physics::kAllLayers, false))
+            for (Collider* c :
+                 Physics::OverlapSphere(feet + glm::vec3(0.0f, y, 0.0f), radius, Physics::kAllLayers, false))
                 if (!petBody || c->AttachedRigidbody() != petBody) return true;
         return false;
     };

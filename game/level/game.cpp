@@ -22,8 +22,8 @@
 #include "engine/ui/ui_tweens.h"
 #include "game/achievements/leaderboard_services.h"
 #include "game/control/wear_items.h"
-#include "game/scene/motion_effects.h"
 #include "game/interactions/interaction.h"
+#include "game/scene/motion_effects.h"
 #include "game/services/channel_bridge.h"
 #include "game/state/language_choice.h"
 #include "game/state/panel_opener.h"
@@ -94,8 +94,10 @@ public:
     }
     void SetMissionTick(int slot, bool shown) override {
         Object* o = At("Right", slot);
-        if (auto* g = dynamic_cast<GameObject*>(o)) g->SetActive(shown);
-        else if (auto* c = dynamic_cast<Component*>(o)) c->GetGameObject().SetActive(shown);
+        if (auto* g = dynamic_cast<GameObject*>(o))
+            g->SetActive(shown);
+        else if (auto* c = dynamic_cast<Component*>(o))
+            c->GetGameObject().SetActive(shown);
     }
 
 private:
@@ -394,8 +396,8 @@ Routine Game::SetupStartCamera() {
     if (!cam) co_return;
     GameObject* marker = GameObject::Create("StartCameraPoint");
     cameraMarker_ = marker;
-    marker->GetTransform().SetPositionAndRotation(
-        GetTransform().Position(), GetTransform().Rotation() * Rot::Euler(Vec3{0.0f, 180.0f, 0.0f}));
+    marker->GetTransform().SetPositionAndRotation(GetTransform().Position(),
+                                                  GetTransform().Rotation() * Rot::Euler(Vec3{0.0f, 180.0f, 0.0f}));
     cam->SetTarget(&marker->GetTransform());
     co_await WaitForSeconds(InitialCameraPause);
     if (FollowCamera* c = rig->GetComponentInChildren<FollowCamera>(true)) c->SetTarget(&GetTransform());
@@ -577,9 +579,7 @@ void Game::ShowMissionCompletePopup(const std::string& achievementName) {
             Log::Warning("achievementId " + id + " missing from AchievementsNameMap");
         } else {
             auto cn = services->AchievementsNameMap_CN.find(id);
-            text = ChineseLanguage() && cn != services->AchievementsNameMap_CN.end()
-                       ? cn->second
-                       : en->second;
+            text = ChineseLanguage() && cn != services->AchievementsNameMap_CN.end() ? cn->second : en->second;
         }
     } else {
         if (!AchievementCatalogue::Find(key)) return;
@@ -761,8 +761,10 @@ void SoundToggle::Apply() {
     AudioSource* src = cam ? cam->GetComponent<AudioSource>() : nullptr;
     if (Image* icon = SoundIcon.Get()) icon->SetSprite(SoundOn ? SoundOffSprite : SoundOnSprite);
     if (!src) return;
-    if (SoundOn) src->Play();
-    else src->Stop();
+    if (SoundOn)
+        src->Play();
+    else
+        src->Stop();
 }
 
 TW_REGISTER(LoadNextLevelButton) { t.Op("Press", &LoadNextLevelButton::Press); }

@@ -79,28 +79,28 @@ public:
     // English display name -> scene of every place of the place table; filled from the
     // table when a place wakes with it empty (at the first place, after a reset).
     static std::map<std::string, std::string> LevelDict;
-    static std::string LevelProgressSavePrefix;          // "level_progress_"
+    static std::string LevelProgressSavePrefix;  // "level_progress_"
     // The hand-off and the visit, kept in the run's record (run_state.h).
-    static PetType& CurrentPetType;                      // Cat until a launch sets it
-    static std::string& CurrentAccessory;                // "" or "none": nothing worn
-    static int& TotalScore;                              // score of the current visit
+    static PetType& CurrentPetType;        // Cat until a launch sets it
+    static std::string& CurrentAccessory;  // "" or "none": nothing worn
+    static int& TotalScore;                // score of the current visit
     static int& TimeTrialScore;
-    static std::string& PetName;                         // object name of the pet to play
+    static std::string& PetName;  // object name of the pet to play
     static bool& GooglePlayInited;
-    static bool& GameStarted;                            // true once a place has started
+    static bool& GameStarted;  // true once a place has started
     static bool& TimeTrialMode;
 
     // ---- settings ---------------------------------------------------------------------
     std::vector<std::string> LevelOrder = Places::LevelList();  // scenes of the level list, in order
     std::string SaveCurrentCatName = "CurrentCatSkinNum";
     std::string CurrentSkinNum = "RunCurrentSkinNum";
-    std::vector<MaterialPtr> CatSkins;         // skin materials by skin number
-    Ref<Renderer> SkinnedMeshRenderer;         // the pet body that takes the skin
+    std::vector<MaterialPtr> CatSkins;  // skin materials by skin number
+    Ref<Renderer> SkinnedMeshRenderer;  // the pet body that takes the skin
     std::string GlassBreakAudioClip, CeramicGlassClinkAudioClip, TinAudioClip, CoinCollectAudioClip;
     std::vector<std::string> ThudSounds;
     Ref<GameObject> TimerLabel, ActionButton, TutorialPanel, Roof;
-    std::vector<Ref<GameObject>> Pets;         // every pet rig of the place
-    Ref<GameObject> PetPlayer;                 // the rig in use
+    std::vector<Ref<GameObject>> Pets;  // every pet rig of the place
+    Ref<GameObject> PetPlayer;          // the rig in use
     Ref<Image> LevelCompleteBar, ScoreStarImage;
     Ref<GameObject> LevelUnlockedPanel;
     float MinLevelUnlock = 0.5f;
@@ -114,7 +114,7 @@ public:
     Ref<GameObject> DiamondParticlePrefab;
     float InitialCameraPause = 2.0f;
     std::string DefaultPetName = "Sammy";
-    Ref<Behaviour> CoinsManager;               // the place's wallet display, found at start
+    Ref<Behaviour> CoinsManager;  // the place's wallet display, found at start
     Ref<AudioSource> gameAudioSource;
     bool LevelUnlockShown = false;
     Ref<Text> LoadLevelLabel;
@@ -220,9 +220,9 @@ private:
 
     std::vector<std::string> reportedThisVisit_;  // achievement names reported since start
     Ref<GameObject> cameraMarker_;
-    bool won_ = false;                            // the win of this visit has happened
-    std::string unlocked_;                        // English name of the place the win unlocked
-    std::unique_ptr<MissionSlots> fieldSlots_;    // registry-backed slots of the open panel
+    bool won_ = false;                          // the win of this visit has happened
+    std::string unlocked_;                      // English name of the place the win unlocked
+    std::unique_ptr<MissionSlots> fieldSlots_;  // registry-backed slots of the open panel
 };
 
 // Opens the in-level panel "GamePanel" when created; one second after it starts, tells

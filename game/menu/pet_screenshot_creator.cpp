@@ -39,7 +39,8 @@ void CaptureIcon(std::optional<std::filesystem::path> path) {
         }
         std::string png = PhotoFiles::EncodeOpaquePng(image);
         if (png.empty()) return;  // the encoder logged why
-        if (PhotoFiles::WriteWhole(p, png, "PetScreenshotCreator")) Log::Info("PetScreenshotCreator wrote " + p.string());
+        if (PhotoFiles::WriteWhole(p, png, "PetScreenshotCreator"))
+            Log::Info("PetScreenshotCreator wrote " + p.string());
     });
 }
 }  // namespace

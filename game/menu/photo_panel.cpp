@@ -35,8 +35,8 @@ namespace PhotoFiles {
 namespace {
 // A bare file name: no folder part, nothing that climbs out of the folder.
 bool IsPlainName(std::string_view name) {
-    return !name.empty() && name.find('/') == std::string_view::npos &&
-           name.find('\\') == std::string_view::npos && name.find("..") == std::string_view::npos;
+    return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
+           name.find("..") == std::string_view::npos;
 }
 }  // namespace
 
@@ -98,7 +98,8 @@ bool SavePhoto(const TextureData& screen, std::string& photoFilename) {
     photoFilename = name;
     if (previous.empty() || previous == name) return true;
     if (!IsPlainName(previous)) {
-        Log::Warning("PhotoPanel TakePhoto: the previous photo name " + previous + " is no plain file name; not deleted");
+        Log::Warning("PhotoPanel TakePhoto: the previous photo name " + previous +
+                     " is no plain file name; not deleted");
         return true;
     }
     const std::filesystem::path old = folder / previous;

@@ -7,12 +7,12 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/input/input.h"
-#include "engine/render/camera.h"
-#include "engine/render/render_settings.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/math/random.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_settings.h"
 #include "engine/services/analytics.h"
 #include "engine/services/application.h"
 #include "engine/services/format.h"
@@ -274,7 +274,9 @@ void StartUI::ResetStatics() {
 }
 
 std::string StartUI::GetPetIAPItemId(const std::string& n) { return IAPStoreManager::PetPrefix + ToLowerInvariant(n); }
-std::string StartUI::GetAccsIAPItemId(const std::string& n) { return IAPStoreManager::AccsPrefix + ToLowerInvariant(n); }
+std::string StartUI::GetAccsIAPItemId(const std::string& n) {
+    return IAPStoreManager::AccsPrefix + ToLowerInvariant(n);
+}
 std::string StartUI::GetPlaceIAPItemId(const std::string& n) {
     return IAPStoreManager::PlacePrefix + ToLowerInvariant(n);
 }
@@ -522,7 +524,8 @@ void StartUI::ShowAccessory() {
     GameObject* item = AccessoryAt(dressed);
     // One accessory on the stage at a time, on the shown pet's wear point.
     for (size_t i = 0; i < Accessories.size(); ++i)
-        if (GameObject* a = Accessories[i].Get()) a->SetActive(int(i) == dressed && CurrentPet() && CurrentPet()->ActiveSelf());
+        if (GameObject* a = Accessories[i].Get())
+            a->SetActive(int(i) == dressed && CurrentPet() && CurrentPet()->ActiveSelf());
     if (w && item) w->StartMenuWearItem(item);
 }
 
@@ -567,7 +570,8 @@ void StartUI::PetSelectNext() {
 void StartUI::PetSelectPrev() { StepPet(-1); }
 
 void StartUI::StepPet(int direction) {
-    currentPetIndex = Step(Pets, currentPetIndex, direction, -10.0f, 0.5f, PetNameText.Get(), PetNameTitle, PetsName_CN);
+    currentPetIndex = Step(Pets, currentPetIndex, direction, -10.0f, 0.5f, PetNameText.Get(), PetNameTitle,
+                           PetsName_CN);
     if (GameObject* pet = CurrentPet()) {
         currentItemId = GetPetIAPItemId(pet->Name());
         currentItemName = pet->Name();
@@ -717,8 +721,7 @@ void StartUI::ApplyQuality() {
     QualitySettings::SetQualityLevel(std::string(hd ? "Beautiful" : "Fast"));
     Log::Info(std::string("StartUI ApplyQuality ") + (hd ? "HD" : "SD"));
     // The drawing distance as a place sets it (its far clip of at most 150 stays).
-    if (Camera* cam = Camera::Main(); cam && cam->FarClipPlane() > 150.0f)
-        cam->SetFarClipPlane(hd ? 5000.0f : 150.1f);
+    if (Camera* cam = Camera::Main(); cam && cam->FarClipPlane() > 150.0f) cam->SetFarClipPlane(hd ? 5000.0f : 150.1f);
 }
 
 void StartUI::UpdateQualityButtons() {
@@ -747,16 +750,19 @@ void StartUI::PlayButtonClick() {
 }
 
 bool StartUI::DialogOpen() const {
-    for (const Ref<GameObject>* g : {&BuyPanel, &SingleMultiPanel, &PlaceChoosePanel, &MultiplayerStartPanel, &ShopCanvas})
+    for (const Ref<GameObject>* g :
+         {&BuyPanel, &SingleMultiPanel, &PlaceChoosePanel, &MultiplayerStartPanel, &ShopCanvas})
         if (GameObject* o = g->Get(); o && o->ActiveSelf()) return true;
     return false;
 }
 
 void StartUI::BackToChooser() {
     Log::Info("BackToChooser");
-    for (const Ref<GameObject>* g : {&BuyPanel, &SingleMultiPanel, &PlaceChoosePanel, &MapItems, &MultiplayerStartPanel, &ShopCanvas})
+    for (const Ref<GameObject>* g :
+         {&BuyPanel, &SingleMultiPanel, &PlaceChoosePanel, &MapItems, &MultiplayerStartPanel, &ShopCanvas})
         SetShown(*g, false);
-    for (const Ref<GameObject>* g : {&ChoosePetButton, &ChooseAccsButton, &CoinsCanvas, &DailyRewardIcon}) SetShown(*g, true);
+    for (const Ref<GameObject>* g : {&ChoosePetButton, &ChooseAccsButton, &CoinsCanvas, &DailyRewardIcon})
+        SetShown(*g, true);
     if (ShowsPet())
         ShowPetPanel();
     else

@@ -13,10 +13,10 @@
 #include "engine/services/rating.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/widgets.h"
+#include "game/control/wear_items.h"
+#include "game/level/game.h"
 #include "game/menu/click_sound.h"
 #include "game/panels/menu_launcher.h"
-#include "game/level/game.h"
-#include "game/control/wear_items.h"
 #include "game/panels/ui_manager.h"
 #include "game/state/wallet.h"
 
@@ -191,8 +191,8 @@ public:
     std::string CrossPromoImageName = "CrossPromoImage";
 
     // ---- lifecycle ----------------------------------------------------------------
-    void Awake() override;  // becomes Instance; clears the static place name
-    void Start() override;  // the start-up sequence
+    void Awake() override;   // becomes Instance; clears the static place name
+    void Start() override;   // the start-up sequence
     void Update() override;  // the back key closes the open dialog
     void OnDestroy() override;
 
@@ -318,8 +318,8 @@ private:
     // The pet carousel one step on (+1) or back (-1), with the stage and labels following.
     void StepPet(int direction);
     // One carousel step over `items` (dir +1 next, -1 previous); returns the new index.
-    int Step(const std::vector<Ref<GameObject>>& items, int index, int dir, float moveToX, float moveTime,
-             Text* title, const std::string& format, const std::vector<std::string>& chineseNames);
+    int Step(const std::vector<Ref<GameObject>>& items, int index, int dir, float moveToX, float moveTime, Text* title,
+             const std::string& format, const std::vector<std::string>& chineseNames);
     // At a place launch, the accessory at `index` becomes the hand-off unless it is "none".
     void HandOffAccessory(int index, bool analytics);
     void HandOffPet(bool analytics);

@@ -62,7 +62,8 @@ void StartUI::HandOffPetType() {
 // ---------------------------------------------------------------- the map and places
 void StartUI::ShowPlacePanel(bool singlePlayer) {
     GameType = singlePlayer ? GameTypeMode::SinglePlayer : GameTypeMode::Multiplayer;
-    for (const Ref<GameObject>* g : {&SingleMultiPanel, &ChoosePetButton, &ChooseAccsButton, &DailyRewardIcon, &CoinsCanvas})
+    for (const Ref<GameObject>* g :
+         {&SingleMultiPanel, &ChoosePetButton, &ChooseAccsButton, &DailyRewardIcon, &CoinsCanvas})
         if (GameObject* o = g->Get()) o->SetActive(false);
     Log::Info("ShowPlacePanel");
     for (const Ref<GameObject>* g : {&IAPPUnlockPanel, &PetChoosePanel, &AccChoosePanel})

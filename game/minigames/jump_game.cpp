@@ -186,11 +186,9 @@ void GameManager::TweenMove(GameObject* tr, glm::vec3 pos1, glm::vec3 pos2) {
     SetLocalPlacement(*tr, pos1);
     if (pos1 == pos2) return;
     Ref<GameObject> element(tr);
-    Tween::Value(Ref<Object>(&t), Vec3(pos1), Vec3(pos2), kTweenSeconds,
-                 [element](Vec3 p) {
-                     if (GameObject* g = element.Get()) SetLocalPlacement(*g, p);
-                 })
-        .SetEase(Ease::OutQuad);
+    Tween::Value(Ref<Object>(&t), Vec3(pos1), Vec3(pos2), kTweenSeconds, [element](Vec3 p) {
+        if (GameObject* g = element.Get()) SetLocalPlacement(*g, p);
+    }).SetEase(Ease::OutQuad);
 }
 
 void GameManager::Update() {

@@ -376,8 +376,9 @@ void TextureRandomizer::Start() {
         if (auto* c = gc->GetComponent<GameController>())
             needed = std::max(needed, background ? c->availableBackgrounds : c->availablePlatforms);
     if (index < 0 || int(availableTextures.size()) < needed) {
-        Log::Warning("TextureRandomizer on " + GetGameObject().Name() + ": " + std::to_string(availableTextures.size()) +
-                     " textures for " + std::to_string(needed) + " choices; the material keeps its texture");
+        Log::Warning("TextureRandomizer on " + GetGameObject().Name() + ": " +
+                     std::to_string(availableTextures.size()) + " textures for " + std::to_string(needed) +
+                     " choices; the material keeps its texture");
         return;
     }
     if (MaterialPtr m = MaterialOf(&GetGameObject())) m->SetMainTexture(availableTextures[size_t(index)]);

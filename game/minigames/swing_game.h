@@ -46,8 +46,8 @@ public:
     std::string platform, platformGem;
     Ref<GameObject> gameoverPlane;
     static bool gameover;
-    bool goFlag = false;             // the game-over sequence was started
-    bool canCreatePlatform = true;   // the 1.5 s creation lock is open
+    bool goFlag = false;            // the game-over sequence was started
+    bool canCreatePlatform = true;  // the 1.5 s creation lock is open
     static int platformCreated;
     int availableBackgrounds = 3;
     int availablePlatforms = 2;

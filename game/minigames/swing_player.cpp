@@ -28,9 +28,9 @@ namespace {
 constexpr float kWalkOffX = -7.8f;
 constexpr glm::vec3 kRopeOffset{0.0f, 0.0f, -0.35f};
 constexpr glm::vec3 kParticleLift{0.0f, 1.2f, 0.0f};
-constexpr float kSwingRate = 0.9f;    // swing progress per second
-constexpr float kPullRate = 2.1f;     // landed platform pulled into place, per second
-constexpr float kCentreRate = 3.0f;   // cat re-centred, per second
+constexpr float kSwingRate = 0.9f;   // swing progress per second
+constexpr float kPullRate = 2.1f;    // landed platform pulled into place, per second
+constexpr float kCentreRate = 3.0f;  // cat re-centred, per second
 }  // namespace
 
 TW_REGISTER(PlayerManager) {
@@ -96,7 +96,8 @@ void PlayerManager::Awake() {
     dummyTarget = FindTagged("dummyTarget", "PlayerManager");
     gameController = FindTagged("GameController", "PlayerManager");
     ready_ = nearestHook && dummyTarget && gameController && Controller();
-    if (gameController && !Controller()) Log::Warning("PlayerManager: the object tagged \"GameController\" has no GameController");
+    if (gameController && !Controller())
+        Log::Warning("PlayerManager: the object tagged \"GameController\" has no GameController");
     isSwinging = swingBack = platformGlobalShift = canStartTheGame = false;
     target = playerBody;
     startHeight_ = GetTransform().Position().y;
@@ -328,8 +329,7 @@ Routine PlayerManager::createNewPlatform(Ref<GameObject> platform) {
         // 3. The landed platform is pulled to dest.
         while (t < 1.0f && platform && platform->GetTransform().Position().x > dest) {
             t += Time::DeltaTime() * kPullRate;
-            platform->GetTransform().SetPosition(
-                {Mathf::Lerp(start.x, dest, t), 0.5f, Mathf::Lerp(start.z, -4.0f, t)});
+            platform->GetTransform().SetPosition({Mathf::Lerp(start.x, dest, t), 0.5f, Mathf::Lerp(start.z, -4.0f, t)});
             co_await NextFrame();
         }
     }

@@ -53,8 +53,8 @@ Routine Pulse(Ref<GameObject> btn, float speed, bool* canTap) {
         auto scaleTo = [&btn](glm::vec3 from, glm::vec3 to, float t) {
             if (!btn) return;
             glm::vec3 s = btn->GetTransform().LocalScale();
-            btn->GetTransform().SetLocalScale(
-                {Mathf::SmoothStep(from.x, to.x, t), s.y, Mathf::SmoothStep(from.z, to.z, t)});
+            btn->GetTransform().SetLocalScale({Mathf::SmoothStep(from.x, to.x, t), s.y,
+                                               Mathf::SmoothStep(from.z, to.z, t)});
         };
         float t = 0.0f;
         while (t <= 1.0f) {
@@ -139,7 +139,8 @@ void GameoverManager::saveScore() {
     Prefs::SetInt(Keys::LastScore, score);
     if (ReadStoredInt(Keys::BestScore, "GameoverManager") < score) Prefs::SetInt(Keys::BestScore, score);
     if (GameController::collectedGem > 0)
-        Prefs::SetInt(Keys::AvailableGem, ReadStoredInt(Keys::AvailableGem, "GameoverManager") + GameController::collectedGem);
+        Prefs::SetInt(Keys::AvailableGem,
+                      ReadStoredInt(Keys::AvailableGem, "GameoverManager") + GameController::collectedGem);
     Prefs::Save();
 }
 

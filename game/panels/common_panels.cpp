@@ -18,12 +18,14 @@ TW_REGISTER(BrawnPanel) {
 
 void BrawnPanel::Init() {
     Ref<BrawnPanel> self(this);
-    if (Button* b = noBtn.Get()) b->OnClick().AddListener([self] {
-        if (self) self->OnNo();
-    });
-    if (Button* b = freeBtn.Get()) b->OnClick().AddListener([self] {
-        if (self) self->OnFree();
-    });
+    if (Button* b = noBtn.Get())
+        b->OnClick().AddListener([self] {
+            if (self) self->OnNo();
+        });
+    if (Button* b = freeBtn.Get())
+        b->OnClick().AddListener([self] {
+            if (self) self->OnFree();
+        });
 }
 
 void BrawnPanel::OnNo() {
@@ -40,7 +42,8 @@ void BrawnPanel::OnFree() {
             return;
         }
         BrawnManager::instance().AddBrawns(2);
-        if (BasePanel* main = UIManager::instance().GetPanel("MainPanel")) main->GetGameObject().SendMessage("RefreshBrawns");
+        if (BasePanel* main = UIManager::instance().GetPanel("MainPanel"))
+            main->GetGameObject().SendMessage("RefreshBrawns");
         UIManager::instance().HidePanel<BrawnPanel>();
         AdShow::AdAlert("恭喜成功领取2体力!", "Congratulations on successfully get 2 brawns!");
     });
@@ -61,9 +64,10 @@ TW_REGISTER(TipsPanel) {
 
 void TipsPanel::Init() {
     Ref<TipsPanel> self(this);
-    if (Button* b = getBtn.Get()) b->OnClick().AddListener([self] {
-        if (self) self->OnGet();
-    });
+    if (Button* b = getBtn.Get())
+        b->OnClick().AddListener([self] {
+            if (self) self->OnGet();
+        });
 }
 
 void TipsPanel::ShowPanel() {

@@ -3,9 +3,9 @@
 #include <map>
 
 #include "engine/core/log.h"
-#include "engine/prefs/prefs.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
+#include "engine/prefs/prefs.h"
 #include "engine/services/application.h"
 
 namespace tw::game {

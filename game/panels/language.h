@@ -13,8 +13,8 @@ namespace tw::game {
 class LanguageManager : public Behaviour {
     TW_TYPE(LanguageManager, Behaviour)
 public:
-    static Language& mLanguage;  // the current language, for the whole run (gLanguage)
-    static bool isLoad;         // a manager already exists
+    static Language& mLanguage;                 // the current language, for the whole run (gLanguage)
+    static bool isLoad;                         // a manager already exists
     Language initLanguage = Language::Chinese;  // kept for scene data; not read
 
     // The language the device's system language selects.

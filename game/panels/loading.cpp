@@ -9,8 +9,8 @@
 #include "engine/math/random.h"
 #include "engine/services/format.h"
 #include "engine/services/web.h"
-#include "game/services/channel_bridge.h"
 #include "game/panels/language.h"
+#include "game/services/channel_bridge.h"
 #include "game/state/run_state.h"
 
 namespace tw::game {
@@ -131,7 +131,8 @@ void StartPanel::GoMain() {
 TW_REGISTER(Loading) { t.Field("LoadLevelLabel", &Loading::LoadLevelLabel); }
 
 std::string Loading::LabelFor(float progress) {
-    if (progress < 0.8f) return Format(LanguageManager::Pick("加载中... {0}%", "Loading... {0}%"), LoadingPercent(progress));
+    if (progress < 0.8f)
+        return Format(LanguageManager::Pick("加载中... {0}%", "Loading... {0}%"), LoadingPercent(progress));
     return LanguageManager::Pick("加载中...", "Loading...");
 }
 
@@ -152,9 +153,7 @@ Routine Loading::LoadMenu() {
 }
 
 // ---------------------------------------------------------------- LoadScene
-TW_REGISTER(LoadScene) {
-    t.StaticOp("Relaunch", &LoadScene::Relaunch);
-}
+TW_REGISTER(LoadScene) { t.StaticOp("Relaunch", &LoadScene::Relaunch); }
 
 std::string LoadScene::Target() {
     return gRunState.lastLevelLoadName.empty() ? std::string(kMenuSceneName) : gRunState.lastLevelLoadName;

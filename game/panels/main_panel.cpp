@@ -18,9 +18,12 @@ TW_REGISTER(MenuScene) { t.Field("showturn", &MenuScene::showturn); }
 
 void MenuScene::Start() {
     Ref<MenuScene> self(this);
-    ClientIdeSystem::ControlChannel(ClientIde::ChannelInfo, [self](const ChannelObj& c) {
-        if (MenuScene* m = self.Get()) m->showturn = c.showDraw;
-    }, Ref<Object>(this));
+    ClientIdeSystem::ControlChannel(
+        ClientIde::ChannelInfo,
+        [self](const ChannelObj& c) {
+            if (MenuScene* m = self.Get()) m->showturn = c.showDraw;
+        },
+        Ref<Object>(this));
     Time::SetTimeScale(1);
     UIManager& ui = UIManager::instance();
     ui.ShowPanel<MainPanel>();
@@ -85,13 +88,16 @@ void MainPanel::Init() {
     // The host's pages show only when the channel says it has them.
     Show(moveBtn, false);
     Show(privacyBtn, false);
-    ClientIdeSystem::ControlChannel(ClientIde::ChannelInfo, [self](const ChannelObj& c) {
-        MainPanel* p = self.Get();
-        if (!p) return;
-        Show(p->moveBtn, c.moreGames);
-        Show(p->privacyBtn, c.ysclBtn);
-        Show(p->turnBtn, c.showDraw && PanelBuilt("TurnPanel"));
-    }, Ref<Object>(this));
+    ClientIdeSystem::ControlChannel(
+        ClientIde::ChannelInfo,
+        [self](const ChannelObj& c) {
+            MainPanel* p = self.Get();
+            if (!p) return;
+            Show(p->moveBtn, c.moreGames);
+            Show(p->privacyBtn, c.ysclBtn);
+            Show(p->turnBtn, c.showDraw && PanelBuilt("TurnPanel"));
+        },
+        Ref<Object>(this));
     walletListener_ = IAPStoreManager::AddChangeListener([self] {
         if (MainPanel* p = self.Get()) p->ChangeCoins();
     });

@@ -41,16 +41,19 @@ TW_REGISTER(SettingPanel) {
 
 void SettingPanel::Init() {
     Ref<SettingPanel> self(this);
-    ClientIdeSystem::ControlChannel(ClientIde::ChannelInfo, [self](const ChannelObj& c) {
-        SettingPanel* p = self.Get();
-        if (!p) return;
-        Show(p->logoutBtn, c.showLogout);
-        if (Text* t = p->email.Get()) {
-            t->GetGameObject().SetActive(c.showMail);
-            t->SetText(LanguageManager::Pick("客服邮箱:", "Email:") + c.mail);
-        }
-        p->exitbool = c.showExit;
-    }, Ref<Object>(this));
+    ClientIdeSystem::ControlChannel(
+        ClientIde::ChannelInfo,
+        [self](const ChannelObj& c) {
+            SettingPanel* p = self.Get();
+            if (!p) return;
+            Show(p->logoutBtn, c.showLogout);
+            if (Text* t = p->email.Get()) {
+                t->GetGameObject().SetActive(c.showMail);
+                t->SetText(LanguageManager::Pick("客服邮箱:", "Email:") + c.mail);
+            }
+            p->exitbool = c.showExit;
+        },
+        Ref<Object>(this));
     Wire(musicOpenBtn, this, &SettingPanel::MusicOff);
     Wire(musicCloseBtn, this, &SettingPanel::MusicOn);
     Wire(soundOpenBtn, this, &SettingPanel::SoundOff);
@@ -174,19 +177,22 @@ void ExitPanel::ShowPanel() {
     // Hidden until the channel says whether the game shows its own exit.
     GetGameObject().SetActive(false);
     Ref<ExitPanel> self(this);
-    ClientIdeSystem::ControlChannel(ClientIde::ChannelInfo, [self](const ChannelObj& c) {
-        ExitPanel* p = self.Get();
-        if (!p) return;
-        if (c.showExit) {
-            AdShow::AdCom();
-            p->BasePanel::ShowPanel();
-            return;
-        }
-        AdShow::AdQuit();
-        // The channel's own flow replaces this panel: it leaves the registry quietly.
-        p->quiet_ = true;
-        UIManager::instance().HidePanel<ExitPanel>();
-    }, Ref<Object>(this));
+    ClientIdeSystem::ControlChannel(
+        ClientIde::ChannelInfo,
+        [self](const ChannelObj& c) {
+            ExitPanel* p = self.Get();
+            if (!p) return;
+            if (c.showExit) {
+                AdShow::AdCom();
+                p->BasePanel::ShowPanel();
+                return;
+            }
+            AdShow::AdQuit();
+            // The channel's own flow replaces this panel: it leaves the registry quietly.
+            p->quiet_ = true;
+            UIManager::instance().HidePanel<ExitPanel>();
+        },
+        Ref<Object>(this));
 }
 
 void ExitPanel::HidePanel(std::function<void()> callback) {

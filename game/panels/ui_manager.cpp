@@ -52,9 +52,12 @@ void BasePanel::Awake() {
     if (!GetGameObject().Children().empty()) canvasGroup = GroupOn(*GetGameObject().Children().front());
     if (!formTransForm) formTransForm = dynamic_cast<RectTransform*>(&GetTransform());
     Ref<BasePanel> self(this);
-    ClientIdeSystem::ControlChannel(ClientIde::ChannelInfo, [self](const ChannelObj& c) {
-        if (BasePanel* p = self.Get()) p->ApplySafeSize(c.safeSize);
-    }, Ref<Object>(this));
+    ClientIdeSystem::ControlChannel(
+        ClientIde::ChannelInfo,
+        [self](const ChannelObj& c) {
+            if (BasePanel* p = self.Get()) p->ApplySafeSize(c.safeSize);
+        },
+        Ref<Object>(this));
 }
 
 void BasePanel::ApplySafeSize(int s) {
@@ -213,7 +216,8 @@ void UIManager::EnsureCanvas() {
                        })->GetTransform();
     if (!hudCanvasTrans.IsAlive())
         hudCanvasTrans = &MakePersistentCanvas("UI/HudCanvas", [this] {
-                              Warn("UI/HudCanvas", "UIManager: no template UI/HudCanvas; HUD panels go on an empty object");
+                              Warn("UI/HudCanvas",
+                                   "UIManager: no template UI/HudCanvas; HUD panels go on an empty object");
                           })->GetTransform();
 }
 

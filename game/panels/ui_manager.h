@@ -18,10 +18,10 @@ namespace tw::game {
 class BasePanel : public Behaviour {
     TW_TYPE(BasePanel, Behaviour)
 public:
-    bool OpenButtnAnime = false;        // play the buttons' entrance when the panel starts
-    float fadeTime = 0.3f;              // seconds of each button's entrance
-    Ref<RectTransform> rectTransform;   // the panel's own rectangle
-    Ref<RectTransform> formTransForm;   // the content frame: animated and inset for safe areas
+    bool OpenButtnAnime = false;       // play the buttons' entrance when the panel starts
+    float fadeTime = 0.3f;             // seconds of each button's entrance
+    Ref<RectTransform> rectTransform;  // the panel's own rectangle
+    Ref<RectTransform> formTransForm;  // the content frame: animated and inset for safe areas
     bool IsPortrait = false;
     std::vector<Ref<GameObject>> buttons;
     Ref<CanvasGroup> canvasGroup;       // on the first child

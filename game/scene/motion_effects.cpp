@@ -137,8 +137,10 @@ void FlyIn::StartFlyIn() {
     StopRoutine("FlyInRoutine");
     if (flying_ && homeKnown_) {
         glm::vec3 p = Local();
-        if (FlyInDirection == FlyInUIDirection::Left || FlyInDirection == FlyInUIDirection::Right) p.x = startX;
-        else p.y = startY;
+        if (FlyInDirection == FlyInUIDirection::Left || FlyInDirection == FlyInUIDirection::Right)
+            p.x = startX;
+        else
+            p.y = startY;
         SetLocal(p);
     }
     StartOffset = kOffset;

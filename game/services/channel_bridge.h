@@ -18,9 +18,32 @@
 namespace tw::game {
 
 enum class Channel {
-    Null, vivo, huawei, huawei_o, huawei_blank, test, xiaomi, oppo, honor, honor_o, douyin, douyin_rpk,
-    vivo_rpk, vivo_o_rpk, oppo_rpk, oppo_o_rpk, xiaomi_rpk, xiaomi_o_rpk, huawei_rpk, huawei_o_rpk,
-    honor_rpk, honor_o_rpk, google, g233, wx, other
+    Null,
+    vivo,
+    huawei,
+    huawei_o,
+    huawei_blank,
+    test,
+    xiaomi,
+    oppo,
+    honor,
+    honor_o,
+    douyin,
+    douyin_rpk,
+    vivo_rpk,
+    vivo_o_rpk,
+    oppo_rpk,
+    oppo_o_rpk,
+    xiaomi_rpk,
+    xiaomi_o_rpk,
+    huawei_rpk,
+    huawei_o_rpk,
+    honor_rpk,
+    honor_o_rpk,
+    google,
+    g233,
+    wx,
+    other
 };
 enum class Platform { Android, Ios, WebGL, Rpk, Ohter, Pc, Null };
 
@@ -64,8 +87,8 @@ struct ChannelObj {
     Channel initChannel = Channel::Null;
     Platform platform = Platform::Null;
     std::string mail;
-    bool moreGames = false, ysclBtn = false, showMail = false, showAdIcon = false, showLogout = false,
-         showExit = false, showSideCard = false;
+    bool moreGames = false, ysclBtn = false, showMail = false, showAdIcon = false, showLogout = false, showExit = false,
+         showSideCard = false;
     int safeSize = 0;
     bool showDraw = true;
 };

@@ -5,14 +5,15 @@
 
 namespace tw::game {
 
-TW_REGISTER_ENUM(Channel, {{"Null", 0},        {"vivo", 1},         {"huawei", 2},       {"huawei_o", 3},
-                           {"huawei_blank", 4}, {"test", 5},         {"xiaomi", 6},       {"oppo", 7},
-                           {"honor", 8},        {"honor_o", 9},      {"douyin", 10},      {"douyin_rpk", 11},
-                           {"vivo_rpk", 12},    {"vivo_o_rpk", 13},  {"oppo_rpk", 14},    {"oppo_o_rpk", 15},
+TW_REGISTER_ENUM(Channel, {{"Null", 0},         {"vivo", 1},          {"huawei", 2},      {"huawei_o", 3},
+                           {"huawei_blank", 4}, {"test", 5},          {"xiaomi", 6},      {"oppo", 7},
+                           {"honor", 8},        {"honor_o", 9},       {"douyin", 10},     {"douyin_rpk", 11},
+                           {"vivo_rpk", 12},    {"vivo_o_rpk", 13},   {"oppo_rpk", 14},   {"oppo_o_rpk", 15},
                            {"xiaomi_rpk", 16},  {"xiaomi_o_rpk", 17}, {"huawei_rpk", 18}, {"huawei_o_rpk", 19},
-                           {"honor_rpk", 20},   {"honor_o_rpk", 21}, {"google", 22},      {"g233", 23},
+                           {"honor_rpk", 20},   {"honor_o_rpk", 21},  {"google", 22},     {"g233", 23},
                            {"wx", 24},          {"other", 25}});
-TW_REGISTER_ENUM(Platform, {{"Android", 0}, {"Ios", 1}, {"WebGL", 2}, {"Rpk", 3}, {"Ohter", 4}, {"Pc", 5}, {"Null", 6}});
+TW_REGISTER_ENUM(Platform,
+                 {{"Android", 0}, {"Ios", 1}, {"WebGL", 2}, {"Rpk", 3}, {"Ohter", 4}, {"Pc", 5}, {"Null", 6}});
 
 bool ClientIdeMessage::ParseChannelReply(const std::string& info, ChannelObj& out, std::string& why) {
     Json j = Json::parse(info, nullptr, false);

@@ -67,10 +67,11 @@ void DesktopHostPrompt::OnGUI() {
     const float w = float(Input::ScreenWidth());
     if (!questions_.empty()) {
         const float cx = w / 2;
-        Gui::Label({cx - 200, 200, 400, 40},
-                   PickLanguage("观看视频获得奖励?", "Watch a video for the reward?"));
-        if (Gui::Button({cx - 190, 250, 180, 50}, PickLanguage("观看", "Watch"))) Answer(true);
-        else if (Gui::Button({cx + 10, 250, 180, 50}, PickLanguage("跳过", "Skip"))) Answer(false);
+        Gui::Label({cx - 200, 200, 400, 40}, PickLanguage("观看视频获得奖励?", "Watch a video for the reward?"));
+        if (Gui::Button({cx - 190, 250, 180, 50}, PickLanguage("观看", "Watch")))
+            Answer(true);
+        else if (Gui::Button({cx + 10, 250, 180, 50}, PickLanguage("跳过", "Skip")))
+            Answer(false);
     }
     if (noticeLeft_ > 0 && !notice_.empty()) Gui::Label({w / 2 - 250, 80, 500, 40}, notice_);
 }

@@ -12,9 +12,9 @@ namespace tw::game {
 // without a separator ("RunItemSkin" + "0").
 namespace Keys {
 inline constexpr const char* FirstTimePlay = "FirstTimePlay";
-inline constexpr const char* RunItemSkin = "RunItemSkin";              // + id: 0 not owned, 1 owned, 2 worn
+inline constexpr const char* RunItemSkin = "RunItemSkin";  // + id: 0 not owned, 1 owned, 2 worn
 inline constexpr const char* RunCurrentSkinNum = "RunCurrentSkinNum";
-inline constexpr const char* RunItemWear = "RunItemWear";              // + id
+inline constexpr const char* RunItemWear = "RunItemWear";  // + id
 inline constexpr const char* RunCurrentWearNum = "RunCurrentWearNum";
 inline constexpr const char* Coins = "New_CoinsPrefsKey";
 inline constexpr const char* Diamonds = "New_DiamondsPrefsKey";
@@ -27,31 +27,31 @@ inline constexpr const char* ForestLevels = "ForestLevels";
 inline constexpr const char* PetName = "PetName";
 inline constexpr const char* CurrentAccessory = "CurrentAccessory";
 inline constexpr const char* MultiplayerName = "MultiplayerName";
-inline constexpr const char* HDQualityPref = "HDQualityPref";          // boolean, absent = true
-inline constexpr const char* Tutorial = "Tutorial";                    // boolean, absent = false
-inline constexpr const char* SoundOnPref = "SoundOnPref";              // boolean, absent = true
-inline constexpr const char* Missions = "Missions_";                   // + n
-inline constexpr const char* LevelProgress = "level_progress_";        // + scene name
-inline constexpr const char* Achievement = "zelmo_";                   // + catalogue name
-inline constexpr const char* AnimalUnlocked = "animal_unlocked_";      // + animal name
+inline constexpr const char* HDQualityPref = "HDQualityPref";      // boolean, absent = true
+inline constexpr const char* Tutorial = "Tutorial";                // boolean, absent = false
+inline constexpr const char* SoundOnPref = "SoundOnPref";          // boolean, absent = true
+inline constexpr const char* Missions = "Missions_";               // + n
+inline constexpr const char* LevelProgress = "level_progress_";    // + scene name
+inline constexpr const char* Achievement = "zelmo_";               // + catalogue name
+inline constexpr const char* AnimalUnlocked = "animal_unlocked_";  // + animal name
 inline constexpr const char* RatedVersionChecked = "UniRateRatedVersionChecked";
 inline constexpr const char* FirstForestValue = "FirstForestValue";
 inline constexpr const char* FirstGameTips = "FirstGameTips";
 inline constexpr const char* HolidayGiftTimes = "HolidayGiftTimes";
-inline constexpr const char* GirdBox = "GirdBox";                      // + id
+inline constexpr const char* GirdBox = "GirdBox";  // + id
 inline constexpr const char* CheckDayCount = "checkDayCount";
 inline constexpr const char* CheckDay = "checkDay";
-inline constexpr const char* CheckInRecord = "CheckInRecord";          // + n
+inline constexpr const char* CheckInRecord = "CheckInRecord";  // + n
 inline constexpr const char* LastSavedTime = "LASTSAVEDTIME";
 inline constexpr const char* TimerReward = "TIMER_REWARD";
-inline constexpr const char* PlayerCoins = "PLAYER_COINS";             // absent = 1000
-inline constexpr const char* CatItemSkin = "CatItemSkin";              // + id
+inline constexpr const char* PlayerCoins = "PLAYER_COINS";  // absent = 1000
+inline constexpr const char* CatItemSkin = "CatItemSkin";   // + id
 inline constexpr const char* CurrentCatSkinNum = "CurrentCatSkinNum";
-inline constexpr const char* PanGuItemSkin = "PanGuItemSkin";          // + id
+inline constexpr const char* PanGuItemSkin = "PanGuItemSkin";  // + id
 inline constexpr const char* CurrentPanGuSkinNum = "CurrentPanGuSkinNum";
 inline constexpr const char* FogPersonItemSkin = "FogPerSonItemSkin";  // + id
 inline constexpr const char* CurrentFogPersonSkinNum = "CurrentFogPersonSkinNum";
-inline constexpr const char* ForestShootGun = "ForestShootGun";        // + id
+inline constexpr const char* ForestShootGun = "ForestShootGun";                       // + id
 inline constexpr const char* HousePurchaseItemCurrent = "HousePurchaseItemCurrent_";  // + slot name
 inline constexpr const char* GameMusicValue = "GameMusicValue";
 inline constexpr const char* GameSoundValue = "GameSoundValue";

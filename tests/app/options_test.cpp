@@ -20,7 +20,8 @@ bool Parse(std::vector<std::string> args, Options& o, std::string& err) {
 class CommandLine : public ::testing::Test {
 protected:
     std::filesystem::path dir = std::filesystem::path(TAILWAG_BINARY_DIR) / "test-data" /
-                                (std::string("options-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                (std::string("options-") +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::string file = (dir / "file.txt").string();
     void SetUp() override {
         std::filesystem::remove_all(dir);
@@ -41,7 +42,8 @@ TEST_F(CommandLine, BadValuesAreRefusedWithWhatIsWrong) {
         {{"--data", ""}, "--data needs a folder, saw an empty value"},
         {{"--scene", ""}, "--scene needs a scene name, saw an empty value"},
         {{"--script", ""}, "--script needs a file, saw an empty value"},
-        {{"--script", (dir / "folder").string()}, "--script: '" + (dir / "folder").string() + "' is a folder, not a script"},
+        {{"--script", (dir / "folder").string()},
+         "--script: '" + (dir / "folder").string() + "' is a folder, not a script"},
         {{"--assets", ""}, "--assets needs a folder, saw an empty value"},
         {{"--host-socket", ""}, "--host-socket needs a socket path, saw an empty value"},
         {{"--data"}, "--data needs a folder"},

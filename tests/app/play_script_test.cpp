@@ -106,7 +106,8 @@ TEST(PlayScript, NumbersOutOfTheirBoundsAndPathsOutOfTheDataFolderFailAtReading)
         const char* message;
     };
     const Case cases[] = {
-        {"frames 1000000000", "t.play:1: frames 1000000000: 'frames': '1000000000' is not a whole number from 0 to 10000000"},
+        {"frames 1000000000",
+         "t.play:1: frames 1000000000: 'frames': '1000000000' is not a whole number from 0 to 10000000"},
         {"frames -1", "'frames': '-1' is not a whole number from 0 to 10000000"},
         {"frames 2.5", "'frames': '2.5' is not a whole number"},
         {"wait -1", "'wait': '-1' is not a number from 0 to 86400"},
@@ -125,7 +126,8 @@ TEST(PlayScript, NumbersOutOfTheirBoundsAndPathsOutOfTheDataFolderFailAtReading)
         {"teleport Sofa 0 inf 0", "'teleport': 'inf' is not a number from -1000000 to 1000000"},
         {"seed -1", "'seed': '-1' is not a whole number from 0 to 4294967295"},
         {"seed 4294967296", "'seed': '4294967296' is not a whole number from 0 to 4294967295"},
-        {"set pref int K 99999999999", "'set': '99999999999' is not a 32-bit whole number from -2147483648 to 2147483647"},
+        {"set pref int K 99999999999",
+         "'set': '99999999999' is not a 32-bit whole number from -2147483648 to 2147483647"},
         {"set pref int K -2147483649", "'set': '-2147483649' is not a 32-bit whole number"},
         {"set pref int K 1.5", "'set': '1.5' is not a 32-bit whole number"},
         {"set pref int K many", "'set': 'many' is not a number"},

@@ -37,7 +37,8 @@ TEST_F(ScriptFile, ReadingStopsAtTheLimitsWithTheLineReached) {
     };
     const Case cases[] = {
         {"/dev/zero", "1: line longer than 65536 bytes"},
-        {Write("long.play", "frames 1\nclick " + std::string(kMaxScriptLineBytes, 'x') + "\n"), "2: line longer than 65536 bytes"},
+        {Write("long.play", "frames 1\nclick " + std::string(kMaxScriptLineBytes, 'x') + "\n"),
+         "2: line longer than 65536 bytes"},
         {Write("big.play", lines),
          std::to_string(1 + std::count(lines.begin(), lines.begin() + std::ptrdiff_t(kMaxScriptBytes), '\n')) +
              ": script larger than 16777216 bytes"},
@@ -68,7 +69,10 @@ TEST_F(ScriptFile, FoldersAndMissingFilesCannotBeRead) {
 }
 
 TEST_F(ScriptFile, AScriptWithinTheLimitsIsReadAsWritten) {
-    const std::string bytes = "\xEF\xBB\xBF" "frames 1\r\nclick " + std::string(kMaxScriptLineBytes - 6, 'x') + "\n";
+    const std::string bytes =
+        "\xEF\xBB\xBF"
+        "frames 1\r\nclick " +
+        std::string(kMaxScriptLineBytes - 6, 'x') + "\n";
     std::string text, err;
     ASSERT_TRUE(ReadScriptFile(Write("ok.play", bytes), text, err)) << err;
     EXPECT_EQ(text, bytes);

@@ -134,8 +134,9 @@ expect field CharController ScriptProbe.count 0
     int rc = Run(script, &failure);
     // The last line fails on purpose: CharController has no probe.
     EXPECT_EQ(rc, 1);
-    EXPECT_EQ(failure, "s.play:41: expect field CharController ScriptProbe.count 0: expected ScriptProbe.count = 0, "
-                       "saw \"CharController\" has no ScriptProbe");
+    EXPECT_EQ(failure,
+              "s.play:41: expect field CharController ScriptProbe.count 0: expected ScriptProbe.count = 0, "
+              "saw \"CharController\" has no ScriptProbe");
     EXPECT_FALSE(Application::IsNetworkReachable());
 }
 
@@ -256,8 +257,9 @@ TEST_F(Runner, ScreenshotRefusesALinkOutOfTheDataFolder) {
     std::filesystem::create_directory_symlink(outside, data / "out");
     std::string failure;
     EXPECT_EQ(Run("scene ScriptFixture\nscreenshot out/x.png\n", &failure), 1);
-    EXPECT_EQ(failure, "s.play:2: screenshot out/x.png: expected a screenshot path inside the data folder, saw "
-                       "\"out/x.png\" lead out of it");
+    EXPECT_EQ(failure,
+              "s.play:2: screenshot out/x.png: expected a screenshot path inside the data folder, saw "
+              "\"out/x.png\" lead out of it");
     EXPECT_FALSE(std::filesystem::exists(outside / "x.png"));
 }
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/assets/content_pack.h"
 #include "engine/assets/assets.h"
+#include "engine/assets/content_pack.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tw::PackLimits limits{1u << 16, 1u << 12, 64};

@@ -135,8 +135,7 @@ bool Fail(std::string& err, const std::string& what, const BakeContext& ctx) {
 
 }  // namespace
 
-bool BuildTileData(const BakeInput& input, const BakeSettings& s, std::string& data, int& polygons,
-                   std::string& err) {
+bool BuildTileData(const BakeInput& input, const BakeSettings& s, std::string& data, int& polygons, std::string& err) {
     polygons = 0;
     const int nverts = int(input.verts.size());
     const int ntris = input.TriangleCount();
@@ -196,8 +195,8 @@ bool BuildTileData(const BakeInput& input, const BakeSettings& s, std::string& d
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     if (!obstacles.empty()) {
         std::vector<unsigned char> none(obstacles.size() / 3, RC_NULL_AREA);
-        if (!rcRasterizeTriangles(&ctx, verts, nverts, obstacles.data(), none.data(), int(obstacles.size() / 3),
-                                  *solid, 0))
+        if (!rcRasterizeTriangles(&ctx, verts, nverts, obstacles.data(), none.data(), int(obstacles.size() / 3), *solid,
+                                  0))
             return Fail(err, "rasterising the obstacles failed", ctx);
     }
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
@@ -207,8 +206,7 @@ bool BuildTileData(const BakeInput& input, const BakeSettings& s, std::string& d
     if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
         return Fail(err, "building the compact height field failed", ctx);
     solid.reset();
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
-        return Fail(err, "eroding the walkable area failed", ctx);
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return Fail(err, "eroding the walkable area failed", ctx);
     // Watershed regions: the tidiest polygons for open rooms with furniture.
     if (!rcBuildDistanceField(&ctx, *chf)) return Fail(err, "building the distance field failed", ctx);
     if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
@@ -231,7 +229,8 @@ bool BuildTileData(const BakeInput& input, const BakeSettings& s, std::string& d
         return false;
     }
     if (pmesh->nverts >= 0xffff) {
-        err = "the surface has " + std::to_string(pmesh->nverts) + " vertices, more than one tile holds; raise cellSize";
+        err = "the surface has " + std::to_string(pmesh->nverts) +
+              " vertices, more than one tile holds; raise cellSize";
         return false;
     }
     for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;

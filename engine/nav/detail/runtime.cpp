@@ -40,8 +40,7 @@ bool CheckTileData(const std::string& bytes, std::string& err) {
         return false;
     }
     if (h.version != DT_NAVMESH_VERSION) {
-        err = "nav mesh data version " + std::to_string(h.version) + ", expected " +
-              std::to_string(DT_NAVMESH_VERSION);
+        err = "nav mesh data version " + std::to_string(h.version) + ", expected " + std::to_string(DT_NAVMESH_VERSION);
         return false;
     }
     for (int n : {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount, h.detailTriCount,
@@ -56,8 +55,7 @@ bool CheckTileData(const std::string& bytes, std::string& err) {
     }
     const TileLayout at(h);
     if (at.end != i64(bytes.size())) {
-        err = "nav mesh data is " + std::to_string(bytes.size()) + " bytes, its header needs " +
-              std::to_string(at.end);
+        err = "nav mesh data is " + std::to_string(bytes.size()) + " bytes, its header needs " + std::to_string(at.end);
         return false;
     }
     for (int i = 0; i < h.polyCount; ++i) {
@@ -110,7 +108,7 @@ void SetAvoidance(dtCrowd& crowd) {
 struct RegistryState {
     std::vector<ObjectId> surfaces;  // on, in switch-on order
     std::vector<NavData*> published;
-    std::vector<NavData*> alive;     // every NavData that exists
+    std::vector<NavData*> alive;  // every NavData that exists
 };
 RegistryState& R() {
     static RegistryState r;
@@ -121,7 +119,8 @@ void StepAgents();
 void DropSceneSurfaces();
 
 const bool kInstalled = [] {
-    World::Get().AddHook(Phase::PostUpdate, [] { StepAgents(); }, kCrowdHookOrder);
+    World::Get().AddHook(
+        Phase::PostUpdate, [] { StepAgents(); }, kCrowdHookOrder);
     World::Get().AddHook(Phase::SceneUnload, [] { DropSceneSurfaces(); });
     World::AddResetHandler([] {
         R().surfaces.clear();

@@ -18,7 +18,7 @@
 namespace tw {
 class NavMeshAgent;
 class NavMeshSurface;
-}
+}  // namespace tw
 
 namespace tw::navdetail {
 

@@ -34,18 +34,18 @@ namespace tw {
 
 struct ContactPoint2D {
     glm::vec2 point{0.0f};
-    glm::vec2 normal{0.0f};  // unit, from the other collider towards this one
-    float separation = 0.0f; // negative while the shapes overlap
+    glm::vec2 normal{0.0f};   // unit, from the other collider towards this one
+    float separation = 0.0f;  // negative while the shapes overlap
 };
 
 // What a collision callback receives. The pointers are valid during the call; keep a
 // Ref to hold on to them.
 struct Collision2D {
-    Collider2D* collider = nullptr;        // the other collider
-    GameObject* gameObject = nullptr;      // the other collider's object
-    Rigidbody2D* rigidbody = nullptr;      // the other collider's body, nullptr when static
-    Collider2D* ownCollider = nullptr;     // this side's collider
-    Rigidbody2D* ownRigidbody = nullptr;   // this side's body, nullptr when static
+    Collider2D* collider = nullptr;       // the other collider
+    GameObject* gameObject = nullptr;     // the other collider's object
+    Rigidbody2D* rigidbody = nullptr;     // the other collider's body, nullptr when static
+    Collider2D* ownCollider = nullptr;    // this side's collider
+    Rigidbody2D* ownRigidbody = nullptr;  // this side's body, nullptr when static
     // Enter and stay: the touching points (one or two). Exit: none.
     std::vector<ContactPoint2D> contacts;
     // Other body's velocity minus this body's (m/s). On enter: just before the impact.
@@ -53,12 +53,12 @@ struct Collision2D {
 };
 
 struct RaycastHit2D {
-    Collider2D* collider = nullptr;   // nullptr: nothing was hit
-    Rigidbody2D* rigidbody = nullptr; // the collider's body, nullptr for a static collider
+    Collider2D* collider = nullptr;    // nullptr: nothing was hit
+    Rigidbody2D* rigidbody = nullptr;  // the collider's body, nullptr for a static collider
     glm::vec2 point{0.0f};
-    glm::vec2 normal{0.0f};           // unit surface normal, facing the ray
-    float distance = 0.0f;            // metres from the origin
-    float fraction = 0.0f;            // distance / the ray's length
+    glm::vec2 normal{0.0f};  // unit surface normal, facing the ray
+    float distance = 0.0f;   // metres from the origin
+    float fraction = 0.0f;   // distance / the ray's length
     explicit operator bool() const { return collider != nullptr; }
 };
 

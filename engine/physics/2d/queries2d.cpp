@@ -75,7 +75,9 @@ std::vector<Collider2D*> InSceneOrder(const std::vector<b2Fixture*>& fixtures) {
 }
 
 bool BadInput(const char* op, const char* what, bool bad) {
-    if (bad) phys2d::WarnOnce(std::string("query") + op + what, std::string("Physics2D.") + op + ": " + what + "; nothing found");
+    if (bad)
+        phys2d::WarnOnce(std::string("query") + op + what,
+                         std::string("Physics2D.") + op + ": " + what + "; nothing found");
     return bad;
 }
 
@@ -97,7 +99,8 @@ void SetGravity(glm::vec2 g) {
 
 RaycastHit2D Raycast(glm::vec2 origin, glm::vec2 direction, float distance, uint32_t layerMask, bool includeTriggers) {
     RaycastHit2D hit;
-    if (BadInput("Raycast", "origin or direction is not finite", !phys2d::Finite(origin) || !phys2d::Finite(direction)) ||
+    if (BadInput("Raycast", "origin or direction is not finite",
+                 !phys2d::Finite(origin) || !phys2d::Finite(direction)) ||
         BadInput("Raycast", "direction is zero", direction == glm::vec2(0.0f)) ||
         BadInput("Raycast", "distance is negative or not a number", !(distance >= 0.0f)))
         return hit;

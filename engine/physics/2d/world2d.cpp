@@ -41,7 +41,8 @@ void Step();
 struct Hooks {
     Hooks() {
         // After the 3D world's step, which uses the default order.
-        World::Get().AddHook(Phase::FixedStep, [] { Step(); }, 10);
+        World::Get().AddHook(
+            Phase::FixedStep, [] { Step(); }, 10);
         World::Get().AddHook(Phase::SceneUnload, [] { DestroyWorld(); });
         World::AddResetHandler([] {
             DestroyWorld();
@@ -89,7 +90,8 @@ bool PlanePose(const Transform& t, b2Vec2& pos, float& angle, const Component& o
     glm::vec3 p = t.Position();
     float a = Rot::ToEuler(t.Rotation()).z * kRadPerDeg;
     if (!Finite(glm::vec2(p)) || !Finite(a)) {
-        WarnOnce(std::to_string(owner.Id().Packed()) + "pose", Describe(owner) + ": position or rotation is not finite; body left where it was");
+        WarnOnce(std::to_string(owner.Id().Packed()) + "pose",
+                 Describe(owner) + ": position or rotation is not finite; body left where it was");
         return false;
     }
     pos = {p.x, p.y};
@@ -256,10 +258,12 @@ Geometry Measure(const Collider2D& c, const GameObject& bodyObject) {
     if (shape.kind == Collider2D::Shape::Box) {
         glm::vec2 size = shape.size;
         if (!Finite(size) || size.x <= 0.0f || size.y <= 0.0f)
-            WarnOnce(std::to_string(c.Id().Packed()) + "size",
-                     Describe(c) + ": size [" + Num(size.x) + ", " + Num(size.y) +
-                         "] is not positive; using 0.01 for that side");
-        auto half = [](float v, float s) { return Finite(v) && v > 0.0f ? std::max(0.5f * v * s, kMinHalfSize) : kMinHalfSize; };
+            WarnOnce(std::to_string(c.Id().Packed()) + "size", Describe(c) + ": size [" + Num(size.x) + ", " +
+                                                                   Num(size.y) +
+                                                                   "] is not positive; using 0.01 for that side");
+        auto half = [](float v, float s) {
+            return Finite(v) && v > 0.0f ? std::max(0.5f * v * s, kMinHalfSize) : kMinHalfSize;
+        };
         g.halfSize = {half(size.x, scale.x), half(size.y, scale.y)};
     } else {
         float r = shape.radius;
@@ -270,7 +274,8 @@ Geometry Measure(const Collider2D& c, const GameObject& bodyObject) {
     }
     if (!Finite(g.centre.x) || !Finite(g.centre.y) || !Finite(g.angle) || !Finite(g.halfSize.x) ||
         !Finite(g.halfSize.y) || !Finite(g.radius)) {
-        WarnOnce(std::to_string(c.Id().Packed()) + "scale", Describe(c) + ": scale or placement is not finite; using a tiny shape");
+        WarnOnce(std::to_string(c.Id().Packed()) + "scale",
+                 Describe(c) + ": scale or placement is not finite; using a tiny shape");
         g.centre = {0.0f, 0.0f};
         g.angle = 0.0f;
         g.halfSize = {kMinHalfSize, kMinHalfSize};
@@ -282,8 +287,8 @@ Geometry Measure(const Collider2D& c, const GameObject& bodyObject) {
     g.restitution = bounce;
     if (!Finite(bounce) || bounce < 0.0f || bounce > 1.0f) {
         g.restitution = Finite(bounce) && bounce > 1.0f ? 1.0f : 0.0f;
-        WarnOnce(std::to_string(c.Id().Packed()) + "bounciness", Describe(c) + ": bounciness " + Num(bounce) +
-                                                                    " is outside 0..1; using " + Num(g.restitution));
+        WarnOnce(std::to_string(c.Id().Packed()) + "bounciness",
+                 Describe(c) + ": bounciness " + Num(bounce) + " is outside 0..1; using " + Num(g.restitution));
     }
     return g;
 }
@@ -535,12 +540,8 @@ void DeliverCollision(Kind kind, Collider2D& self, Collider2D& other, const Touc
         case Kind::Enter:
             DeliverSide(self, "OnCollisionEnter2D", [&](Behaviour& b) { b.OnCollisionEnter2D(col); });
             break;
-        case Kind::Stay:
-            DeliverSide(self, "OnCollisionStay2D", [&](Behaviour& b) { b.OnCollisionStay2D(col); });
-            break;
-        case Kind::Exit:
-            DeliverSide(self, "OnCollisionExit2D", [&](Behaviour& b) { b.OnCollisionExit2D(col); });
-            break;
+        case Kind::Stay: DeliverSide(self, "OnCollisionStay2D", [&](Behaviour& b) { b.OnCollisionStay2D(col); }); break;
+        case Kind::Exit: DeliverSide(self, "OnCollisionExit2D", [&](Behaviour& b) { b.OnCollisionExit2D(col); }); break;
     }
 }
 
@@ -549,12 +550,8 @@ void DeliverTrigger(Kind kind, Collider2D& self, Collider2D& other) {
         case Kind::Enter:
             DeliverSide(self, "OnTriggerEnter2D", [&](Behaviour& b) { b.OnTriggerEnter2D(other); });
             break;
-        case Kind::Stay:
-            DeliverSide(self, "OnTriggerStay2D", [&](Behaviour& b) { b.OnTriggerStay2D(other); });
-            break;
-        case Kind::Exit:
-            DeliverSide(self, "OnTriggerExit2D", [&](Behaviour& b) { b.OnTriggerExit2D(other); });
-            break;
+        case Kind::Stay: DeliverSide(self, "OnTriggerStay2D", [&](Behaviour& b) { b.OnTriggerStay2D(other); }); break;
+        case Kind::Exit: DeliverSide(self, "OnTriggerExit2D", [&](Behaviour& b) { b.OnTriggerExit2D(other); }); break;
     }
 }
 
@@ -563,7 +560,8 @@ void Deliver(std::vector<Pending>& events) {
         int oa = OrderOf(p.key.a), ob = OrderOf(p.key.b);
         return std::make_tuple(p.trigger, std::min(oa, ob), std::max(oa, ob));
     };
-    std::stable_sort(events.begin(), events.end(), [&](const Pending& x, const Pending& y) { return rank(x) < rank(y); });
+    std::stable_sort(events.begin(), events.end(),
+                     [&](const Pending& x, const Pending& y) { return rank(x) < rank(y); });
     for (const Pending& p : events) {
         auto* a = static_cast<Collider2D*>(ObjectTable::Lookup(ObjectId::FromPacked(p.key.a)));
         auto* b = static_cast<Collider2D*>(ObjectTable::Lookup(ObjectId::FromPacked(p.key.b)));

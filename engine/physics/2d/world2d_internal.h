@@ -67,7 +67,7 @@ struct ColliderRecord {
     b2Body* ownBody = nullptr;  // static body of a collider that has no Rigidbody2D
     uint64_t stamp = 0;         // own body: transform ChangeStamp as last read
     Geometry geometry;
-    int order = 0;              // scene order at the last sync
+    int order = 0;  // scene order at the last sync
 };
 
 // Two colliders by packed id, lower first.
@@ -80,8 +80,8 @@ struct PairKey {
 
 // A touching contact as seen from the pair's `a` collider.
 struct TouchData {
-    std::vector<ContactPoint2D> points;  // normals from a towards b
-    b2Vec2 relativeVelocity{0.0f, 0.0f}; // b's velocity minus a's
+    std::vector<ContactPoint2D> points;   // normals from a towards b
+    b2Vec2 relativeVelocity{0.0f, 0.0f};  // b's velocity minus a's
 };
 
 // Begin/end reported by Box2D inside a step (the world is locked then), read after it.

@@ -192,7 +192,8 @@ void EventPump::Handle(const SDL_Event& e) {
         case SDL_KEYUP: HandleKey(e, false); break;
         case SDL_TEXTINPUT: InputField::InsertText(e.text.text); break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID) Input::MouseMove(MouseToPixels(float(e.motion.x), float(e.motion.y)));
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                Input::MouseMove(MouseToPixels(float(e.motion.x), float(e.motion.y)));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {

@@ -129,9 +129,7 @@ glm::ivec2 Window::DrawableSize() const {
     return s;
 }
 
-bool Window::IsFullscreen() const {
-    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-}
+bool Window::IsFullscreen() const { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 bool Window::SetFullscreen(bool on) {
     if (!window_) return false;

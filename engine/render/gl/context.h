@@ -19,9 +19,9 @@ void* EglProcAddress(const char* name);
 
 // Facts about the current context, read after loading.
 struct ContextInfo {
-    bool es = false;        // a GLES context: shaders get the "300 es" header
-    std::string renderer;   // GL_RENDERER ("llvmpipe (LLVM ...)")
-    std::string version;    // GL_VERSION
+    bool es = false;       // a GLES context: shaders get the "300 es" header
+    std::string renderer;  // GL_RENDERER ("llvmpipe (LLVM ...)")
+    std::string version;   // GL_VERSION
 };
 // Reads them from the current context (entry points loaded).
 ContextInfo QueryContext();

@@ -84,7 +84,8 @@ FontFile FindDefault() {
 FontFile FindDefaultIn(FcConfig* config) {
     // Preferred faces first; a generic request with lang=zh lets fontconfig pick any
     // installed Chinese face before we settle for one that only has Latin glyphs.
-    for (const char* pattern : {"WenQuanYi Micro Hei:lang=zh-cn", "Noto Sans CJK SC:lang=zh-cn", "sans-serif:lang=zh-cn"}) {
+    for (const char* pattern :
+         {"WenQuanYi Micro Hei:lang=zh-cn", "Noto Sans CJK SC:lang=zh-cn", "sans-serif:lang=zh-cn"}) {
         FontFile f = Match(config, pattern);
         if (!f.Empty() && f.coversChinese) {
             Log::Info("RenderGl: text face " + f.family);

@@ -68,7 +68,7 @@ struct Glyph {
     int left = 0, top = 0;  // bitmap offset from the pen: x right, y up to the bitmap's top row
     float advance = 0;      // pen advance, pixels
     int atlasX = 0, atlasY = 0;
-    bool inAtlas = false;   // false for empty bitmaps (spaces) and glyphs that did not fit
+    bool inAtlas = false;  // false for empty bitmaps (spaces) and glyphs that did not fit
 };
 
 // One FreeType face. Sizes are pixel heights of the em square.

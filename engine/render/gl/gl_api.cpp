@@ -17,11 +17,11 @@ bool loaded = false;
 bool Load(GetProcFn getProc) {
     loaded = false;
     if (!getProc) return false;
-#define TW_GL_LOAD(type, name, glname)                                                      \
-    name = reinterpret_cast<type>(getProc(#glname));                                        \
-    if (!name) {                                                                            \
-        Log::Error("RenderGl: the GL context has no " #glname "; rendering is off");        \
-        return false;                                                                       \
+#define TW_GL_LOAD(type, name, glname)                                               \
+    name = reinterpret_cast<type>(getProc(#glname));                                 \
+    if (!name) {                                                                     \
+        Log::Error("RenderGl: the GL context has no " #glname "; rendering is off"); \
+        return false;                                                                \
     }
     TW_GL_FUNCTIONS(TW_GL_LOAD)
 #undef TW_GL_LOAD

@@ -130,7 +130,9 @@ GLuint TextureCache::Get(const Texture2D& t, int64_t frame) {
     if (mips) gl::GenerateMipmap(GL_TEXTURE_2D);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                      point ? GL_NEAREST : mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+                      point  ? GL_NEAREST
+                      : mips ? GL_LINEAR_MIPMAP_LINEAR
+                             : GL_LINEAR);
     e.version = t.Version();
     return e.id;
 }

@@ -102,7 +102,8 @@ public:
         viewProjection_ = cam_.ProjectionMatrix(screen_) * view_;
         cameraPosition_ = cam_.GetTransform().Position();
         items_ = DrawList::Gather(cam_);
-        items_.erase(std::remove_if(items_.begin(), items_.end(), [](const DrawItem& it) { return UnderUi(it.object); }),
+        items_.erase(std::remove_if(items_.begin(), items_.end(),
+                                    [](const DrawItem& it) { return UnderUi(it.object); }),
                      items_.end());
         SetupLight();
         // Before culling: things outside the view still cast shadows into it.
@@ -196,8 +197,8 @@ private:
         const glm::vec2 xyHi = glm::min(glm::vec2(hi), glm::vec2(fhi));
         if (xyHi.x <= xyLo.x || xyHi.y <= xyLo.y) return;
         const float pad = 0.5f;
-        const glm::mat4 lightProj =
-            Matrix::Ortho(xyLo.x - pad, xyHi.x + pad, xyLo.y - pad, xyHi.y + pad, lo.z - pad, hi.z + pad);
+        const glm::mat4 lightProj = Matrix::Ortho(xyLo.x - pad, xyHi.x + pad, xyLo.y - pad, xyHi.y + pad, lo.z - pad,
+                                                  hi.z + pad);
         const glm::mat4 lightViewProjection = lightProj * lightView;
 
         std::string err;
@@ -382,7 +383,8 @@ private:
         if (!line) return;
         const std::vector<glm::vec3> pts = line->WorldPositions();
         if (pts.size() < 2) return;
-        const glm::vec4 tint = ToVec4(line->GetColor()) * (it.material ? ToVec4(it.material->GetColor()) : glm::vec4(1));
+        const glm::vec4 tint = ToVec4(line->GetColor()) *
+                               (it.material ? ToVec4(it.material->GetColor()) : glm::vec4(1));
         const size_t n = pts.size();
         // Each point's side vector: across the line and across the view, half the width long.
         std::vector<glm::vec3> side(n);
@@ -397,8 +399,8 @@ private:
         for (size_t i = 0; i + 1 < n; ++i) {
             const float t0 = float(i) / float(n - 1), t1 = float(i + 1) / float(n - 1);
             const glm::vec4 c0 = ToVec4(line->ColorAt(t0)) * tint, c1 = ToVec4(line->ColorAt(t1)) * tint;
-            Quad(v, pts[i] - side[i], pts[i + 1] - side[i + 1], pts[i + 1] + side[i + 1], pts[i] + side[i],
-                 {t0, 0.0f}, {t1, 1.0f}, c0, c1);
+            Quad(v, pts[i] - side[i], pts[i + 1] - side[i + 1], pts[i + 1] + side[i + 1], pts[i] + side[i], {t0, 0.0f},
+                 {t1, 1.0f}, c0, c1);
         }
         TexturePtr tex = it.material ? it.material->MainTexture() : nullptr;
         DrawSprites(v, tex ? b_.textures.Get(*tex, b_.frameNumber) : b_.textures.White(), 0,
@@ -558,9 +560,8 @@ void DrawMeshesUnder(Backend& b, const GameObject& root, const glm::mat4& viewPr
         const int layer = r->GetGameObject().Layer();
         p.Set("uModel", model);
         p.Set("uNormalMatrix", glm::inverseTranspose(glm::mat3(model)));
-        p.Set("uLightColor", light && light->LightsLayer(layer)
-                                 ? ToVec3(light->GetColor()) * light->Intensity()
-                                 : glm::vec3(0.0f));
+        p.Set("uLightColor",
+              light && light->LightsLayer(layer) ? ToVec3(light->GetColor()) * light->Intensity() : glm::vec3(0.0f));
         gl::FrontFace(glm::determinant(glm::mat3(model)) < 0 ? GL_CCW : GL_CW);
         gl::BindVertexArray(g->vao);
         for (int s = 0; s < int(g->subMeshes.size()); ++s) {

@@ -4,16 +4,16 @@ namespace tw::RenderGl::Shaders {
 
 // Fog shared by the mesh and sprite programs. uFogMode: 0 off, 1 linear, 2 exp, 3 exp2;
 // uFogParams: start, end, density.
-#define TW_FOG_GLSL                                                                   \
-    "uniform int uFogMode;\n"                                                         \
-    "uniform vec3 uFogColor;\n"                                                       \
-    "uniform vec3 uFogParams;\n"                                                      \
-    "uniform vec3 uCameraPosition;\n"                                                 \
-    "float FogFactor(float d) {\n"                                                    \
+#define TW_FOG_GLSL                                                                                                 \
+    "uniform int uFogMode;\n"                                                                                       \
+    "uniform vec3 uFogColor;\n"                                                                                     \
+    "uniform vec3 uFogParams;\n"                                                                                    \
+    "uniform vec3 uCameraPosition;\n"                                                                               \
+    "float FogFactor(float d) {\n"                                                                                  \
     "    if (uFogMode == 1) return clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);\n" \
-    "    if (uFogMode == 2) return clamp(exp(-uFogParams.z * d), 0.0, 1.0);\n"        \
-    "    if (uFogMode == 3) { float x = uFogParams.z * d; return clamp(exp(-x * x), 0.0, 1.0); }\n" \
-    "    return 1.0;\n"                                                               \
+    "    if (uFogMode == 2) return clamp(exp(-uFogParams.z * d), 0.0, 1.0);\n"                                      \
+    "    if (uFogMode == 3) { float x = uFogParams.z * d; return clamp(exp(-x * x), 0.0, 1.0); }\n"                 \
+    "    return 1.0;\n"                                                                                             \
     "}\n"
 
 const char* const kMeshVertex = R"(

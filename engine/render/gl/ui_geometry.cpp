@@ -69,7 +69,8 @@ void AppendSliced(std::vector<UiVertex>& out, const Rect& r, glm::vec4 border, g
     border = glm::max(border, glm::vec4(0.0f));
     // Borders wider than the rectangle shrink in proportion, so the corners still meet.
     const float sx = border.x + border.z > r.width && border.x + border.z > 0 ? r.width / (border.x + border.z) : 1.0f;
-    const float sy = border.y + border.w > r.height && border.y + border.w > 0 ? r.height / (border.y + border.w) : 1.0f;
+    const float sy = border.y + border.w > r.height && border.y + border.w > 0 ? r.height / (border.y + border.w)
+                                                                               : 1.0f;
     const float xs[4] = {r.x, r.x + border.x * sx, r.x + r.width - border.z * sx, r.x + r.width};
     const float ys[4] = {r.y, r.y + border.y * sy, r.y + r.height - border.w * sy, r.y + r.height};
     const float us[4] = {0.0f, uvBorder.x, 1.0f - uvBorder.z, 1.0f};

@@ -93,10 +93,11 @@ private:
     }
 
     void SetClip(bool clipped, const Rect& clip) {
-        const glm::ivec4 want = clipped ? glm::ivec4(int(std::floor(clip.x)), int(std::floor(clip.y)),
-                                                     std::max(0, int(std::ceil(clip.x + clip.width) - std::floor(clip.x))),
-                                                     std::max(0, int(std::ceil(clip.y + clip.height) - std::floor(clip.y))))
-                                        : glm::ivec4(-1);
+        const glm::ivec4 want = clipped
+                                    ? glm::ivec4(int(std::floor(clip.x)), int(std::floor(clip.y)),
+                                                 std::max(0, int(std::ceil(clip.x + clip.width) - std::floor(clip.x))),
+                                                 std::max(0, int(std::ceil(clip.y + clip.height) - std::floor(clip.y))))
+                                    : glm::ivec4(-1);
         if (want == clip_) return;
         Flush();
         clip_ = want;
@@ -115,7 +116,8 @@ private:
             glm::vec4 c = ToVec4(o->EffectColor());
             const float graphicAlpha = v.empty() ? 1.0f : v.front().color.w;
             c.w = o->UseGraphicAlpha() ? c.w * graphicAlpha : c.w * item.alpha;
-            for (glm::vec2 off : {glm::vec2(d.x, d.y), glm::vec2(d.x, -d.y), glm::vec2(-d.x, d.y), glm::vec2(-d.x, -d.y)})
+            for (glm::vec2 off :
+                 {glm::vec2(d.x, d.y), glm::vec2(d.x, -d.y), glm::vec2(-d.x, d.y), glm::vec2(-d.x, -d.y)})
                 for (UiVertex u : v) {
                     u.position += off;
                     u.color = c;
@@ -224,7 +226,8 @@ private:
                 vertices_.insert(vertices_.end(), v.begin(), v.end());
                 v.clear();
             }
-            const TextAnchor align = it.kind == Gui::ItemKind::Button ? TextAnchor::MiddleCenter : TextAnchor::UpperLeft;
+            const TextAnchor align = it.kind == Gui::ItemKind::Button ? TextAnchor::MiddleCenter
+                                                                      : TextAnchor::UpperLeft;
             AppendText(v, it.label, "", kGuiFontSize, r, align, 1.0f, kGuiText);
             UseTexture(b_.AtlasTexture());
             vertices_.insert(vertices_.end(), v.begin(), v.end());

@@ -162,7 +162,8 @@ TEST_F(AnimationTest, CrossFadeHandsOverAndStopsTheOldClip) {
 }
 
 TEST_F(AnimationTest, PlaysTheDefaultClipAutomaticallyFromSceneData) {
-    Write("animations/Test/Idle.json", R"({"length": 1, "curves": [{"path": "Body", "property": "localPosition.x", "keys": [[0, 0], [1, 1]]}]})");
+    Write("animations/Test/Idle.json",
+          R"({"length": 1, "curves": [{"path": "Body", "property": "localPosition.x", "keys": [[0, 0], [1, 1]]}]})");
     Write("animations/Test/WagFile.json", R"({"name": "Wag", "length": 1,
         "curves": [{"path": "Body", "property": "localPosition.z", "keys": [[0, 0], [1, 1]]}]})");
     LoadScene(R"({"objects": [

@@ -88,7 +88,9 @@ TEST_F(AnimatorTest, ExitTimeTransitionsFireAtTheNormalisedTime) {
         Json transition = {{"to", "B"}, {"hasExitTime", true}, {"exitTime", c.exitTime}};
         if (c.readyFrame >= 0) transition["conditions"] = Json::array({{{"parameter", "ready"}, {"mode", "If"}}});
         Json ctrl = {{"parameters", Json::array({{{"name", "ready"}, {"type", "Bool"}}})},
-                     {"states", Json::array({{{"name", "A"}, {"clip", "Test/A"}, {"loop", c.loop},
+                     {"states", Json::array({{{"name", "A"},
+                                              {"clip", "Test/A"},
+                                              {"loop", c.loop},
                                               {"transitions", Json::array({transition})}},
                                              {{"name", "B"}, {"clip", "Test/B"}}})}};
         Animator* a = Make(ctrl.dump());
@@ -174,7 +176,8 @@ TEST_F(AnimatorTest, CrossFadesBlendPositionsLinearlyAndRotationsBySlerp) {
         Frames(1);
         EXPECT_NEAR(tail.LocalPosition().x, float(k), 1e-3f) << "position: linear in the fade";
         EXPECT_NEAR(tail.LocalEulerAngles().y, 9.0f * float(k), 1e-2f) << "rotation: slerp";
-        EXPECT_NEAR(body.LocalScale().y, 2.0f - 0.1f * float(k), 1e-3f) << "a value only the old clip sets fades to rest";
+        EXPECT_NEAR(body.LocalScale().y, 2.0f - 0.1f * float(k), 1e-3f)
+            << "a value only the old clip sets fades to rest";
         EXPECT_NEAR(a->GetFloat("happiness"), 0.08f * float(k), 1e-3f) << "named float curves drive the parameter";
     }
     EXPECT_FALSE(a->IsInTransition());
@@ -201,7 +204,10 @@ TEST_F(AnimatorTest, StateSpeedSpeedParameterAndAnimatorSpeedMultiply) {
         World::Reset();
         AddClips();
         Json ctrl = {{"parameters", Json::array({{{"name", "rate"}, {"type", "Float"}, {"default", 1}}})},
-                     {"states", Json::array({{{"name", "A"}, {"clip", "Test/A"}, {"loop", true}, {"speed", c.stateSpeed},
+                     {"states", Json::array({{{"name", "A"},
+                                              {"clip", "Test/A"},
+                                              {"loop", true},
+                                              {"speed", c.stateSpeed},
                                               {"speedParameter", "rate"}}})}};
         Animator* a = Make(ctrl.dump());
         a->SetSpeed(c.animatorSpeed);
@@ -297,15 +303,17 @@ const BadController kBadControllers[] = {
     {"state without name", R"({"states": [{"clip": "Test/A"}]})", ": /states/0: missing \"name\""},
     {"two states of one name", R"({"states": [{"name": "A"}, {"name": "A"}]})",
      ": /states/1/name: a second state named 'A'"},
-    {"unknown state key", R"({"states": [{"name": "A", "clips": "Test/A"}]})", ": /states/0/clips: unknown key 'clips'"},
+    {"unknown state key", R"({"states": [{"name": "A", "clips": "Test/A"}]})",
+     ": /states/0/clips: unknown key 'clips'"},
     {"unknown parameter type", R"({"parameters": [{"name": "p", "type": "Vector"}], "states": [{"name": "A"}]})",
      ": /parameters/0/type: 'Vector' is not Float, Int, Bool or Trigger"},
-    {"whole-number parameter with a fraction", R"({"parameters": [{"name": "n", "type": "Int", "default": 1.5}], "states": [{"name": "A"}]})",
+    {"whole-number parameter with a fraction",
+     R"({"parameters": [{"name": "n", "type": "Int", "default": 1.5}], "states": [{"name": "A"}]})",
      ": /parameters/0/default: expected a whole number"},
-    {"trigger with a default", R"({"parameters": [{"name": "t", "type": "Trigger", "default": true}], "states": [{"name": "A"}]})",
+    {"trigger with a default",
+     R"({"parameters": [{"name": "t", "type": "Trigger", "default": true}], "states": [{"name": "A"}]})",
      ": /parameters/0/default: a trigger has no default"},
-    {"transition to nowhere",
-     R"({"states": [{"name": "A", "transitions": [{"to": "Z", "hasExitTime": true}]}]})",
+    {"transition to nowhere", R"({"states": [{"name": "A", "transitions": [{"to": "Z", "hasExitTime": true}]}]})",
      ": /states/0/transitions/0/to: no state named 'Z'"},
     {"condition on an unknown parameter",
      R"({"states": [{"name": "A", "transitions": [{"to": "A", "conditions": [{"parameter": "q", "mode": "If"}]}]}]})",
@@ -316,7 +324,8 @@ const BadController kBadControllers[] = {
      ": /states/0/transitions/0/conditions/0/mode: Greater does not apply to the Bool parameter 'b'"},
     {"transition that could never wait", R"({"states": [{"name": "A", "transitions": [{"to": "A"}]}]})",
      ": /states/0/transitions/0: a transition needs conditions or an exit time"},
-    {"negative duration", R"({"states": [{"name": "A"}], "anyState": [{"to": "A", "hasExitTime": true, "duration": -1}]})",
+    {"negative duration",
+     R"({"states": [{"name": "A"}], "anyState": [{"to": "A", "hasExitTime": true, "duration": -1}]})",
      ": /anyState/0/duration: duration must not be negative"},
     {"self flag on a state transition",
      R"({"states": [{"name": "A", "transitions": [{"to": "A", "hasExitTime": true, "canTransitionToSelf": true}]}]})",

@@ -26,8 +26,8 @@ const void* LoadController(const std::string& p) { return Controllers::Load(p).g
 float ControllerStates(const std::string& p) { return float(Controllers::Load(p)->states.size()); }
 
 const Kind kKinds[] = {
-    {"clip", "animations/Pets/Wag.json", R"({"length": 1})", R"({"length": 2})", "Pets/Wag", "Pets/Wag.json",
-     &LoadClip, &ClipLength},
+    {"clip", "animations/Pets/Wag.json", R"({"length": 1})", R"({"length": 2})", "Pets/Wag", "Pets/Wag.json", &LoadClip,
+     &ClipLength},
     {"controller", "animations/Pets/Dog.controller.json", R"({"states": [{"name": "A"}]})",
      R"({"states": [{"name": "A"}, {"name": "B"}]})", "Pets/Dog", "Pets/Dog.controller.json", &LoadController,
      &ControllerStates},

@@ -47,8 +47,8 @@ TEST(AnimationClip, LocalTimeFollowsTheWrapMode) {
         float time, want;
     };
     const Case cases[] = {
-        {WrapMode::Once, 3.0f, 2.0f},         {WrapMode::Once, 1.5f, 1.5f},      {WrapMode::ClampForever, -1.0f, 0.0f},
-        {WrapMode::Loop, 2.5f, 0.5f},         {WrapMode::Loop, 6.25f, 0.25f},    {WrapMode::PingPong, 2.5f, 1.5f},
+        {WrapMode::Once, 3.0f, 2.0f},     {WrapMode::Once, 1.5f, 1.5f},   {WrapMode::ClampForever, -1.0f, 0.0f},
+        {WrapMode::Loop, 2.5f, 0.5f},     {WrapMode::Loop, 6.25f, 0.25f}, {WrapMode::PingPong, 2.5f, 1.5f},
         {WrapMode::PingPong, 4.5f, 0.5f},
     };
     for (const Case& c : cases)
@@ -131,10 +131,12 @@ const BadClip kBadClips[] = {
      ": /curves/0/keys/0: a key needs \"time\" and \"value\""},
     {"negative key time", R"({"curves": [{"property": "localPosition.x", "keys": [[-1, 0]]}]})",
      ": /curves/0/keys/0/0: key time must not be negative"},
-    {"bad interpolation", R"({"curves": [{"property": "localPosition.x", "interpolation": "cubic", "keys": [[0, 0]]}]})",
+    {"bad interpolation",
+     R"({"curves": [{"property": "localPosition.x", "interpolation": "cubic", "keys": [[0, 0]]}]})",
      ": /curves/0/interpolation: 'cubic' is not linear or constant"},
     {"event without operation", R"({"events": [{"time": 0.5}]})", ": /events/0: missing \"operation\""},
-    {"event time as text", R"({"events": [{"time": "soon", "operation": "Ping"}]})", ": /events/0/time: expected a number"},
+    {"event time as text", R"({"events": [{"time": "soon", "operation": "Ping"}]})",
+     ": /events/0/time: expected a number"},
 };
 
 TEST_F(ClipFileTest, DamagedFilesLogTheFileAndJsonPathAndGiveAnEmptyClip) {

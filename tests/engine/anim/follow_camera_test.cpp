@@ -69,7 +69,8 @@ TEST_F(FollowCameraWalls, WhatPullsTheCameraIn) {
         follow_->collisionMask = c.mask;
         follow_->Snap();
         if (c.pulledIn) {
-            EXPECT_GT(CamPos().z, -1.9f + follow_->collisionRadius) << "on the pet's side, its sphere clear of the wall";
+            EXPECT_GT(CamPos().z, -1.9f + follow_->collisionRadius)
+                << "on the pet's side, its sphere clear of the wall";
             EXPECT_LT(CamPos().z, -1.0f) << "as far back as the wall lets it";
             EXPECT_FALSE(Blocked());
         } else {

@@ -35,7 +35,13 @@ TEST_F(MotionTest, PathFollowerPositionForEachLoopMode) {
         {"once, second leg", PathLoopMode::Once, false, 150, {10, 0, 5}, {0, 0, 1}, false},
         {"once, stops at the end", PathLoopMode::Once, false, 300, {10, 0, 10}, {0, 0, 1}, true},
         {"loop, open: starts over at the first point", PathLoopMode::Loop, false, 250, {5, 0, 0}, {1, 0, 0}, false},
-        {"loop, closed: through the closing leg", PathLoopMode::Loop, true, 300, {10 - 10 / diagonal * 10, 0, 10 - 10 / diagonal * 10}, {-0.7071f, 0, -0.7071f}, false},
+        {"loop, closed: through the closing leg",
+         PathLoopMode::Loop,
+         true,
+         300,
+         {10 - 10 / diagonal * 10, 0, 10 - 10 / diagonal * 10},
+         {-0.7071f, 0, -0.7071f},
+         false},
         {"ping-pong: on the way back", PathLoopMode::PingPong, false, 250, {10, 0, 5}, {0, 0, -1}, false},
     };
     for (const Case& c : cases) {
@@ -66,7 +72,9 @@ TEST_F(MotionTest, PathFollowerStopsWhileDisabledAndTakesPointsFromChildren) {
     path->speed = 2.0f;
     path->faceMotion = false;
     std::string err;
-    ASSERT_TRUE(PathFollower::StaticType().FindField("pathRoot")->fromJson(path, ObjectToJson(&route->GetTransform()), nullptr, err))
+    ASSERT_TRUE(PathFollower::StaticType()
+                    .FindField("pathRoot")
+                    ->fromJson(path, ObjectToJson(&route->GetTransform()), nullptr, err))
         << err;
     Frames(1);  // Start reads the points and places the walker on the first one
     Frames(50);
@@ -99,7 +107,8 @@ TEST_F(MotionTest, FollowCameraConvergesBehindAMovingTurningTarget) {
     for (int f = 0; f < 100; ++f) {
         pet->GetTransform().Translate({0, 0, 0.06f}, Space::World);
         World::Get().RunFrame(0.02);
-        worst = std::max(worst, Vec::Distance(cam->GetTransform().Position(), pet->GetTransform().Position() + Vec3{0, 2, -5}));
+        worst = std::max(worst, Vec::Distance(cam->GetTransform().Position(),
+                                              pet->GetTransform().Position() + Vec3{0, 2, -5}));
     }
     EXPECT_GT(worst, 0.3f) << "it trails a moving target";
     EXPECT_LT(worst, 1.0f);
@@ -108,7 +117,8 @@ TEST_F(MotionTest, FollowCameraConvergesBehindAMovingTurningTarget) {
     Frames(250);
     const Vec3 petPos = pet->GetTransform().Position();
     ExpectNear(cam->GetTransform().Position(), petPos + Vec3{-5, 2, 0}, 1e-3f, "behind the turned pet");
-    ExpectNear(cam->GetTransform().Forward(), Vec::Normalized(petPos - cam->GetTransform().Position()), 1e-3f, "looking at it");
+    ExpectNear(cam->GetTransform().Forward(), Vec::Normalized(petPos - cam->GetTransform().Position()), 1e-3f,
+               "looking at it");
 
     // A new target at run time is approached smoothly; disabled, the camera stays put.
     GameObject* other = GameObject::Create("Other");

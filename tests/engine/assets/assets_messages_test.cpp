@@ -63,8 +63,8 @@ TEST_F(AssetsTest, AMissingOrEscapingTemplateIsToldAtTheSceneFileAndPath) {
         SCOPED_TRACE(c.what);
         errors_.clear();
         Roots roots;
-        const std::string text =
-            std::string(R"({"objects": [{"name": "Room", "children": [{"template": ")") + c.path + R"("}]}]})";
+        const std::string text = std::string(R"({"objects": [{"name": "Room", "children": [{"template": ")") + c.path +
+                                 R"("}]}]})";
         EXPECT_FALSE(Read(text, roots));
         ASSERT_EQ(errors_.size(), 1u) << Errors();
         EXPECT_EQ(errors_[0], std::string("scenes/Test.json: /objects/0/children/0/template: template '") + c.path +
@@ -74,7 +74,7 @@ TEST_F(AssetsTest, AMissingOrEscapingTemplateIsToldAtTheSceneFileAndPath) {
 
 TEST_F(AssetsTest, HugeValuesAreCutInEveryMessage) {
     const std::string huge(8 * 1024 * 1024, 'x');  // 8388608 bytes
-    const std::string big(1024 * 1024, 'y');         // 1048576 bytes
+    const std::string big(1024 * 1024, 'y');       // 1048576 bytes
     struct Case {
         const char* what;
         std::string text;

@@ -81,15 +81,23 @@ TEST_F(PackTest, RefusedPacksAreDiscardedWithOneLogLineAndTheCachedCopyStays) {
         PackLimits limits;
         const char* expected;
     } cases[] = {
-        {"parent escape", ContentPacks::BuildArchive("garden", "2", {{"../../evil.json", "{}"}}), {},
+        {"parent escape",
+         ContentPacks::BuildArchive("garden", "2", {{"../../evil.json", "{}"}}),
+         {},
          "path '../../evil.json' leaves the pack"},
-        {"hidden parent escape", ContentPacks::BuildArchive("garden", "2", {{"scenes/../../../evil.json", "{}"}}), {},
+        {"hidden parent escape",
+         ContentPacks::BuildArchive("garden", "2", {{"scenes/../../../evil.json", "{}"}}),
+         {},
          "leaves the pack"},
         {"absolute path", ContentPacks::BuildArchive("garden", "2", {{outside, "{}"}}), {}, "leaves the pack"},
         {"backslash path", ContentPacks::BuildArchive("garden", "2", {{"..\\evil.json", "{}"}}), {}, "leaves the pack"},
-        {"file and folder", ContentPacks::BuildArchive("garden", "2", {{"scenes", "x"}, {"scenes/A.json", "{}"}}), {},
+        {"file and folder",
+         ContentPacks::BuildArchive("garden", "2", {{"scenes", "x"}, {"scenes/A.json", "{}"}}),
+         {},
          "scenes is both a file and a folder"},
-        {"listed twice", ContentPacks::BuildArchive("garden", "2", {{"a.txt", "x"}, {"a.txt", "y"}}), {},
+        {"listed twice",
+         ContentPacks::BuildArchive("garden", "2", {{"a.txt", "x"}, {"a.txt", "y"}}),
+         {},
          "a.txt is listed twice"},
         {"archive over the limit", good, PackLimits{100, 1u << 20, 10}, "over the limit of 100"},
         {"file over the limit", good, PackLimits{1u << 20, 20, 10}, "over the limit of 20"},
@@ -156,7 +164,8 @@ TEST_F(PackTest, DamagedCacheIsRemovedWhenMounted) {
              fs::create_directory_symlink(p / "elsewhere", p / "files" / "templates");
          },
          "a symbolic link in the cache"},
-        {"index damaged", [](const fs::path& p) { std::ofstream(p / "pack.json") << "{\"name\": "; }, "pack.json: line 1"},
+        {"index damaged", [](const fs::path& p) { std::ofstream(p / "pack.json") << "{\"name\": "; },
+         "pack.json: line 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,7 +173,8 @@ TEST_F(PackTest, DamagedCacheIsRemovedWhenMounted) {
         c.damage(cache_ / "garden");
         LogCapture log;
         ASSERT_TRUE(InitAssets({}, cache_));
-        EXPECT_TRUE(log.ContainsAt(LogLevel::Error, "ContentPacks Mount: cached pack 'garden' is damaged and was removed"));
+        EXPECT_TRUE(log.ContainsAt(LogLevel::Error,
+                                   "ContentPacks Mount: cached pack 'garden' is damaged and was removed"));
         EXPECT_TRUE(log.ContainsAt(LogLevel::Error, c.expected));
         EXPECT_TRUE(ContentPacks::MountedNames().empty());
         EXPECT_FALSE(fs::exists(cache_ / "garden"));

@@ -7,9 +7,7 @@
 namespace tw::test {
 namespace {
 
-std::string Be32(uint32_t v) {
-    return {char(v >> 24), char((v >> 16) & 0xff), char((v >> 8) & 0xff), char(v & 0xff)};
-}
+std::string Be32(uint32_t v) { return {char(v >> 24), char((v >> 16) & 0xff), char((v >> 8) & 0xff), char(v & 0xff)}; }
 
 std::string Chunk(const std::string& type, const std::string& data) {
     return Be32(uint32_t(data.size())) + type + data + Be32(ContentPacks::Crc32(type + data));
@@ -32,15 +30,20 @@ std::string HandMadePng(int w, int h, const std::vector<Color32>& px) {
         b = (b + a) % 65521;
     }
     uint16_t len = uint16_t(raw.size());
-    std::string z = {char(0x78), char(0x01), char(0x01), char(len & 0xff), char(len >> 8), char(~len & 0xff),
+    std::string z = {char(0x78),
+                     char(0x01),
+                     char(0x01),
+                     char(len & 0xff),
+                     char(len >> 8),
+                     char(~len & 0xff),
                      char((~len >> 8) & 0xff)};
     z += raw + Be32((b << 16) | a);
     std::string ihdr = Be32(uint32_t(w)) + Be32(uint32_t(h)) + std::string{8, 6, 0, 0, 0};
     return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) + Chunk("IDAT", z) + Chunk("IEND", "");
 }
 
-const std::vector<Color32> kPixels = {{255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 0}, {10, 20, 30, 255},
-                                      {1, 2, 3, 4},     {200, 100, 50, 25}};
+const std::vector<Color32> kPixels = {{255, 0, 0, 255},  {0, 255, 0, 128}, {0, 0, 255, 0},
+                                      {10, 20, 30, 255}, {1, 2, 3, 4},     {200, 100, 50, 25}};
 
 TEST(AssetsTextureTest, DecodesAHandMadePngExactly) {
     TextureData t = Textures::Decode(HandMadePng(3, 2, kPixels), "tiny.png");
@@ -152,11 +155,13 @@ TEST_F(AssetsTest, ResourcesLoadByPathWithUtf8Names) {
 }
 
 TEST(AssetsLayersTest, NamesMapToNumbersAndMasks) {
-    ASSERT_TRUE(Layers::LoadFromText(R"({"layers": ["Default", "UI", "", "Water", "Pointer Blocker"]})", "layers.json"));
+    ASSERT_TRUE(Layers::LoadFromText(R"({"layers": ["Default", "UI", "", "Water", "Pointer Blocker"]})",
+                                     "layers.json"));
     struct Case {
         const char* name;
         int layer;
-    } cases[] = {{"Default", 0}, {"UI", 1}, {"Water", 3}, {"Pointer Blocker", 4}, {"water", -1}, {"", -1}, {"Lava", -1}};
+    } cases[] = {{"Default", 0}, {"UI", 1}, {"Water", 3}, {"Pointer Blocker", 4},
+                 {"water", -1},  {"", -1},  {"Lava", -1}};
     for (const Case& c : cases) {
         EXPECT_EQ(Layers::NameToLayer(c.name), c.layer) << c.name;
         if (c.layer >= 0) {

@@ -114,7 +114,8 @@ protected:
             {"name": "Kitchen", "components": [{"type": "AssetProbe", "target": {"ref": "Hall"}}]},
             {"name": "Hall", "active": false, "components": [{"type": "AssetProbe"}]}]})");
         Write("scenes/Levels/Attic.json", R"({"objects": [{"name": "Attic"}]})");
-        Write("scenes/Broken.json", R"({"objects": [{"name": "X", "components": [{"type": "AssetProbe", "speed": "fast"}]}]})");
+        Write("scenes/Broken.json",
+              R"({"objects": [{"name": "X", "components": [{"type": "AssetProbe", "speed": "fast"}]}]})");
         ASSERT_TRUE(InitAssets());
     }
 };
@@ -153,7 +154,8 @@ TEST_F(SceneLoadingTest, SceneWithErrorsDoesNotLoadAndTheGameStaysWhereItIs) {
     LogCapture log;
     SceneManager::LoadScene("Broken");
     World::Get().RunFrame(1.0 / 60);
-    EXPECT_TRUE(log.ContainsAt(LogLevel::Error, "scenes/Broken.json: /objects/0/components/0/speed: expected a number"));
+    EXPECT_TRUE(log.ContainsAt(LogLevel::Error,
+                               "scenes/Broken.json: /objects/0/components/0/speed: expected a number"));
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Start");
     EXPECT_NE(GameObject::Find("Title"), nullptr);
 }

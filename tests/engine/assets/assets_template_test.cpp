@@ -19,7 +19,8 @@ protected:
             "template": "Props/Bench", "name": "Picnic Bench",
             "overrides": {"children": {"Seat": {"components": {"AssetMarker": {"note": "picnic"}}}}},
             "addChildren": [{"template": "Props/Basket", "name": "Basket"}]})");
-        Write("templates/Props/Basket.json", R"({"name": "Basket", "components": [{"type": "AssetMarker", "note": "apples"}]})");
+        Write("templates/Props/Basket.json",
+              R"({"name": "Basket", "components": [{"type": "AssetMarker", "note": "apples"}]})");
         Write("templates/Loop/A.json", R"({"template": "Loop/B"})");
         Write("templates/Loop/B.json", R"({"name": "B", "children": [{"template": "Loop/A"}]})");
         ASSERT_TRUE(InitAssets());
@@ -89,7 +90,8 @@ TEST_F(TemplateTest, TemplatesNestTemplates) {
 TEST_F(TemplateTest, TemplateCycleIsALoadErrorNotARecursion) {
     Roots roots;
     EXPECT_FALSE(Read(R"({"objects": [{"template": "Loop/A"}]})", roots));
-    EXPECT_TRUE(ErrorsContain("template cycle: templates/Loop/A.json -> templates/Loop/B.json -> templates/Loop/A.json"))
+    EXPECT_TRUE(
+        ErrorsContain("template cycle: templates/Loop/A.json -> templates/Loop/B.json -> templates/Loop/A.json"))
         << Errors();
     EXPECT_TRUE(ErrorsContain("scenes/Test.json: /objects/0/template: template 'Loop/A' did not load")) << Errors();
 }

@@ -59,9 +59,11 @@ TEST(AudioClipTest, WavHeadersGiveChannelsRateAndLength) {
         {"mono 8-bit", WavBytes(1102, 11025, 1, 8), 1, 11025, 1102},
         {"float", Riff(Chunk("fmt ", FmtBody(3, 1, 22050, 32)) + Chunk("data", std::string(4 * 2205, '\0'))), 1, 22050,
          2205},
-        {"extensible 24-bit", Riff(Chunk("fmt ", extensible) + Chunk("data", std::string(6 * 480, '\0'))), 2, 48000, 480},
-        {"odd-sized chunk before the data", Riff(Chunk("fmt ", FmtBody(1, 1, 8000, 16)) + Chunk("LIST", "abc") +
-                                                 Chunk("data", std::string(2 * 400, '\0'))),
+        {"extensible 24-bit", Riff(Chunk("fmt ", extensible) + Chunk("data", std::string(6 * 480, '\0'))), 2, 48000,
+         480},
+        {"odd-sized chunk before the data",
+         Riff(Chunk("fmt ", FmtBody(1, 1, 8000, 16)) + Chunk("LIST", "abc") +
+              Chunk("data", std::string(2 * 400, '\0'))),
          1, 8000, 400},
     };
     for (const WavCase& c : cases) {
@@ -119,7 +121,8 @@ TEST(AudioClipTest, DamagedBytesGiveANullClipAndALogLine) {
     for (const DamageCase& c : cases) {
         LogCapture log;
         EXPECT_EQ(AudioClip::Decode(c.bytes, c.what), nullptr) << c.what;
-        EXPECT_TRUE(log.ContainsAt(LogLevel::Error, c.says)) << c.what << ": saw " << (log.Entries().empty() ? "nothing" : log.Entries()[0].text);
+        EXPECT_TRUE(log.ContainsAt(LogLevel::Error, c.says))
+            << c.what << ": saw " << (log.Entries().empty() ? "nothing" : log.Entries()[0].text);
         EXPECT_TRUE(log.Contains(c.what)) << c.what;
     }
 }
@@ -162,8 +165,8 @@ TEST_F(AudioClipFilesTest, PathsFindResourcesThenAssetFilesWavBeforeOgg) {
     Write("sounds/ui/tap.wav", WavBytes(400));
     Write("sounds/ui/Chime.OGG", OggBytes(22050));
     const PathCase cases[] = {
-        {"Sounds/7月25日(1)", "wav"}, {"Sounds/Both", "wav"},         {"Sounds/OnlyOgg", "ogg"},
-        {"Sounds/Both.ogg", "ogg"},   {"sounds/ui/tap.wav", "wav"},   {"sounds/ui/tap", "wav"},
+        {"Sounds/7月25日(1)", "wav"},   {"Sounds/Both", "wav"},       {"Sounds/OnlyOgg", "ogg"},
+        {"Sounds/Both.ogg", "ogg"},     {"sounds/ui/tap.wav", "wav"}, {"sounds/ui/tap", "wav"},
         {"sounds/ui/Chime.OGG", "ogg"},
     };
     for (const PathCase& c : cases) {
@@ -171,7 +174,8 @@ TEST_F(AudioClipFilesTest, PathsFindResourcesThenAssetFilesWavBeforeOgg) {
         AudioClipPtr clip = AudioClip::Load(c.path);
         ASSERT_NE(clip, nullptr) << c.path;
         EXPECT_EQ(clip->Name(), c.path);
-        EXPECT_EQ(clip->Format(), std::string(c.loads) == "wav" ? AudioFileFormat::Wav : AudioFileFormat::Ogg) << c.path;
+        EXPECT_EQ(clip->Format(), std::string(c.loads) == "wav" ? AudioFileFormat::Wav : AudioFileFormat::Ogg)
+            << c.path;
         EXPECT_DOUBLE_EQ(clip->Length(), std::string(c.loads) == "wav" ? 0.05 : 1.0) << c.path;
         EXPECT_TRUE(log.Entries().empty()) << c.path << ": " << log.Entries()[0].text;
         EXPECT_EQ(AudioClip::Load(c.path), clip) << "cached";
@@ -193,8 +197,8 @@ TEST_F(AudioClipFilesTest, MissingDamagedAndUnsafePathsLogOnceAndGiveNull) {
         EXPECT_EQ(AudioClip::Load(c.path), nullptr) << c.path;
         EXPECT_EQ(AudioClip::Load(c.path), nullptr) << c.path;
         EXPECT_EQ(log.Entries().size(), 1u) << c.path << ": the failure is remembered";
-        EXPECT_TRUE(log.ContainsAt(LogLevel::Error, c.says)) << c.path << ": saw "
-                                                              << (log.Entries().empty() ? "" : log.Entries()[0].text);
+        EXPECT_TRUE(log.ContainsAt(LogLevel::Error, c.says))
+            << c.path << ": saw " << (log.Entries().empty() ? "" : log.Entries()[0].text);
     }
     // A fixed file is read again once the cache is cleared.
     Write("resources/Sounds/Broken.wav", WavBytes(800));
@@ -207,7 +211,7 @@ TEST(AudioClipAssetsTest, GeneratedInterfaceSoundsLoadFromTheBuiltInAssets) {
         const char* path;
         double atLeast, atMost;  // seconds
     } cases[] = {
-        {"Sounds/Button", 0.01, 0.15}, {"Sounds/FDBtn", 0.02, 0.2},       {"Sounds/Win", 0.2, 1.0},
+        {"Sounds/Button", 0.01, 0.15}, {"Sounds/FDBtn", 0.02, 0.2},     {"Sounds/Win", 0.2, 1.0},
         {"Sounds/Lost", 0.2, 1.0},     {"Sounds/7月25日(1)", 0.2, 1.0},
     };
     World::Reset();
@@ -220,7 +224,8 @@ TEST(AudioClipAssetsTest, GeneratedInterfaceSoundsLoadFromTheBuiltInAssets) {
         EXPECT_GE(clip->Length(), c.atLeast) << c.path;
         EXPECT_LE(clip->Length(), c.atMost) << c.path;
         EXPECT_LT(clip->Bytes().size(), 16u * 1024) << c.path << " should stay small";
-        EXPECT_EQ(clip->Bytes().size(), 44 + 2 * size_t(clip->Frames())) << c.path << ": 16-bit samples after the header";
+        EXPECT_EQ(clip->Bytes().size(), 44 + 2 * size_t(clip->Frames()))
+            << c.path << ": 16-bit samples after the header";
     }
 }
 

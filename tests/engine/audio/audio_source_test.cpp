@@ -173,8 +173,8 @@ struct VolumeCase {
 
 TEST_F(AudioSourceTest, MasterVolumeScalesEverySound) {
     const VolumeCase cases[] = {
-        {1.0f, 1.0f, 1.0f, false, 1.0f},  {0.5f, 0.8f, 1.0f, false, 0.4f}, {0.5f, 0.8f, 0.5f, false, 0.2f},
-        {2.0f, 0.5f, 1.0f, false, 0.5f},  // master clamps to 1
+        {1.0f, 1.0f, 1.0f, false, 1.0f},  {0.5f, 0.8f, 1.0f, false, 0.4f},
+        {0.5f, 0.8f, 0.5f, false, 0.2f},  {2.0f, 0.5f, 1.0f, false, 0.5f},  // master clamps to 1
         {-1.0f, 1.0f, 1.0f, false, 0.0f}, {1.0f, 1.0f, 1.0f, true, 0.0f},
         {1.0f, 0.5f, 3.0f, false, 1.0f},  // a loud one-shot stops at full volume
         {NAN, 0.5f, 1.0f, false, 0.5f},   // not a number: the default, 1
@@ -303,7 +303,8 @@ TEST_F(AudioSourceTest, DestroyingAndWorldResetStopSounds) {
 
 TEST_F(AudioSourceTest, SceneUnloadStopsItsSourcesAndPersistentOnesPlayOn) {
     SceneManager::SetBuildList({"Park", "Beach"});
-    SceneManager::SetBuilder([](const std::string& name, std::vector<std::unique_ptr<GameObject>>& roots, std::string&) {
+    SceneManager::SetBuilder([](const std::string& name, std::vector<std::unique_ptr<GameObject>>& roots,
+                                std::string&) {
         auto g = GameObject::NewDetached(name + "Ambience");
         auto* s = g->AddComponent<AudioSource>();
         s->SetClip(kLong);

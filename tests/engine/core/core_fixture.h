@@ -42,8 +42,14 @@ public:
     void LateUpdate() override { Note(label + ".LateUpdate"); }
     void OnDisable() override { Note(label + ".OnDisable"); }
     void OnDestroy() override { Note(label + ".OnDestroy"); }
-    void Ping() { Note(label + ".Ping"); ++count; }
-    void Add(int n) { Note(label + ".Add" + std::to_string(n)); count += n; }
+    void Ping() {
+        Note(label + ".Ping");
+        ++count;
+    }
+    void Add(int n) {
+        Note(label + ".Add" + std::to_string(n));
+        count += n;
+    }
     static void Shout(std::string s) { Note("Recorder.Shout " + s); }
 };
 

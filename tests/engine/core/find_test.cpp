@@ -28,7 +28,7 @@ TEST_F(Finding, FindByNameSeesActiveObjectsOnlyChildSearchSeesAll) {
         const char* name;
         bool global, child;
     };
-    const Case cases[] = {{"root", true, true}, {"a", true, true},    {"a1", false, true},
+    const Case cases[] = {{"root", true, true},  {"a", true, true},      {"a1", false, true},
                           {"deep", false, true}, {"other", true, false}, {"nope", false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,7 +121,7 @@ TEST_F(Finding, InstantiateCopiesTheTreeAndRemapsInnerReferences) {
     GameObject* innerRaw = inner.get();
     tmpl->AdoptChild(std::move(inner));
     auto* rec = AddRecorder(*tmpl, "t");
-    rec->other = innerRaw;           // inside the copied tree: remapped
+    rec->other = innerRaw;            // inside the copied tree: remapped
     rec->others = {innerRaw, other};  // outside: kept
     innerRaw->SetTag("Inner");
     innerRaw->SetActive(false);

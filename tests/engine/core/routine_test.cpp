@@ -79,7 +79,12 @@ TEST_F(Routines, LifetimesOfRoutinesAndDelayedCalls) {
     const Case cases[] = {
         {"disabled", [](GameObject*, Waiter* x) { x->SetEnabled(false); }, true, true},
         {"deactivated", [](GameObject* o, Waiter*) { o->SetActive(false); }, false, true},
-        {"reactivated", [](GameObject* o, Waiter*) { o->SetActive(false); o->SetActive(true); }, false, true},
+        {"reactivated",
+         [](GameObject* o, Waiter*) {
+             o->SetActive(false);
+             o->SetActive(true);
+         },
+         false, true},
         {"destroyed", [](GameObject*, Waiter* x) { tw::Destroy(x); }, false, false},
     };
     for (const Case& c : cases) {

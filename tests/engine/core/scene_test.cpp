@@ -52,8 +52,8 @@ TEST_F(Scenes, ImmediateLoadIsDeferredToTheEndOfTheFrame) {
     Frames(1);
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Game");
     EXPECT_EQ(World::Get().ActiveScene().BuildIndex(), 1);
-    EXPECT_EQ(Trace(), (Strings{"Menu.Start", "Menu.Update", "Menu.LateUpdate", "Menu.OnDisable", "Menu.OnDestroy", "Game.Awake",
-                                "Game.OnEnable"}));
+    EXPECT_EQ(Trace(), (Strings{"Menu.Start", "Menu.Update", "Menu.LateUpdate", "Menu.OnDisable", "Menu.OnDestroy",
+                                "Game.Awake", "Game.OnEnable"}));
 }
 
 TEST_F(Scenes, LoadByBuildIndexAndUnknownScenesStayPut) {
@@ -140,8 +140,8 @@ TEST_F(Scenes, SceneLoadedHookRunsAfterAwakeBeforeStart) {
     Load("Menu");
     Frames(1);
     SceneManager::RemoveSceneLoadedHook(id);
-    EXPECT_EQ(Trace(), (Strings{"Menu.Awake", "Menu.OnEnable", "loaded Menu", "Menu.Start", "Menu.Update",
-                                "Menu.LateUpdate"}));
+    EXPECT_EQ(Trace(),
+              (Strings{"Menu.Awake", "Menu.OnEnable", "loaded Menu", "Menu.Start", "Menu.Update", "Menu.LateUpdate"}));
 }
 
 }  // namespace

@@ -87,10 +87,12 @@ TEST_F(Axes, ScreenSizeParsesWxHAndRefusesNonsense) {
         int w, h;
     };
     const Case cases[] = {
-        {"1280x720", true, 1280, 720}, {"640X480", true, 640, 480}, {"1x1", true, 1, 1},
-        {"", false, 0, 0},             {"1280", false, 0, 0},       {"x720", false, 0, 0},
-        {"1280x", false, 0, 0},        {"0x720", false, 0, 0},      {"-5x720", false, 0, 0},
-        {"12a0x720", false, 0, 0},     {"1280x720x3", false, 0, 0}, {"99999x720", false, 0, 0},
+        {"1280x720", true, 1280, 720}, {"640X480", true, 640, 480},
+        {"1x1", true, 1, 1},           {"", false, 0, 0},
+        {"1280", false, 0, 0},         {"x720", false, 0, 0},
+        {"1280x", false, 0, 0},        {"0x720", false, 0, 0},
+        {"-5x720", false, 0, 0},       {"12a0x720", false, 0, 0},
+        {"1280x720x3", false, 0, 0},   {"99999x720", false, 0, 0},
         {" 1280x720", false, 0, 0},
     };
     for (const auto& c : cases) {

@@ -50,9 +50,13 @@ protected:
         return r;
     }
     void ListenCpp() {
-        OnScreenButton::OnDown().Subscribe(nullptr, [this](const ButtonEvent& e) { trace_.push_back("down " + e.buttonName); });
-        OnScreenButton::OnPress().Subscribe(nullptr, [this](const ButtonEvent& e) { trace_.push_back("press " + e.buttonName); });
-        OnScreenButton::OnUp().Subscribe(nullptr, [this](const ButtonEvent& e) { trace_.push_back("up " + e.buttonName); });
+        OnScreenButton::OnDown().Subscribe(nullptr,
+                                           [this](const ButtonEvent& e) { trace_.push_back("down " + e.buttonName); });
+        OnScreenButton::OnPress().Subscribe(nullptr, [this](const ButtonEvent& e) {
+            trace_.push_back("press " + e.buttonName);
+        });
+        OnScreenButton::OnUp().Subscribe(nullptr,
+                                         [this](const ButtonEvent& e) { trace_.push_back("up " + e.buttonName); });
     }
     static PointerEvent Pointer(int id = 0) {
         PointerEvent e;
@@ -87,7 +91,13 @@ TEST_F(Button, ScriptedPressReleaseAndTap) {
         {"press holds", [](OnScreenButton& b) { b.Press(); }, {"rx.JumpDown", "rx.JumpHeld", "rx.JumpHeld"}},
         {"tap gives one press", [](OnScreenButton& b) { b.Tap(); }, {"rx.JumpDown", "rx.JumpHeld", "rx.JumpUp"}},
         {"release without press is quiet", [](OnScreenButton& b) { b.Release(); }, {}},
-        {"press twice is one down", [](OnScreenButton& b) { b.Press(); b.Press(); b.Release(); }, {"rx.JumpDown", "rx.JumpUp"}},
+        {"press twice is one down",
+         [](OnScreenButton& b) {
+             b.Press();
+             b.Press();
+             b.Release();
+         },
+         {"rx.JumpDown", "rx.JumpUp"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -37,7 +37,7 @@ class InputProbe : public Behaviour {
 public:
     std::vector<std::vector<bool>> fixedKeyDown;  // one list per frame, one entry per fixed step
     std::vector<bool> updateKeyDown;
-    std::vector<bool> fixedMouseDown;             // flattened over all steps
+    std::vector<bool> fixedMouseDown;  // flattened over all steps
     void FixedUpdate() override;
     void Update() override;
 

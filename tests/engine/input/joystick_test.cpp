@@ -127,8 +127,13 @@ TEST_F(Joystick, PointerDragGivesAxisWithDeadZone) {
         glm::vec2 axis;
     };
     const Case cases[] = {
-        {{0, 0}, {0, 0}},    {{10, 10}, {0, 0}},       {{20, 0}, {0, 0}},      {{25, 0}, {0.25f, 0}},
-        {{0, -60}, {0, -0.6f}}, {{300, 0}, {1, 0}},    {{-300, 400}, {-0.6f, 0.8f}},
+        {{0, 0}, {0, 0}},
+        {{10, 10}, {0, 0}},
+        {{20, 0}, {0, 0}},
+        {{25, 0}, {0.25f, 0}},
+        {{0, -60}, {0, -0.6f}},
+        {{300, 0}, {1, 0}},
+        {{-300, 400}, {-0.6f, 0.8f}},
     };
     stick_->SetDeadZone(0.2f);
     for (const auto& c : cases) {
@@ -221,8 +226,8 @@ TEST_F(Joystick, SwitchingOffEndsTheMoveAndSilencesIt) {
         c.set(*stick_, false);
         Frames(3, 0.1);
         EXPECT_NEAR(Yaw(), 9.0f, 1e-3f) << "only the frame before the switch turned";
-        EXPECT_EQ(events_, (std::vector<std::string>{"start stick 1.00,0.00", "move stick 1.00,0.00",
-                                                     "end stick 0.00,0.00"}));
+        EXPECT_EQ(events_,
+                  (std::vector<std::string>{"start stick 1.00,0.00", "move stick 1.00,0.00", "end stick 0.00,0.00"}));
         EXPECT_EQ(stick_->Axis(), glm::vec2(0.0f));
         c.set(*stick_, true);
         Frames(2, 0.1);

@@ -19,7 +19,10 @@ struct KeyTimeline {
 TEST_F(Keys, HeldDownAndUpFollowTheFramesTheEventsLandIn) {
     const KeyTimeline cases[] = {
         {"press, hold, release",
-         {{{true}, true, true, false}, {{}, true, false, false}, {{false}, false, false, true}, {{}, false, false, false}}},
+         {{{true}, true, true, false},
+          {{}, true, false, false},
+          {{false}, false, false, true},
+          {{}, false, false, false}}},
         {"press and release within one frame", {{{true, false}, false, true, true}, {{}, false, false, false}}},
         {"repeat down while held is ignored", {{{true}, true, true, false}, {{true}, true, false, false}}},
         {"up without a down is ignored", {{{false}, false, false, false}}},
@@ -55,9 +58,9 @@ TEST_F(Keys, OtherKeysAreUntouched) {
 
 TEST_F(Keys, NamesMapToKeysCaseInsensitively) {
     const std::pair<const char*, Key> cases[] = {
-        {"Space", Key::Space},   {"space", Key::Space},   {"A", Key::A},         {"z", Key::Z},
+        {"Space", Key::Space},   {"space", Key::Space},   {"A", Key::A},           {"z", Key::Z},
         {"Alpha0", Key::Alpha0}, {"alpha9", Key::Alpha9}, {"Return", Key::Return}, {"Enter", Key::Return},
-        {"Esc", Key::Escape},    {"Escape", Key::Escape}, {"Left", Key::Left},   {"DOWN", Key::Down},
+        {"Esc", Key::Escape},    {"Escape", Key::Escape}, {"Left", Key::Left},     {"DOWN", Key::Down},
         {"F12", Key::F12},       {"", Key::None},         {"Spacebar", Key::None}, {"AA", Key::None},
         {"None", Key::None},     {"Alpha10", Key::None},
     };
@@ -113,12 +116,15 @@ struct LatchCase {
 
 TEST_F(Keys, FixedStepsSeeAPressOnceInTheFirstStepAfterIt) {
     const LatchCase cases[] = {
-        {"no step in the press frame: carried to the next frame's step", {0.01, 0.02, 0.02},
-         {{}, {true}, {false}}, {true, false, false}},
+        {"no step in the press frame: carried to the next frame's step",
+         {0.01, 0.02, 0.02},
+         {{}, {true}, {false}},
+         {true, false, false}},
         {"one step in the press frame", {0.02, 0.02}, {{true}, {false}}, {true, false}},
-        {"two steps in the press frame: only the first", {0.04, 0.04}, {{true, false}, {false, false}},
-         {true, false}},
-        {"carried across two empty frames", {0.005, 0.005, 0.01, 0.02}, {{}, {}, {true}, {false}},
+        {"two steps in the press frame: only the first", {0.04, 0.04}, {{true, false}, {false, false}}, {true, false}},
+        {"carried across two empty frames",
+         {0.005, 0.005, 0.01, 0.02},
+         {{}, {}, {true}, {false}},
          {true, false, false, false}},
     };
     for (const auto& c : cases) {

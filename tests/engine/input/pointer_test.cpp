@@ -141,10 +141,10 @@ TEST_F(Pointer, TouchBeganAndEndedInOneFrameShowsBothPhases) {
 }
 
 TEST_F(Pointer, StrayAndBadTouchEventsAreSafe) {
-    Input::TouchEvent(9, TouchPhase::Moved, {1, 1});     // never began
-    Input::TouchEvent(9, TouchPhase::Ended, {1, 1});     // nothing to end
+    Input::TouchEvent(9, TouchPhase::Moved, {1, 1});  // never began
+    Input::TouchEvent(9, TouchPhase::Ended, {1, 1});  // nothing to end
     Input::TouchEvent(5, TouchPhase::Began, {5, 5});
-    Input::TouchEvent(5, TouchPhase::Began, {8, 5});     // began twice: read as a move
+    Input::TouchEvent(5, TouchPhase::Began, {8, 5});  // began twice: read as a move
     Frame();
     ASSERT_EQ(Input::TouchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).position, glm::vec2(8, 5));

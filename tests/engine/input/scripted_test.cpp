@@ -1,8 +1,8 @@
 // Scripted input: every action lands in the next frame's Input phase through the
 // same queue and control calls as real input, and spreads over frames as asked.
+#include "engine/input/scripted.h"
 #include "engine/input/button.h"
 #include "engine/input/joystick.h"
-#include "engine/input/scripted.h"
 #include "input_fixture.h"
 
 namespace tw::test {
@@ -58,7 +58,7 @@ TEST_F(Scripted, DragMovesAlongTheLineOverTheGivenTime) {
     };
     // 0.1 s at 0.025 s per frame: down, four moves, up with the last one.
     const Step expected[] = {
-        {{100, 100}, true, true, false}, {{125, 110}, true, false, false}, {{150, 120}, true, false, false},
+        {{100, 100}, true, true, false},  {{125, 110}, true, false, false}, {{150, 120}, true, false, false},
         {{175, 130}, true, false, false}, {{200, 140}, false, false, true},
     };
     ScriptedInput::Drag({100, 100}, {200, 140}, 0.1f);

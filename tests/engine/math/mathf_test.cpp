@@ -14,11 +14,9 @@ struct LerpCase {
 // Lerp = a + (b - a)u and SmoothStep = a + (b - a)(3u^2 - 2u^3), u = clamp(t, 0, 1).
 TEST(Mathf, LerpAndSmoothStepClampT) {
     const LerpCase cases[] = {
-        {0.0f, 10.0f, 0.0f, 0.0f, 0.0f},     {0.0f, 10.0f, 1.0f, 10.0f, 10.0f},
-        {0.0f, 10.0f, 0.5f, 5.0f, 5.0f},     {0.0f, 10.0f, 0.25f, 2.5f, 1.5625f},
-        {0.0f, 10.0f, 0.75f, 7.5f, 8.4375f}, {0.0f, 10.0f, -3.0f, 0.0f, 0.0f},
-        {0.0f, 10.0f, 7.0f, 10.0f, 10.0f},   {4.0f, -4.0f, 0.25f, 2.0f, 2.75f},
-        {2.0f, 2.0f, 0.3f, 2.0f, 2.0f},
+        {0.0f, 10.0f, 0.0f, 0.0f, 0.0f},     {0.0f, 10.0f, 1.0f, 10.0f, 10.0f},   {0.0f, 10.0f, 0.5f, 5.0f, 5.0f},
+        {0.0f, 10.0f, 0.25f, 2.5f, 1.5625f}, {0.0f, 10.0f, 0.75f, 7.5f, 8.4375f}, {0.0f, 10.0f, -3.0f, 0.0f, 0.0f},
+        {0.0f, 10.0f, 7.0f, 10.0f, 10.0f},   {4.0f, -4.0f, 0.25f, 2.0f, 2.75f},   {2.0f, 2.0f, 0.3f, 2.0f, 2.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "a " << c.a << " b " << c.b << " t " << c.t);
@@ -62,9 +60,8 @@ TEST(Mathf, RepeatAndPingPong) {
         float t, length, repeat, pingPong;
     };
     const Case cases[] = {
-        {0.0f, 3.0f, 0.0f, 0.0f}, {1.0f, 3.0f, 1.0f, 1.0f},  {4.0f, 3.0f, 1.0f, 2.0f},
-        {5.0f, 3.0f, 2.0f, 1.0f}, {-1.0f, 3.0f, 2.0f, 1.0f}, {6.0f, 3.0f, 0.0f, 0.0f},
-        {7.5f, 3.0f, 1.5f, 1.5f}, {2.0f, 0.0f, 0.0f, 0.0f},
+        {0.0f, 3.0f, 0.0f, 0.0f},  {1.0f, 3.0f, 1.0f, 1.0f}, {4.0f, 3.0f, 1.0f, 2.0f}, {5.0f, 3.0f, 2.0f, 1.0f},
+        {-1.0f, 3.0f, 2.0f, 1.0f}, {6.0f, 3.0f, 0.0f, 0.0f}, {7.5f, 3.0f, 1.5f, 1.5f}, {2.0f, 0.0f, 0.0f, 0.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "t " << c.t << " length " << c.length);
@@ -78,9 +75,9 @@ TEST(Mathf, DeltaAngleIsShortestSignedTurnInMinus180To180) {
         float a, b, delta;
     };
     const Case cases[] = {
-        {0.0f, 90.0f, 90.0f},    {90.0f, 0.0f, -90.0f},   {350.0f, 10.0f, 20.0f},  {10.0f, 350.0f, -20.0f},
-        {0.0f, 180.0f, 180.0f},  {180.0f, 0.0f, 180.0f},  {0.0f, -180.0f, 180.0f}, {0.0f, 540.0f, 180.0f},
-        {720.0f, 30.0f, 30.0f},  {-45.0f, 45.0f, 90.0f},  {0.0f, 181.0f, -179.0f}, {0.0f, 0.0f, 0.0f},
+        {0.0f, 90.0f, 90.0f},      {90.0f, 0.0f, -90.0f},  {350.0f, 10.0f, 20.0f},  {10.0f, 350.0f, -20.0f},
+        {0.0f, 180.0f, 180.0f},    {180.0f, 0.0f, 180.0f}, {0.0f, -180.0f, 180.0f}, {0.0f, 540.0f, 180.0f},
+        {720.0f, 30.0f, 30.0f},    {-45.0f, 45.0f, 90.0f}, {0.0f, 181.0f, -179.0f}, {0.0f, 0.0f, 0.0f},
         {1080.0f, -1080.0f, 0.0f},
     };
     for (const auto& c : cases) {
@@ -132,9 +129,20 @@ struct RoundCase {
 
 TEST(Mathf, FloorCeilRoundToInt) {
     const RoundCase cases[] = {
-        {0.0f, 0, 0, 0},    {0.4f, 0, 1, 0},    {0.5f, 0, 1, 0},     {0.6f, 0, 1, 1},      {1.5f, 1, 2, 2},
-        {2.5f, 2, 3, 2},    {3.5f, 3, 4, 4},    {-0.5f, -1, 0, 0},   {-1.5f, -2, -1, -2},  {-2.5f, -3, -2, -2},
-        {-2.7f, -3, -2, -3}, {7.0f, 7, 7, 7},   {-7.0f, -7, -7, -7}, {1e10f, INT_MAX, INT_MAX, INT_MAX},
+        {0.0f, 0, 0, 0},
+        {0.4f, 0, 1, 0},
+        {0.5f, 0, 1, 0},
+        {0.6f, 0, 1, 1},
+        {1.5f, 1, 2, 2},
+        {2.5f, 2, 3, 2},
+        {3.5f, 3, 4, 4},
+        {-0.5f, -1, 0, 0},
+        {-1.5f, -2, -1, -2},
+        {-2.5f, -3, -2, -2},
+        {-2.7f, -3, -2, -3},
+        {7.0f, 7, 7, 7},
+        {-7.0f, -7, -7, -7},
+        {1e10f, INT_MAX, INT_MAX, INT_MAX},
         {-1e10f, INT_MIN, INT_MIN, INT_MIN},
     };
     for (const auto& c : cases) {
@@ -179,11 +187,17 @@ TEST(Mathf, TheSameProductInDoubleTruncatesLower) {
 }
 
 template <class T>
-concept FloorAccepts = requires(T v) { Mathf::FloorToInt(v); };
+concept FloorAccepts = requires(T v) {
+    Mathf::FloorToInt(v);
+};
 template <class T>
-concept RoundAccepts = requires(T v) { Mathf::RoundToInt(v); };
+concept RoundAccepts = requires(T v) {
+    Mathf::RoundToInt(v);
+};
 template <class T>
-concept CeilAccepts = requires(T v) { Mathf::CeilToInt(v); };
+concept CeilAccepts = requires(T v) {
+    Mathf::CeilToInt(v);
+};
 
 TEST(Mathf, RoundingHelpersRefuseDoubles) {
     static_assert(FloorAccepts<float> && RoundAccepts<float> && CeilAccepts<float>);

@@ -15,10 +15,10 @@ struct AxisCase {
 // roll 90 turns right up.
 TEST(Rot, EulerAxisCases) {
     const AxisCase cases[] = {
-        {{0, 90, 0}, Vec::Forward(), Vec::Right()},  {{90, 0, 0}, Vec::Forward(), Vec::Down()},
-        {{0, 0, 90}, Vec::Right(), Vec::Up()},       {{0, -90, 0}, Vec::Forward(), Vec::Left()},
-        {{0, 180, 0}, Vec::Forward(), Vec::Back()},  {{-90, 0, 0}, Vec::Forward(), Vec::Up()},
-        {{0, 0, 90}, Vec::Up(), Vec::Left()},        {{0, 90, 0}, Vec::Right(), Vec::Back()},
+        {{0, 90, 0}, Vec::Forward(), Vec::Right()}, {{90, 0, 0}, Vec::Forward(), Vec::Down()},
+        {{0, 0, 90}, Vec::Right(), Vec::Up()},      {{0, -90, 0}, Vec::Forward(), Vec::Left()},
+        {{0, 180, 0}, Vec::Forward(), Vec::Back()}, {{-90, 0, 0}, Vec::Forward(), Vec::Up()},
+        {{0, 0, 90}, Vec::Up(), Vec::Left()},       {{0, 90, 0}, Vec::Right(), Vec::Back()},
         {{0, 0, 0}, Vec3(1, 2, 3), Vec3(1, 2, 3)},
     };
     for (const auto& c : cases) {
@@ -31,11 +31,12 @@ TEST(Rot, EulerAxisCases) {
 // different answer under another order (noted beside it).
 TEST(Rot, EulerOrderIsZThenXThenY) {
     const AxisCase cases[] = {
-        {{90, 90, 0}, Vec::Forward(), Vec::Down()},  // yaw first would give Right
-        {{0, 90, 90}, Vec::Right(), Vec::Up()},      // roll last would give Back
-        {{90, 0, 90}, Vec::Right(), Vec::Forward()}, // roll last would give Up
-        {{30, 60, 45}, Vec::Forward(), Rot::AngleAxis(60, Vec::Up()) * (Rot::AngleAxis(30, Vec::Right()) *
-                                                                          Vec::Forward())},
+        {{90, 90, 0}, Vec::Forward(), Vec::Down()},   // yaw first would give Right
+        {{0, 90, 90}, Vec::Right(), Vec::Up()},       // roll last would give Back
+        {{90, 0, 90}, Vec::Right(), Vec::Forward()},  // roll last would give Up
+        {{30, 60, 45},
+         Vec::Forward(),
+         Rot::AngleAxis(60, Vec::Up()) * (Rot::AngleAxis(30, Vec::Right()) * Vec::Forward())},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(VecNear(Rot::Euler(c.euler) * c.input, c.expected))
@@ -69,7 +70,7 @@ TEST(Rot, EulerReadsBackNormalisedTo0To360) {
         {{89, 45, 10}, {89, 45, 10}},
         {{271, 123, 250}, {271, 123, 250}},
         {{0, 720, 0}, {0, 0, 0}},
-        {{100, 0, 0}, {80, 180, 180}},   // pitch past 90 reads back as the equivalent triple
+        {{100, 0, 0}, {80, 180, 180}},  // pitch past 90 reads back as the equivalent triple
         {{180, 0, 0}, {0, 180, 180}},
     };
     for (const auto& c : cases) {
@@ -142,11 +143,11 @@ struct LookCase {
 
 TEST(Rot, LookRotationPointsForwardWithUpAsCloseAsPossible) {
     const LookCase cases[] = {
-        {Vec::Forward(), Vec::Up(), {0, 0, 0}},      {Vec::Right(), Vec::Up(), {0, 90, 0}},
-        {Vec::Back(), Vec::Up(), {0, 180, 0}},       {Vec::Left(), Vec::Up(), {0, 270, 0}},
-        {Vec3(1, 0, 1), Vec::Up(), {0, 45, 0}},      {Vec3(0, -1, 1), Vec::Up(), {45, 0, 0}},
-        {Vec3(0, 3, 3), Vec::Up(), {315, 0, 0}},     {Vec::Forward(), Vec::Right(), {0, 0, 270}},
-        {Vec3(4, 0, 0), Vec3(0, 9, 0), {0, 90, 0}},  {Vec::Forward(), Vec3(0, 1, 1), {0, 0, 0}},
+        {Vec::Forward(), Vec::Up(), {0, 0, 0}},     {Vec::Right(), Vec::Up(), {0, 90, 0}},
+        {Vec::Back(), Vec::Up(), {0, 180, 0}},      {Vec::Left(), Vec::Up(), {0, 270, 0}},
+        {Vec3(1, 0, 1), Vec::Up(), {0, 45, 0}},     {Vec3(0, -1, 1), Vec::Up(), {45, 0, 0}},
+        {Vec3(0, 3, 3), Vec::Up(), {315, 0, 0}},    {Vec::Forward(), Vec::Right(), {0, 0, 270}},
+        {Vec3(4, 0, 0), Vec3(0, 9, 0), {0, 90, 0}}, {Vec::Forward(), Vec3(0, 1, 1), {0, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "forward " << testing::PrintToString(c.forward) << " up "
@@ -174,7 +175,7 @@ TEST(Rot, FromToRotation) {
         Vec3 from, to;
     };
     const Case cases[] = {
-        {Vec::Forward(), Vec::Right()}, {Vec::Forward(), Vec::Back()}, {Vec::Up(), Vec::Down()},
+        {Vec::Forward(), Vec::Right()},     {Vec::Forward(), Vec::Back()},     {Vec::Up(), Vec::Down()},
         {Vec3(1, 2, 3), Vec3(-3, 0.5f, 2)}, {Vec3(1, 1, 1), Vec3(-1, -1, -1)}, {Vec::Right(), Vec::Right() * 3.0f},
     };
     for (const auto& c : cases) {

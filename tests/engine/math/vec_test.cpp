@@ -57,9 +57,9 @@ TEST(Vec, AngleInDegrees) {
         float degrees;
     };
     const Case cases[] = {
-        {Vec::Forward(), Vec::Right(), 90.0f},     {Vec::Forward(), Vec::Back(), 180.0f},
+        {Vec::Forward(), Vec::Right(), 90.0f},         {Vec::Forward(), Vec::Back(), 180.0f},
         {Vec::Forward(), Vec::Forward() * 5.0f, 0.0f}, {Vec3(1, 0, 1), Vec::Forward(), 45.0f},
-        {Vec::Zero(), Vec::Forward(), 0.0f},        {Vec3(1, 1e-4f, 0), Vec::Right(), 1e-4f * Mathf::Rad2Deg},
+        {Vec::Zero(), Vec::Forward(), 0.0f},           {Vec3(1, 1e-4f, 0), Vec::Right(), 1e-4f * Mathf::Rad2Deg},
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(Vec::Angle(c.a, c.b), c.degrees, 1e-4f)

@@ -42,13 +42,15 @@ TEST_F(NavAgentTest, WalksAroundTheWallAndStopsWithinStoppingDistance) {
         EXPECT_TRUE(a->PathPending());
         float widest = 0.0f;
         float closestToWall = 1e9f;
-        const int frames = RunUntil([&] { return Arrived(a); }, 500, [&] {
-            const glm::vec3 p = Pos(a);
-            widest = std::max(widest, std::abs(p.z));
-            // Distance from the wall's footprint (x -0.5..0.5, z -4..4).
-            const float dx = std::max(0.0f, std::abs(p.x) - 0.5f), dz = std::max(0.0f, std::abs(p.z) - 4.0f);
-            closestToWall = std::min(closestToWall, std::hypot(dx, dz));
-        });
+        const int frames = RunUntil([&] { return Arrived(a); }, 500,
+                                    [&] {
+                                        const glm::vec3 p = Pos(a);
+                                        widest = std::max(widest, std::abs(p.z));
+                                        // Distance from the wall's footprint (x -0.5..0.5, z -4..4).
+                                        const float dx = std::max(0.0f, std::abs(p.x) - 0.5f),
+                                                    dz = std::max(0.0f, std::abs(p.z) - 4.0f);
+                                        closestToWall = std::min(closestToWall, std::hypot(dx, dz));
+                                    });
         ASSERT_GT(frames, 0) << "arrived";
         Frames(50);  // an agent without braking overruns a little, then rests
         EXPECT_GT(widest, 4.0f) << "the path bends round the wall's end";
@@ -284,8 +286,8 @@ TEST_F(NavAgentTest, BadSettingsAreLoggedOnceAndDefaultsUsed) {
     Frames(1);
     ASSERT_TRUE(a->SetDestination({8, 0, 0}));
     ASSERT_GT(RunUntil([&] { return Arrived(a); }, 400), 0) << "walks at the default speed";
-    EXPECT_EQ(log_.Count("NavMeshAgent on 'Walker': settings out of range: speed -2 (using 3.5), radius nan (using 0.5)"),
-              1);
+    EXPECT_EQ(
+        log_.Count("NavMeshAgent on 'Walker': settings out of range: speed -2 (using 3.5), radius nan (using 0.5)"), 1);
 }
 
 TEST_F(NavAgentTest, CrowdGrowsPastItsFirstSizeAndSurvivesARebake) {

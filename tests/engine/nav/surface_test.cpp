@@ -81,7 +81,10 @@ TEST_F(NavSurfaceTest, BakesTheGeometryOfStaticObjectsAndItsOwnSubtree) {
         {"moving box below the surface",
          [&](NavMeshSurface& s) { floorBox(false)->GetTransform().SetParent(&s.GetTransform()); }, true},
         {"on the surface's own object",
-         [&](NavMeshSurface& s) { s.GetGameObject().AddComponent<NavMeshBox>()->SetSize({20, 0, 20}); }, true},
+         [&](NavMeshSurface& s) {
+             s.GetGameObject().AddComponent<NavMeshBox>()->SetSize({20, 0, 20});
+         },
+         true},
         {"static collider",
          [&](NavMeshSurface&) {
              GameObject* g = GameObject::Create("Ground");
@@ -202,7 +205,8 @@ TEST_F(NavSurfaceTest, BadSettingsAreLoggedAndDefaultsUsed) {
     s->SetAgentHeight(NAN);
     Frames(1);
     EXPECT_TRUE(s->IsBaked());
-    EXPECT_TRUE(log_.Contains("NavMeshSurface on 'Surface': settings out of range: agentHeight nan (using 2), maxSlope "
+    EXPECT_TRUE(log_
+                    .Contains("NavMeshSurface on 'Surface': settings out of range: agentHeight nan (using 2), maxSlope "
                               "120 (using 45), cellSize -1 (using 0.15)"));
 }
 
@@ -236,7 +240,8 @@ TEST_F(NavSurfaceTest, AgentsStopWhileTheirSurfaceIsOffAndGoOnAfter) {
 
 TEST_F(NavSurfaceTest, SceneUnloadDropsItsSurfaces) {
     SceneManager::SetExtraSceneCheck([](const std::string& n) { return n == "Yard" || n == "Empty"; });
-    SceneManager::SetBuilder([](const std::string& name, std::vector<std::unique_ptr<GameObject>>& roots, std::string&) {
+    SceneManager::SetBuilder([](const std::string& name, std::vector<std::unique_ptr<GameObject>>& roots,
+                                std::string&) {
         if (name == "Yard") {
             auto floor = GameObject::NewDetached("Floor");
             floor->SetStatic(true);
@@ -276,8 +281,8 @@ TEST_F(NavSurfaceTest, EverySettingReadsFromASceneFile) {
     auto* surface = GameObject::Find("Surface")->GetComponent<NavMeshSurface>();
     EXPECT_EQ(surface->AgentRadius(), 0.4f);
     EXPECT_EQ(surface->AgentHeight(), 1.2f);
-    const Json expectSurface = {{"maxSlope", 30}, {"stepHeight", 0.2}, {"cellSize", 0.2}, {"cellHeight", 0.05},
-                                {"layerMask", -1}, {"bakedData", ""}, {"baked", true}};
+    const Json expectSurface = {{"maxSlope", 30},  {"stepHeight", 0.2}, {"cellSize", 0.2}, {"cellHeight", 0.05},
+                                {"layerMask", -1}, {"bakedData", ""},   {"baked", true}};
     ExpectFields(*surface, expectSurface);
 
     auto* dog = GameObject::Find("Dog")->GetComponent<NavMeshAgent>();

@@ -168,7 +168,8 @@ TEST_F(PhysicsBodies, CrateOnAStillKinematicPlatformSleepsAndWakesWhenItMoves) {
         const char* name;
         bool byMovePosition;
     };
-    for (const Case& c : {Case{"platform moved by its transform", false}, Case{"platform moved by MovePosition", true}}) {
+    for (const Case& c :
+         {Case{"platform moved by its transform", false}, Case{"platform moved by MovePosition", true}}) {
         World::Reset();
         GameObject* platform = Box("Platform", {0, 0, 0}, {6, 0.5f, 6});
         Rigidbody* kin = Body(platform, true);

@@ -140,7 +140,8 @@ TEST_F(PhysicsControllers, MeshCollidersFromCodeAndFromTheMeshSource) {
     GameObject* rock = Make("Rock", {0, 2, 0});
     auto* hull = rock->AddComponent<MeshCollider>();
     hull->SetConvex(true);
-    hull->SetTriangles({{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0, 0, 0.5f}, {0, 0.8f, 0}}, {0, 1, 2, 0, 1, 3, 1, 2, 3, 2, 0, 3});
+    hull->SetTriangles({{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0, 0, 0.5f}, {0, 0.8f, 0}},
+                       {0, 1, 2, 0, 1, 3, 1, 2, 3, 2, 0, 3});
     Body(rock);
     Step(100);
     EXPECT_NEAR(rock->GetTransform().Position().y, 0.0f, 0.1f) << "the hull rests on the mesh";

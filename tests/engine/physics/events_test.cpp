@@ -338,9 +338,17 @@ TEST_F(PhysicsEvents, WhatMovesNextToStillThingsIsTestedAgain) {
     };
     const Case cases[] = {
         {"arm of a still kinematic body reaches in",
-         [](GameObject*, GameObject* arm) { arm->GetTransform().SetLocalPosition({-1.8f, 0, 0}); }},
-        {"volume grows to the arm", [](GameObject* v, GameObject*) { v->GetComponent<BoxCollider>()->SetSize({4, 1, 1}); }},
-        {"volume moved onto the arm", [](GameObject* v, GameObject*) { v->GetTransform().SetPosition({2, 0, 0}); }},
+         [](GameObject*, GameObject* arm) {
+             arm->GetTransform().SetLocalPosition({-1.8f, 0, 0});
+         }},
+        {"volume grows to the arm",
+         [](GameObject* v, GameObject*) {
+             v->GetComponent<BoxCollider>()->SetSize({4, 1, 1});
+         }},
+        {"volume moved onto the arm",
+         [](GameObject* v, GameObject*) {
+             v->GetTransform().SetPosition({2, 0, 0});
+         }},
     };
     for (const Case& c : cases) {
         World::Reset();

@@ -24,9 +24,9 @@ TEST_F(Bodies2D, ForceActsForOneStepAndImpulseAtOnce) {
         glm::vec2 deltaVAfterStep;
     };
     const Case cases[] = {
-        {ForceMode2D::Force, {10, 0}, 2, {0, 0}, {0.1f, 0}},     // F dt / m
+        {ForceMode2D::Force, {10, 0}, 2, {0, 0}, {0.1f, 0}},  // F dt / m
         {ForceMode2D::Force, {0, -40}, 0.5f, {0, 0}, {0, -1.6f}},
-        {ForceMode2D::Impulse, {10, 0}, 2, {5, 0}, {5, 0}},      // J / m
+        {ForceMode2D::Impulse, {10, 0}, 2, {5, 0}, {5, 0}},  // J / m
         {ForceMode2D::Impulse, {-3, 6}, 3, {-1, 2}, {-1, 2}},
     };
     for (const Case& c : cases) {
@@ -205,12 +205,9 @@ TEST_F(Bodies2D, CollidersFollowTheObjectScale) {
         float restingCentreY;
     };
     const Case cases[] = {
-        {"box", {1, 1, 1}, 0.5f},
-        {"box", {1, 3, 1}, 1.5f},
-        {"box", {4, 0.5f, 1}, 0.25f},
-        {"box", {1, -2, 1}, 1.0f},  // mirrored: the size is the same
-        {"circle", {1, 1, 1}, 0.5f},
-        {"circle", {0.5f, 2, 1}, 1.0f},  // the larger axis
+        {"box", {1, 1, 1}, 0.5f},     {"box", {1, 3, 1}, 1.5f},
+        {"box", {4, 0.5f, 1}, 0.25f}, {"box", {1, -2, 1}, 1.0f},       // mirrored: the size is the same
+        {"circle", {1, 1, 1}, 0.5f},  {"circle", {0.5f, 2, 1}, 1.0f},  // the larger axis
     };
     for (const Case& c : cases) {
         World::Reset();

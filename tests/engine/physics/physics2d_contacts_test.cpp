@@ -110,7 +110,7 @@ TEST_F(Contacts2D, TriggerPairsNeedABodyThatIsNotStatic) {
         bool reported;
     };
     const Case cases[] = {
-        {std::nullopt, false},   // two static colliders
+        {std::nullopt, false},  // two static colliders
         {Type::Static, false},
         {Type::Kinematic, true},
         {Type::Dynamic, true},
@@ -124,8 +124,7 @@ TEST_F(Contacts2D, TriggerPairsNeedABodyThatIsNotStatic) {
         if (auto* rb = other->GetComponent<Rigidbody2D>()) rb->SetGravityScale(0);
         Watch(*zone);
         Steps(2);
-        EXPECT_EQ(TraceCount("Zone.OnTriggerEnter2D Other") == 1, c.reported)
-            << (c.moverBody ? int(*c.moverBody) : -1);
+        EXPECT_EQ(TraceCount("Zone.OnTriggerEnter2D Other") == 1, c.reported) << (c.moverBody ? int(*c.moverBody) : -1);
     }
 }
 
@@ -249,9 +248,9 @@ TEST_F(Contacts2D, DeliveryFollowsSceneOrderOfThePairs) {
         Watch(*Box(name, {x, 1.0f}, {1, 1}, Type::Dynamic));
     }
     while (Trace2D().empty()) Steps(1);
-    EXPECT_EQ(Trace2D(), (Strings{"Ground.OnCollisionEnter2D C", "C.OnCollisionEnter2D Ground",
-                                  "Ground.OnCollisionEnter2D A", "A.OnCollisionEnter2D Ground",
-                                  "Ground.OnCollisionEnter2D B", "B.OnCollisionEnter2D Ground"}));
+    EXPECT_EQ(Trace2D(),
+              (Strings{"Ground.OnCollisionEnter2D C", "C.OnCollisionEnter2D Ground", "Ground.OnCollisionEnter2D A",
+                       "A.OnCollisionEnter2D Ground", "Ground.OnCollisionEnter2D B", "B.OnCollisionEnter2D Ground"}));
 }
 
 TEST_F(Contacts2D, CollidersOnOneBodyNeverTouchEachOther) {

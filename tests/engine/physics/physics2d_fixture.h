@@ -23,7 +23,7 @@ int TraceCount(const std::string& part);
 class ContactTrace : public Behaviour {
     TW_TYPE(ContactTrace, Behaviour)
 public:
-    std::vector<Collision2D> enters;            // copies of what OnCollisionEnter2D saw
+    std::vector<Collision2D> enters;             // copies of what OnCollisionEnter2D saw
     std::function<void(const std::string&)> on;  // called with each callback name after it is traced
 
     void OnCollisionEnter2D(Collision2D& c) override;

@@ -15,8 +15,8 @@ class Queries2D : public Physics2DTest {
 protected:
     void SetUp() override {
         Physics2DTest::SetUp();
-        Ground();                                        // top at y = 0
-        wall_ = Box("Wall", {5, 2}, {1, 4});             // x 4.5..5.5, y 0..4
+        Ground();                             // top at y = 0
+        wall_ = Box("Wall", {5, 2}, {1, 4});  // x 4.5..5.5, y 0..4
         wall_->SetLayer(kWallLayer);
         coin_ = Circle("Coin", {0, 3}, 0.5f);
         coin_->GetComponent<Collider2D>()->SetIsTrigger(true);

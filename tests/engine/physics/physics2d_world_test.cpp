@@ -161,12 +161,13 @@ TEST_F(World2D, BadSceneDataIsRefusedOrLoggedWithASafeDefault) {
     struct Case {
         const char* component;  // one component of the object "Crate" at y = 5
         bool loads;
-        const char* logged;     // the error or warning line part
+        const char* logged;  // the error or warning line part
     };
     const Case cases[] = {
         {R"({"type": "Rigidbody2D", "mass": -3})", true, "Rigidbody2D on 'Crate': mass -3 is not positive; using 1"},
         {R"({"type": "Rigidbody2D", "linearDrag": -1})", true, "Rigidbody2D on 'Crate': linearDrag -1"},
-        {R"({"type": "BoxCollider2D", "size": [-1, 2]})", true, "BoxCollider2D on 'Crate': size [-1, 2] is not positive"},
+        {R"({"type": "BoxCollider2D", "size": [-1, 2]})", true,
+         "BoxCollider2D on 'Crate': size [-1, 2] is not positive"},
         {R"({"type": "BoxCollider2D", "size": [0, 0]})", true, "is not positive"},
         {R"({"type": "CircleCollider2D", "radius": 0})", true, "CircleCollider2D on 'Crate': radius 0"},
         {R"({"type": "CircleCollider2D", "friction": -2})", true, "friction -2"},

@@ -27,8 +27,8 @@ public:
     int triggerEnter = 0, triggerStay = 0, triggerExit = 0;
     int collisionEnter = 0, collisionStay = 0, collisionExit = 0;
     int mouseDown = 0, mouseDrag = 0, mouseUp = 0;
-    bool touchingGround = false;          // set by contact Stay/Enter, cleared at each FixedUpdate
-    std::vector<std::string> otherTags;   // tag of the other collider's object, per trigger enter
+    bool touchingGround = false;         // set by contact Stay/Enter, cleared at each FixedUpdate
+    std::vector<std::string> otherTags;  // tag of the other collider's object, per trigger enter
     Collision lastCollision;
 
     void FixedUpdate() override { touchingGround = false; }
@@ -65,7 +65,9 @@ public:
     void OnMouseUp() override { ++mouseUp; }
 
 private:
-    void Note(const char* what, const std::string& other) { PhysicsTrace().push_back(label + "." + what + ":" + other); }
+    void Note(const char* what, const std::string& other) {
+        PhysicsTrace().push_back(label + "." + what + ":" + other);
+    }
 };
 
 class PhysicsTest : public ::testing::Test {

@@ -65,7 +65,8 @@ TEST_F(PhysicsSceneSettings, EverySettingReadsFromSceneJson) {
 TEST_F(PhysicsSceneSettings, BadSettingsAreLoadErrorsWithThePath) {
     std::vector<std::string> errors;
     auto roots = Read(R"({"objects": [{"name": "Crate", "components": [
-        {"type": "Rigidbody", "mass": "heavy"}]}]})", errors);
+        {"type": "Rigidbody", "mass": "heavy"}]}]})",
+                      errors);
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors[0].find("Physics.json"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("/objects/0/components/0/mass"), std::string::npos) << errors[0];
@@ -81,7 +82,8 @@ TEST_F(PhysicsSceneSettings, OutOfRangeValuesFallBackSafely) {
     auto roots = Read(R"({"objects": [
       {"name": "Pill", "components": [{"type": "CapsuleCollider", "direction": 7, "radius": -1}]},
       {"name": "Crate", "transform": {"position": [0, 5, 0]}, "components": [
-        {"type": "BoxCollider", "size": [0, -2, 1]}, {"type": "Rigidbody", "mass": -4}]}]})", errors);
+        {"type": "BoxCollider", "size": [0, -2, 1]}, {"type": "Rigidbody", "mass": -4}]}]})",
+                      errors);
     ASSERT_TRUE(errors.empty());
     World::Get().AddToActiveScene(std::move(roots[0]));
     GameObject* crate = World::Get().AddToActiveScene(std::move(roots[1]));

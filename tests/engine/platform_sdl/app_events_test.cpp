@@ -210,11 +210,11 @@ TEST_F(AppEvents, TheLoopPacesToTheGamesFrameRateRequestBelowItsCap) {
         int cap, requested, paced;
     };
     const Case cases[] = {
-        {240, 0, 240},   // no request: the cap alone
-        {240, 60, 60},   // the game asks for fewer frames than the cap allows
-        {240, 500, 240}, // a request above the cap does not lift it
-        {0, 60, 60},     // no cap: the request alone
-        {0, 0, 0},       // neither: unpaced (vsync only)
+        {240, 0, 240},    // no request: the cap alone
+        {240, 60, 60},    // the game asks for fewer frames than the cap allows
+        {240, 500, 240},  // a request above the cap does not lift it
+        {0, 60, 60},      // no cap: the request alone
+        {0, 0, 0},        // neither: unpaced (vsync only)
     };
     for (const Case& c : cases) {
         desktop_.SetFrameCap(c.cap);
@@ -230,7 +230,7 @@ TEST_F(AppEvents, PreferredLocaleBecomesTheSystemLanguage) {
         std::string want;
     };
     const Case cases[] = {
-        {"C", "zh_CN", "zh-CN"},          // the environment alone would read "C" as en-US
+        {"C", "zh_CN", "zh-CN"},  // the environment alone would read "C" as en-US
         {"zh_TW.UTF-8", nullptr, "zh-TW"},
         {"en_GB.UTF-8", "zh_CN", "en-GB"},  // the first named language wins
         {"C", nullptr, "en-US"},            // nothing named: the engine's default stays

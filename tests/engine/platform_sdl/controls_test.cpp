@@ -63,8 +63,7 @@ TEST_F(Controls, SdlKeysBecomeEngineKeysByCodeThenByPlace) {
         {SDLK_QUOTE, SDL_SCANCODE_APOSTROPHE, Key::Quote},
         {SDLK_VOLUMEUP, SDL_SCANCODE_VOLUMEUP, Key::None},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(sdl::KeyFromSdl(c.code, c.place), c.want) << SDL_GetKeyName(c.code);
+    for (const auto& c : cases) EXPECT_EQ(sdl::KeyFromSdl(c.code, c.place), c.want) << SDL_GetKeyName(c.code);
 }
 
 TEST_F(Controls, KeysReachTheInputModuleOnceAndEscapeIsJustAKey) {
@@ -88,15 +87,9 @@ TEST_F(Controls, MoveKeysPushTheJoystickWhileHeld) {
     };
     const float d = std::sqrt(0.5f);
     const Case cases[] = {
-        {{SDLK_w}, {0, 1}},
-        {{SDLK_UP}, {0, 1}},
-        {{SDLK_s}, {0, -1}},
-        {{SDLK_a}, {-1, 0}},
-        {{SDLK_RIGHT}, {1, 0}},
-        {{SDLK_w, SDLK_d}, {d, d}},  // diagonals stay within the unit circle
-        {{SDLK_w, SDLK_UP}, {0, 1}},
-        {{SDLK_a, SDLK_d}, {0, 0}},
-        {{SDLK_SPACE}, {0, 0}},
+        {{SDLK_w}, {0, 1}},          {{SDLK_UP}, {0, 1}},        {{SDLK_s}, {0, -1}},    {{SDLK_a}, {-1, 0}},
+        {{SDLK_RIGHT}, {1, 0}},      {{SDLK_w, SDLK_d}, {d, d}},  // diagonals stay within the unit circle
+        {{SDLK_w, SDLK_UP}, {0, 1}}, {{SDLK_a, SDLK_d}, {0, 0}}, {{SDLK_SPACE}, {0, 0}},
     };
     for (const auto& c : cases) {
         std::string keys;

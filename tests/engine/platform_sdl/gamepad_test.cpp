@@ -80,14 +80,12 @@ protected:
 
 TEST_F(Gamepad, LeftStickAndDPadPushTheJoystick) {
     struct Case {
-        Sint16 x, y;   // SDL stick values, y down
+        Sint16 x, y;  // SDL stick values, y down
         glm::vec2 axis;
     };
     const Case cases[] = {
-        {32767, 0, {1, 0}},
-        {0, -32768, {0, 1}},        // pushed away: forward
-        {-16384, 0, {-0.5f, 0}},
-        {3000, -3000, {0, 0}},       // inside the dead zone
+        {32767, 0, {1, 0}},      {0, -32768, {0, 1}},    // pushed away: forward
+        {-16384, 0, {-0.5f, 0}}, {3000, -3000, {0, 0}},  // inside the dead zone
         {0, 0, {0, 0}},
     };
     for (const auto& c : cases) {

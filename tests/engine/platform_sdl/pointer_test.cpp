@@ -15,8 +15,8 @@ TEST_F(Pointer, MousePositionsFlipToBottomLeftAndScaleToDrawablePixels) {
         glm::vec2 pixels;  // what the input module reads
     };
     const Case cases[] = {
-        {{640, 360}, {640, 360}, {0, 0}, {0, 359}},       // top-left corner: the top pixel row
-        {{640, 360}, {640, 360}, {0, 359}, {0, 0}},       // bottom row
+        {{640, 360}, {640, 360}, {0, 0}, {0, 359}},  // top-left corner: the top pixel row
+        {{640, 360}, {640, 360}, {0, 359}, {0, 0}},  // bottom row
         {{640, 360}, {640, 360}, {100, 60}, {100, 299}},
         {{640, 360}, {1280, 720}, {100, 60}, {200, 599}},  // high-DPI: two pixels a point
         {{640, 360}, {1280, 720}, {639, 359}, {1278, 1}},

@@ -122,8 +122,7 @@ TEST_F(PrefsBadRows, SeveralBadRowsGiveOneShortLineEach) {
         sqlite3_bind_text(st, 1, hugeKey.data(), static_cast<int>(hugeKey.size()), SQLITE_STATIC);
         ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
         sqlite3_finalize(st);
-        ASSERT_EQ(sqlite3_exec(db,
-                               "INSERT INTO prefs VALUES('a', 1, 'one'); INSERT INTO prefs VALUES('b', 2, 'two');",
+        ASSERT_EQ(sqlite3_exec(db, "INSERT INTO prefs VALUES('a', 1, 'one'); INSERT INTO prefs VALUES('b', 2, 'two');",
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
         sqlite3_close(db);

@@ -143,7 +143,9 @@ TEST_F(PrefsDamage, DamageFoundBySqliteIsMovedAside) {
                         "PRAGMA user_version=7"});
          }},
         {"prefs table with other columns",
-         [](const std::string& p) { MakeDb(p, {"CREATE TABLE prefs(k TEXT, v TEXT)", "PRAGMA user_version=1"}); }},
+         [](const std::string& p) {
+             MakeDb(p, {"CREATE TABLE prefs(k TEXT, v TEXT)", "PRAGMA user_version=1"});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -288,8 +288,8 @@ TEST_F(PrefsFallback, DirectoryInPlaceOfTheWalOrShmIsReportedAndTheDataKept) {
         ASSERT_EQ(log.Entries().size(), 1u);
         const std::string line = log.Entries().front().text;
         EXPECT_TRUE(log.ContainsAt(LogLevel::Error, "PrefsStore Open: " + blocked.string() +
-                                                        " is a directory, where SQLite keeps the database's " +
-                                                        c.role + "; the database " + path +
+                                                        " is a directory, where SQLite keeps the database's " + c.role +
+                                                        "; the database " + path +
                                                         " is not damaged and is left as it is; 2 values loaded, "
                                                         "working in memory only"))
             << line;

@@ -100,8 +100,12 @@ TEST_F(PrefsValues, EveryTypeRoundTripsAcrossCloseAndOpen) {
 }
 
 TEST_F(PrefsValues, FloatsKeepTheirExactBitsIncludingNaNPayloads) {
-    const std::uint32_t patterns[] = {0x3dcccccdu /*0.1f*/, 0x80000000u, 0x00000001u, 0x7f7fffffu,
-                                      0x7fc00000u /*quiet NaN*/, 0xffc12345u /*NaN with payload*/,
+    const std::uint32_t patterns[] = {0x3dcccccdu /*0.1f*/,
+                                      0x80000000u,
+                                      0x00000001u,
+                                      0x7f7fffffu,
+                                      0x7fc00000u /*quiet NaN*/,
+                                      0xffc12345u /*NaN with payload*/,
                                       0x7f800001u /*signalling NaN*/};
     {
         PrefsStore store;

@@ -1,7 +1,7 @@
 // Cameras: screen mapping both ways, the main camera, draw order by depth, culling
 // masks, and the order of the draw items a backend gets.
-#include "engine/core/game_object.h"
 #include "engine/render/camera.h"
+#include "engine/core/game_object.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"

@@ -1,8 +1,8 @@
 // Materials: assets by path, properties, and shared versus per-renderer copies.
-#include "engine/core/game_object.h"
-#include "engine/render/draw_list.h"
-#include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "engine/core/game_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/mesh_renderer.h"
 #include "render_fixture.h"
 
@@ -136,10 +136,8 @@ TEST_F(MaterialTest, DamagedAssetsGiveNothingAndNameFileAndKey) {
         const char* expect;
     };
     const Case cases[] = {
-        {"BadSyntax", R"({"shader": "Lit",)", "line"},
-        {"BadShader", R"({"shader": "Glass"})", "/shader"},
-        {"BadColor", R"({"color": "red"})", "/color"},
-        {"UnknownKey", R"({"shine": 1})", "/shine"},
+        {"BadSyntax", R"({"shader": "Lit",)", "line"}, {"BadShader", R"({"shader": "Glass"})", "/shader"},
+        {"BadColor", R"({"color": "red"})", "/color"}, {"UnknownKey", R"({"shine": 1})", "/shine"},
         {"NotObject", R"([1, 2])", "JSON object"},
     };
     for (const auto& c : cases) {

@@ -31,19 +31,16 @@ int TrianglesFacingAgainstNormals(const Mesh& m) {
 struct PrimitiveCase {
     PrimitiveType type;
     const char* name;
-    size_t vertices;   // 0: not checked exactly
+    size_t vertices;  // 0: not checked exactly
     size_t indices;
-    glm::vec3 size;    // bounds
+    glm::vec3 size;  // bounds
 };
 
 TEST_F(MeshTest, PrimitivesHaveTheirSizesCountsUnitNormalsAndOutwardFaces) {
     const PrimitiveCase cases[] = {
-        {PrimitiveType::Cube, "Cube", 24, 36, {1, 1, 1}},
-        {PrimitiveType::Quad, "Quad", 4, 6, {1, 1, 0}},
-        {PrimitiveType::Plane, "Plane", 121, 600, {10, 0, 10}},
-        {PrimitiveType::Sphere, "Sphere", 0, 0, {1, 1, 1}},
-        {PrimitiveType::Capsule, "Capsule", 0, 0, {1, 2, 1}},
-        {PrimitiveType::Cylinder, "Cylinder", 0, 0, {1, 2, 1}},
+        {PrimitiveType::Cube, "Cube", 24, 36, {1, 1, 1}},       {PrimitiveType::Quad, "Quad", 4, 6, {1, 1, 0}},
+        {PrimitiveType::Plane, "Plane", 121, 600, {10, 0, 10}}, {PrimitiveType::Sphere, "Sphere", 0, 0, {1, 1, 1}},
+        {PrimitiveType::Capsule, "Capsule", 0, 0, {1, 2, 1}},   {PrimitiveType::Cylinder, "Cylinder", 0, 0, {1, 2, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,7 +175,8 @@ TEST_F(MeshTest, CombineMeshesPlacesEachPartByItsMatrix) {
 TEST_F(MeshTest, CombineMeshesSkipsBadPartsAndRefusesTooManyVertices) {
     MeshPtr quad = Meshes::CreatePrimitive(PrimitiveType::Quad);
     LogCapture log;
-    MeshPtr m = Meshes::CombineMeshes({{nullptr, 0, glm::mat4{1.0f}}, {quad, 5, glm::mat4{1.0f}}, {quad, 0, glm::mat4{1.0f}}});
+    MeshPtr m =
+        Meshes::CombineMeshes({{nullptr, 0, glm::mat4{1.0f}}, {quad, 5, glm::mat4{1.0f}}, {quad, 0, glm::mat4{1.0f}}});
     ASSERT_TRUE(m);
     EXPECT_EQ(m->VertexCount(), 4u);
     EXPECT_EQ(log.Entries().size(), 2u);

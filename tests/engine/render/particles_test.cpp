@@ -298,7 +298,8 @@ TEST_F(ParticlesTest, EverySettingReadsFromSceneJson) {
     errors.clear();
     roots.clear();
     EXPECT_FALSE(SceneFile::ReadScene(R"({"objects": [{"name": "A", "components": [{"type": "ParticleSystem",
-        "shape": "Box"}]}]})", "scenes/Test.json", roots, errors));
+        "shape": "Box"}]}]})",
+                                      "scenes/Test.json", roots, errors));
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors.front().find("'Box' is not a value of ParticleShape"), std::string::npos) << errors.front();
 }

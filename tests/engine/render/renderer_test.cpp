@@ -1,10 +1,10 @@
 // The frame and capture hooks: when a frame is drawn, what capture callbacks get, and
 // what happens without a renderer.
+#include "engine/render/renderer.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/renderer.h"
 #include "render_fixture.h"
 
 namespace tw::test {

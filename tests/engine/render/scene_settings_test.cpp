@@ -85,8 +85,8 @@ TEST_F(SceneSettingsTest, DocumentedSettingsReadFromSceneFilesAndReadBack) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + "." + c.setting);
         const Json value = Json::parse(c.json);
-        const std::string scene = R"({"objects": [{"name": "Thing", "components": [{"type": ")" +
-                                  std::string(c.type) + R"(", ")" + c.setting + R"(": )" + c.json + "}]}]}";
+        const std::string scene = R"({"objects": [{"name": "Thing", "components": [{"type": ")" + std::string(c.type) +
+                                  R"(", ")" + c.setting + R"(": )" + c.json + "}]}]}";
         std::vector<std::unique_ptr<GameObject>> roots;
         std::vector<std::string> errors;
         ASSERT_TRUE(SceneFile::ReadScene(scene, "scenes/Test.json", roots, errors)) << errors.front();
@@ -150,7 +150,8 @@ TEST_F(SceneSettingsTest, BadValuesAreLoadErrorsWithTheJsonPath) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.component);
-        const std::string scene = std::string(R"({"objects": [{"name": "Thing", "components": [)") + c.component + "]}]}";
+        const std::string scene = std::string(R"({"objects": [{"name": "Thing", "components": [)") + c.component +
+                                  "]}]}";
         std::vector<std::unique_ptr<GameObject>> roots;
         std::vector<std::string> errors;
         LogCapture log;

@@ -20,7 +20,7 @@ TEST_F(SettingsTest, QualityLevelsSwitchByIndexAndNameAndRefuseUnknownOnes) {
         bool shadowsAfter;
     };
     const Case cases[] = {
-        {0, true, "Fastest", false}, {5, true, "Fantastic", true}, {6, false, "Fantastic", true},
+        {0, true, "Fastest", false},    {5, true, "Fantastic", true}, {6, false, "Fantastic", true},
         {-1, false, "Fantastic", true}, {2, true, "Simple", true},
     };
     for (const auto& c : cases) {
@@ -62,9 +62,12 @@ TEST_F(SettingsTest, SceneComponentWritesTheStaticsWhenEnabledAndResetRestoresTh
     auto* s = g->AddComponent<RenderSettingsComponent>();
     std::string err;
     const auto& type = s->Type();
-    for (auto& [key, value] : std::vector<std::pair<std::string, Json>>{
-             {"fog", true}, {"fogMode", "Linear"}, {"fogStartDistance", 10}, {"fogEndDistance", 30},
-             {"fogColor", "#336699"}, {"ambientLight", {0.5, 0.5, 0.5}}}) {
+    for (auto& [key, value] : std::vector<std::pair<std::string, Json>>{{"fog", true},
+                                                                        {"fogMode", "Linear"},
+                                                                        {"fogStartDistance", 10},
+                                                                        {"fogEndDistance", 30},
+                                                                        {"fogColor", "#336699"},
+                                                                        {"ambientLight", {0.5, 0.5, 0.5}}}) {
         const FieldInfo* f = nullptr;
         for (auto& fi : type.fields)
             if (fi.name == key) f = &fi;
@@ -111,7 +114,8 @@ TEST_F(SettingsTest, RenderSettingsBlockKeepsGoodKeysAndReportsBadOnes) {
     Json block;
     std::string err;
     ASSERT_TRUE(SceneFile::ParseJson(R"({"fog": true, "fogDensity": "thick", "fogMode": "Exponential",
-                                           "sky": 1})", block, err));
+                                           "sky": 1})",
+                                     block, err));
     std::vector<std::string> errors;
     EXPECT_FALSE(RenderSettings::ApplyJson(block, "scenes/Park.json", errors));
     ASSERT_EQ(errors.size(), 2u);

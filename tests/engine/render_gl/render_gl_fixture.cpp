@@ -123,7 +123,8 @@ int DifferingPixels(const TextureData& a, const TextureData& b, Box box, int tol
     for (int j = box.y; j < box.y + box.h; ++j)
         for (int i = box.x; i < box.x + box.w; ++i) {
             const Color32 p = a.PixelAt(i, j), q = b.PixelAt(i, j);
-            if (std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance || std::abs(p.b - q.b) > tolerance) ++n;
+            if (std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance || std::abs(p.b - q.b) > tolerance)
+                ++n;
         }
     return n;
 }

@@ -147,7 +147,8 @@ TEST_F(RenderGlScene, SubMeshesTakeTheirOwnMaterialsAndAModelMaterialReplacesThe
     part->GetTransform().SetPosition({0, 0, 3});
     part->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
     MeshRenderer* r = part->AddComponent<MeshRenderer>();
-    r->SetSharedMaterials({std::make_shared<Material>(ShaderKind::Unlit), std::make_shared<Material>(ShaderKind::Unlit)});
+    r->SetSharedMaterials({std::make_shared<Material>(ShaderKind::Unlit),
+                           std::make_shared<Material>(ShaderKind::Unlit)});
     r->SharedMaterials()[0]->SetColor(Color::Red);
     r->SharedMaterials()[1]->SetColor(Color::Green);
     const glm::ivec2 left{kWidth / 2 - 30, kHeight / 2}, right{kWidth / 2 + 30, kHeight / 2};

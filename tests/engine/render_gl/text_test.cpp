@@ -50,10 +50,10 @@ TEST(RenderGlFonts, Utf8DecodingReplacesEachMalformedByteAndKeepsTheRest) {
         {"a\xc3\xa9", U"aé"},
         {"\xe4\xbd\xa0\xe5\xa5\xbd", U"你好"},
         {"\xf0\x9f\x90\xb6!", U"\U0001F436!"},
-        {"\xe4\xbd", U"\uFFFD\uFFFD"},                 // cut short
-        {"\xc0\xafx", U"\uFFFD\uFFFDx"},               // overlong '/'
-        {"\xed\xa0\x80", U"\uFFFD\uFFFD\uFFFD"},       // a surrogate
-        {"\xff\xe4\xbd\xa0", U"\uFFFD你"},             // a stray byte before good text
+        {"\xe4\xbd", U"\uFFFD\uFFFD"},            // cut short
+        {"\xc0\xafx", U"\uFFFD\uFFFDx"},          // overlong '/'
+        {"\xed\xa0\x80", U"\uFFFD\uFFFD\uFFFD"},  // a surrogate
+        {"\xff\xe4\xbd\xa0", U"\uFFFD你"},        // a stray byte before good text
         {std::string("a\0b", 3), std::u32string(U"a\0b", 3)},
     };
     for (const Case& c : cases) EXPECT_EQ(DecodeUtf8(c.bytes), c.want);
@@ -72,11 +72,11 @@ TEST(RenderGlFonts, LayoutBreaksLinesAtNewlinesAndTheBoxWidth) {
     };
     const Case cases[] = {
         {"Hello\nworld", 1000, true, 2},
-        {"Hello world", word + 4, true, 2},       // breaks between the words
-        {"Hello world", word + 4, false, 1},      // no wrapping asked for
+        {"Hello world", word + 4, true, 2},          // breaks between the words
+        {"Hello world", word + 4, false, 1},         // no wrapping asked for
         {"你好小狗你好小狗", han * 3 + 1, true, 3},  // Chinese breaks between any characters
-        {"Hello", 5, true, 1},                     // a word wider than the box stays whole
-        {"Hi 你好", 1, true, 3},                    // ... but breaks before Chinese characters
+        {"Hello", 5, true, 1},                       // a word wider than the box stays whole
+        {"Hi 你好", 1, true, 3},                     // ... but breaks before Chinese characters
         {"", 100, true, 1},
     };
     for (const Case& c : cases) {
@@ -99,8 +99,10 @@ TEST(RenderGlFonts, LayoutPlacesTheBlockByItsAlignment) {
         float y;
     };
     const Case cases[] = {
-        {TextAnchor::UpperLeft, 0.0f, 1.0f},  {TextAnchor::MiddleCenter, 0.5f, 0.5f},
-        {TextAnchor::LowerRight, 1.0f, 0.0f}, {TextAnchor::UpperRight, 1.0f, 1.0f},
+        {TextAnchor::UpperLeft, 0.0f, 1.0f},
+        {TextAnchor::MiddleCenter, 0.5f, 0.5f},
+        {TextAnchor::LowerRight, 1.0f, 0.0f},
+        {TextAnchor::UpperRight, 1.0f, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.alignment));
@@ -139,7 +141,8 @@ TEST(RenderGlFonts, TextLaidOutAfterTheAtlasFilledUpPointsAtItsOwnGlyphs) {
     for (const auto& g : l.glyphs) {
         int ink = 0;
         for (int y = g.atlasMin.y; y < g.atlasMax.y; ++y)
-            for (int x = g.atlasMin.x; x < g.atlasMax.x; ++x) ink += px[size_t(y) * GlyphAtlas::kSize + size_t(x)] > 128;
+            for (int x = g.atlasMin.x; x < g.atlasMax.x; ++x)
+                ink += px[size_t(y) * GlyphAtlas::kSize + size_t(x)] > 128;
         EXPECT_GT(ink, 20);
     }
     EXPECT_GE(Font::Atlas().Generation(), generation);
@@ -195,7 +198,8 @@ TEST_F(RenderGlText, FontAssetsLoadAndDamagedOnesFallBackToTheDefaultFace) {
         const char* font;
         bool logged;
     };
-    for (const Case& c : {Case{"fonts/face.ttc", false}, Case{"fonts/broken.ttf", true}, Case{"fonts/missing.ttf", true}}) {
+    for (const Case& c :
+         {Case{"fonts/face.ttc", false}, Case{"fonts/broken.ttf", true}, Case{"fonts/missing.ttf", true}}) {
         SCOPED_TRACE(c.font);
         LogCapture log;
         const TextureData shot = Draw("Hello 你好", c.font);

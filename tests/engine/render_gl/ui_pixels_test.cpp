@@ -79,18 +79,12 @@ TEST_F(RenderGlUi, FilledImagesShowTheExpectedPartOfTheirRectangle) {
         const char* filled;  // quadrants shown: T/B for top/bottom, L/R for left/right
     };
     const Case cases[] = {
-        {FillMethod::Radial360, 2, true, 0.25f, "TR"},
-        {FillMethod::Radial360, 2, false, 0.25f, "TL"},
-        {FillMethod::Radial360, 0, true, 0.25f, "BL"},
-        {FillMethod::Radial360, 1, true, 0.5f, "BR BL"},
-        {FillMethod::Radial360, 3, true, 0.75f, "TL TR BR"},
-        {FillMethod::Radial360, 2, true, 1.0f, "TL TR BL BR"},
-        {FillMethod::Radial360, 2, true, 0.0f, ""},
-        {FillMethod::Radial180, 0, true, 0.5f, "TL BL"},
-        {FillMethod::Radial90, 0, true, 0.4f, "TL"},
-        {FillMethod::Horizontal, 0, true, 0.5f, "TL BL"},
-        {FillMethod::Horizontal, 1, true, 0.5f, "TR BR"},
-        {FillMethod::Vertical, 0, true, 0.5f, "BL BR"},
+        {FillMethod::Radial360, 2, true, 0.25f, "TR"},       {FillMethod::Radial360, 2, false, 0.25f, "TL"},
+        {FillMethod::Radial360, 0, true, 0.25f, "BL"},       {FillMethod::Radial360, 1, true, 0.5f, "BR BL"},
+        {FillMethod::Radial360, 3, true, 0.75f, "TL TR BR"}, {FillMethod::Radial360, 2, true, 1.0f, "TL TR BL BR"},
+        {FillMethod::Radial360, 2, true, 0.0f, ""},          {FillMethod::Radial180, 0, true, 0.5f, "TL BL"},
+        {FillMethod::Radial90, 0, true, 0.4f, "TL"},         {FillMethod::Horizontal, 0, true, 0.5f, "TL BL"},
+        {FillMethod::Horizontal, 1, true, 0.5f, "TR BR"},    {FillMethod::Vertical, 0, true, 0.5f, "BL BR"},
         {FillMethod::Vertical, 1, true, 0.5f, "TL TR"},
     };
     const Rect r{100, 50, 80, 80};
@@ -98,7 +92,8 @@ TEST_F(RenderGlUi, FilledImagesShowTheExpectedPartOfTheirRectangle) {
         const char* name;
         glm::vec2 at;  // fraction of the rectangle
     };
-    const Probe probes[] = {{"TL", {0.25f, 0.75f}}, {"TR", {0.75f, 0.75f}}, {"BL", {0.25f, 0.25f}}, {"BR", {0.75f, 0.25f}}};
+    const Probe probes[] = {
+        {"TL", {0.25f, 0.75f}}, {"TR", {0.75f, 0.75f}}, {"BL", {0.25f, 0.25f}}, {"BR", {0.75f, 0.25f}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.method)) + " origin " + std::to_string(c.origin) +
                      (c.clockwise ? " cw " : " ccw ") + std::to_string(c.amount));

@@ -61,10 +61,10 @@ TEST_F(FormatTest, PlaceholdersAndSpecifiers) {
 
 TEST_F(FormatTest, FaultsAreLeftAsWrittenAndWarnOncePerPattern) {
     const FormatCase cases[] = {
-        {"{2} of {0}", {1}, "{2} of 1"},           // no such argument
-        {"{0:D2}", {1.5f}, "{0:D2}"},             // D needs an integer
-        {"{0:D3}", {"text"}, "{0:D3}"},           // numeric specifier on a text
-        {"{0:X4}", {10}, "{0:X4}"},                // unknown specifier
+        {"{2} of {0}", {1}, "{2} of 1"},  // no such argument
+        {"{0:D2}", {1.5f}, "{0:D2}"},     // D needs an integer
+        {"{0:D3}", {"text"}, "{0:D3}"},   // numeric specifier on a text
+        {"{0:X4}", {10}, "{0:X4}"},       // unknown specifier
         {"{0:0.}", {1.5f}, "{0:0.}"},
         {"{x}", {1}, "{x}"},
         {"{-1}", {1}, "{-1}"},
@@ -95,8 +95,8 @@ TEST_F(FormatTest, CaseHandlingTouchesOnlyAsciiLetters) {
         bool equal;
     };
     const Case cases[] = {
-        {"Hello", "hELLO", true}, {"", "", true},         {"abc", "abd", false}, {"a", "ab", false},
-        {"É", "é", false},        {"猫", "猫", true},     {"[", "{", false},     {"@", "`", false},
+        {"Hello", "hELLO", true}, {"", "", true},     {"abc", "abd", false}, {"a", "ab", false},
+        {"É", "é", false},        {"猫", "猫", true}, {"[", "{", false},     {"@", "`", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);
@@ -107,8 +107,14 @@ TEST_F(FormatTest, CaseHandlingTouchesOnlyAsciiLetters) {
 
 TEST_F(FormatTest, Base64EncodesWithPaddingAndDecodesStrictly) {
     const std::pair<std::string, std::string> vectors[] = {
-        {"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {std::string("\xFF\xFE\x00", 3), "//4A"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {std::string("\xFF\xFE\x00", 3), "//4A"},
     };
     for (const auto& [bytes, text] : vectors) {
         SCOPED_TRACE(text);
@@ -158,10 +164,17 @@ TEST_F(FormatTest, Utf16SubstringKeepsWholeCharactersOnly) {
         std::string expected;
     };
     const Case cases[] = {
-        {0, 1, "a"},     {1, 2, "😀"},        {1, 1, ""},  // half a pair is left out
-        {2, 2, "b"},     {0, 3, "a😀"},       {3, std::string::npos, "b猫"},
-        {0, std::string::npos, text},         {5, 1, ""},  {10, 2, ""},
-        {0, 0, ""},      {4, 100, "猫"},
+        {0, 1, "a"},
+        {1, 2, "😀"},
+        {1, 1, ""},  // half a pair is left out
+        {2, 2, "b"},
+        {0, 3, "a😀"},
+        {3, std::string::npos, "b猫"},
+        {0, std::string::npos, text},
+        {5, 1, ""},
+        {10, 2, ""},
+        {0, 0, ""},
+        {4, 100, "猫"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << ", " << c.length);

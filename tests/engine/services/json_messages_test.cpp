@@ -14,9 +14,12 @@ TEST(JsonMessages, ANumberTooBigIsReportedWhereItStands) {
     };
     const Case cases[] = {
         {"alone", "1e309", "parse error at line 1, column 1: the number 1e309 is too large"},
-        {"in an object", R"({"volume": 0.5, "rate": 1e309})", "parse error at line 1, column 25: the number 1e309 is too large"},
-        {"negative, on line 3", "{\n \"a\": [1,\n  2, -1e400]}", "parse error at line 3, column 6: the number -1e400 is too large"},
-        {"after text with accents", "{\"名字\": \"猫\", \"n\": 9e999}", "parse error at line 1, column 18: the number 9e999 is too large"},
+        {"in an object", R"({"volume": 0.5, "rate": 1e309})",
+         "parse error at line 1, column 25: the number 1e309 is too large"},
+        {"negative, on line 3", "{\n \"a\": [1,\n  2, -1e400]}",
+         "parse error at line 3, column 6: the number -1e400 is too large"},
+        {"after text with accents", "{\"名字\": \"猫\", \"n\": 9e999}",
+         "parse error at line 1, column 18: the number 9e999 is too large"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

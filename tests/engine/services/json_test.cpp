@@ -81,10 +81,27 @@ TEST(JsonReader, TypedReadsGiveTheDefaultForMissingOrWrongMembers) {
         {"array", [](JsonReader& r) { return r.Array("list").size() == 2; }, false},
         {"object as array", [](JsonReader& r) { return r.Array("object").empty(); }, true},
         {"object", [](JsonReader& r) { return r.Object("object").contains("x"); }, false},
-        {"enum by name", [](JsonReader& r) { return r.Enum("mood", Mood::Calm, {{"Calm", Mood::Calm}, {"Happy", Mood::Happy}, {"Sad", Mood::Sad}}) == Mood::Happy; }, false},
-        {"enum name is case-sensitive", [](JsonReader& r) { return r.Enum("badMood", Mood::Sad, {{"Calm", Mood::Calm}, {"Happy", Mood::Happy}}) == Mood::Sad; }, true},
-        {"enum as number", [](JsonReader& r) { return r.Enum("numberMood", Mood::Sad, {{"Happy", Mood::Happy}}) == Mood::Sad; }, true},
-        {"missing enum", [](JsonReader& r) { return r.Enum("absent", Mood::Calm, {{"Happy", Mood::Happy}}) == Mood::Calm; }, false},
+        {"enum by name",
+         [](JsonReader& r) {
+             return r.Enum("mood", Mood::Calm, {{"Calm", Mood::Calm}, {"Happy", Mood::Happy}, {"Sad", Mood::Sad}}) ==
+                    Mood::Happy;
+         },
+         false},
+        {"enum name is case-sensitive",
+         [](JsonReader& r) {
+             return r.Enum("badMood", Mood::Sad, {{"Calm", Mood::Calm}, {"Happy", Mood::Happy}}) == Mood::Sad;
+         },
+         true},
+        {"enum as number",
+         [](JsonReader& r) {
+             return r.Enum("numberMood", Mood::Sad, {{"Happy", Mood::Happy}}) == Mood::Sad;
+         },
+         true},
+        {"missing enum",
+         [](JsonReader& r) {
+             return r.Enum("absent", Mood::Calm, {{"Happy", Mood::Happy}}) == Mood::Calm;
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -56,12 +56,10 @@ TEST_F(LocalisationFallback, MissingTermFallsBackToEnglishThenToTheTermItself) {
         bool warns;
     };
     const Case cases[] = {
-        {"zh", "Hello", "你好", false},
-        {"zh", "Bye", "Goodbye", true},       // not in Chinese: English
-        {"zh", "Unknown", "Unknown", true},   // nowhere: the term itself
-        {"en", "Bye", "Goodbye", false},
-        {"en", "Unknown", "Unknown", true},
-        {"fr", "Hello", "Hello", true},       // a language never loaded reads as English
+        {"zh", "Hello", "你好", false},     {"zh", "Bye", "Goodbye", true},  // not in Chinese: English
+        {"zh", "Unknown", "Unknown", true},                                  // nowhere: the term itself
+        {"en", "Bye", "Goodbye", false},    {"en", "Unknown", "Unknown", true},
+        {"fr", "Hello", "Hello", true},  // a language never loaded reads as English
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.term);
@@ -69,8 +67,7 @@ TEST_F(LocalisationFallback, MissingTermFallsBackToEnglishThenToTheTermItself) {
         LogCapture log;
         EXPECT_EQ(Localisation::Get(c.term), c.text);
         EXPECT_EQ(Localisation::Get(c.term), c.text);
-        EXPECT_EQ(log.Count(std::string("Localisation missing term ") + c.term + " in " + c.language),
-                  c.warns ? 1 : 0)
+        EXPECT_EQ(log.Count(std::string("Localisation missing term ") + c.term + " in " + c.language), c.warns ? 1 : 0)
             << "a missing term warns once per language";
     }
 }

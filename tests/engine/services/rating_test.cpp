@@ -78,7 +78,8 @@ TEST_F(RatingTest, RatingOpensTheStorePageOnlyWhenTheNetworkIsReachable) {
         EXPECT_EQ(prompt.RateWhenNetworkAvailable(), c.opens);
         EXPECT_EQ(prompt.IsRated(), c.opens);
         EXPECT_EQ(prompt.IsPromptDue(), !c.opens);
-        EXPECT_EQ(Application::OpenedURLs(), c.opens ? std::vector<std::string>{c.address} : std::vector<std::string>{});
+        EXPECT_EQ(Application::OpenedURLs(),
+                  c.opens ? std::vector<std::string>{c.address} : std::vector<std::string>{});
         EXPECT_FALSE(log.Entries().empty()) << "a rating that does nothing says why";
         // Coming back online later opens nothing by itself.
         Application::SetNetworkReachable(true);

@@ -22,10 +22,8 @@ TEST(SocketLine, EncodeDecodeRoundTripsAnyText) {
         std::string method, arg, line;
     };
     const Case cases[] = {
-        {"callMsg", "Coins", "callMsg\tCoins"},
-        {"callChannel", "{\"a\":\t1}\n", "callChannel\t{\"a\":\\t1}\\n"},
-        {"x", "back\\slash\r", "x\tback\\\\slash\\r"},
-        {"callYSVal", "", "callYSVal\t"},
+        {"callMsg", "Coins", "callMsg\tCoins"},        {"callChannel", "{\"a\":\t1}\n", "callChannel\t{\"a\":\\t1}\\n"},
+        {"x", "back\\slash\r", "x\tback\\\\slash\\r"}, {"callYSVal", "", "callYSVal\t"},
         {"callAlert", "你好", "callAlert\t你好"},
     };
     for (const Case& c : cases) {
@@ -92,7 +90,7 @@ TEST_F(SocketHostTest, AnExternalHostTalksLinesBothWays) {
     auto host = std::make_unique<SocketChannelHost>();
     SocketChannelHost* h = host.get();
     ASSERT_TRUE(h->Listen(path));
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u) << "only this user may connect";
     ChannelBridge::SetHost(std::move(host));

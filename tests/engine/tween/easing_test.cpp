@@ -37,16 +37,28 @@ TEST(Easing, InteriorValuesMatchTheCurveFamilies) {
         float t, want;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.3f, 0.3f},      {Ease::InQuad, 0.5f, 0.25f},    {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::InCubic, 0.5f, 0.125f},   {Ease::OutCubic, 0.5f, 0.875f}, {Ease::InQuart, 0.5f, 0.0625f},
-        {Ease::InQuint, 0.5f, 0.03125f}, {Ease::InSine, 0.5f, 1.0f - std::cos(0.25f * 3.14159265f)},
+        {Ease::Linear, 0.3f, 0.3f},
+        {Ease::InQuad, 0.5f, 0.25f},
+        {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::InCubic, 0.5f, 0.125f},
+        {Ease::OutCubic, 0.5f, 0.875f},
+        {Ease::InQuart, 0.5f, 0.0625f},
+        {Ease::InQuint, 0.5f, 0.03125f},
+        {Ease::InSine, 0.5f, 1.0f - std::cos(0.25f * 3.14159265f)},
         {Ease::OutSine, 0.5f, std::sin(0.25f * 3.14159265f)},
-        {Ease::InExpo, 0.5f, 0.03125f},  {Ease::OutCirc, 0.5f, std::sqrt(0.75f)},
+        {Ease::InExpo, 0.5f, 0.03125f},
+        {Ease::OutCirc, 0.5f, std::sqrt(0.75f)},
         {Ease::OutBounce, 1.0f / 2.75f, 1.0f},
         // Symmetric in-out curves pass through the middle.
-        {Ease::InOutQuad, 0.5f, 0.5f},   {Ease::InOutCubic, 0.5f, 0.5f}, {Ease::InOutQuart, 0.5f, 0.5f},
-        {Ease::InOutQuint, 0.5f, 0.5f},  {Ease::InOutSine, 0.5f, 0.5f},  {Ease::InOutExpo, 0.5f, 0.5f},
-        {Ease::InOutCirc, 0.5f, 0.5f},   {Ease::InOutBack, 0.5f, 0.5f},  {Ease::InOutBounce, 0.5f, 0.5f},
+        {Ease::InOutQuad, 0.5f, 0.5f},
+        {Ease::InOutCubic, 0.5f, 0.5f},
+        {Ease::InOutQuart, 0.5f, 0.5f},
+        {Ease::InOutQuint, 0.5f, 0.5f},
+        {Ease::InOutSine, 0.5f, 0.5f},
+        {Ease::InOutExpo, 0.5f, 0.5f},
+        {Ease::InOutCirc, 0.5f, 0.5f},
+        {Ease::InOutBack, 0.5f, 0.5f},
+        {Ease::InOutBounce, 0.5f, 0.5f},
         {Ease::InOutQuad, 0.25f, 0.125f},
     };
     for (const Case& c : cases) {
@@ -117,8 +129,8 @@ TEST(Easing, EnumNamesRoundTripForSceneData) {
     };
     for (const Case& c : {Case{"Linear", Ease::Linear}, Case{"InQuad", Ease::InQuad}, Case{"OutQuad", Ease::OutQuad},
                           Case{"InOutQuad", Ease::InOutQuad}, Case{"InOutElastic", Ease::InOutElastic},
-                          Case{"OutBounce", Ease::OutBounce}, Case{"Punch", Ease::Punch},
-                          Case{"Shake", Ease::Shake}, Case{"Spring", Ease::Spring}})
+                          Case{"OutBounce", Ease::OutBounce}, Case{"Punch", Ease::Punch}, Case{"Shake", Ease::Shake},
+                          Case{"Spring", Ease::Spring}})
         EXPECT_EQ(info->Parse(c.name), int(c.e)) << c.name;
     EXPECT_FALSE(info->Parse("Wobbly").has_value());
     const EnumInfo* loops = TypeRegistry::FindEnum("LoopType");

@@ -15,8 +15,9 @@ struct Probe {
     std::vector<float> values;
     int completed = 0;
     Tween Make(Ref<Object> target, float from, float to, float seconds) {
-        return Tween::Value(target, from, to, seconds, [this](float v) { values.push_back(v); })
-            .OnComplete([this] { ++completed; });
+        return Tween::Value(target, from, to, seconds, [this](float v) { values.push_back(v); }).OnComplete([this] {
+            ++completed;
+        });
     }
     float Last() const { return values.empty() ? -999.0f : values.back(); }
 };
@@ -283,7 +284,7 @@ TEST_F(Runner, ThrowingCallbackIsLoggedAndStopsOnlyThatTween) {
     struct Case {
         const char* name;
         int throwInSetter, throwInStep, throwInComplete;  // step number that throws (0 never)
-        size_t values;                                     // steps seen
+        size_t values;                                    // steps seen
     };
     for (Case c : {Case{"setter", 2, 0, 0, 2}, Case{"step", 0, 3, 0, 3}, Case{"complete", 0, 0, 1, 4}}) {
         SCOPED_TRACE(c.name);

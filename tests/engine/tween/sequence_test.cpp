@@ -39,8 +39,8 @@ TEST_F(Sequences, AppendJoinAndIntervalPlacePartsOnOneClock) {
     Frames(20);
     const std::vector<std::string> want = {
         "A start@25",  // the first step of a part lands a frame into the sequence
-        "A end@100",   "B start@100", "C start@100", "C end@150", "D start@125", "B end@200",
-        "D end@275",   "call@325",    "E start@325", "E end@375", "seq end@375",
+        "A end@100",  "B start@100", "C start@100", "C end@150", "D start@125", "B end@200",
+        "D end@275",  "call@325",    "E start@325", "E end@375", "seq end@375",
     };
     // Order within one frame follows the order parts were added; D's start arrives
     // in its own frame.

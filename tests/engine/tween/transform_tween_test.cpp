@@ -22,15 +22,33 @@ TEST_F(TransformTweens, MovesReachHalfWayAndTheEndInTheirOwnSpace) {
         Vec3 half, end;
     };
     const Case cases[] = {
-        {"Move", [](Transform& t) { return Tween::Move(t, {5, 2, 0}, 1.0f); }, true, {8, 1, 0}, {5, 2, 0}},
-        {"MoveLocal", [](Transform& t) { return Tween::MoveLocal(t, {0, 0, 3}, 1.0f); }, false, {0, 0, 2}, {0, 0, 3}},
+        {"Move",
+         [](Transform& t) {
+             return Tween::Move(t, {5, 2, 0}, 1.0f);
+         },
+         true,
+         {8, 1, 0},
+         {5, 2, 0}},
+        {"MoveLocal",
+         [](Transform& t) {
+             return Tween::MoveLocal(t, {0, 0, 3}, 1.0f);
+         },
+         false,
+         {0, 0, 2},
+         {0, 0, 3}},
         {"MoveX", [](Transform& t) { return Tween::MoveX(t, 1.0f, 1.0f); }, true, {6, 0, 0}, {1, 0, 0}},
         {"MoveY", [](Transform& t) { return Tween::MoveY(t, 4.0f, 1.0f); }, true, {11, 2, 0}, {11, 4, 0}},
         {"MoveZ", [](Transform& t) { return Tween::MoveZ(t, -2.0f, 1.0f); }, true, {11, 0, -1}, {11, 0, -2}},
         {"MoveLocalX", [](Transform& t) { return Tween::MoveLocalX(t, 5.0f, 1.0f); }, false, {2.5f, 0, 1}, {5, 0, 1}},
         {"MoveLocalY", [](Transform& t) { return Tween::MoveLocalY(t, -2.0f, 1.0f); }, false, {0, -1, 1}, {0, -2, 1}},
         {"MoveLocalZ", [](Transform& t) { return Tween::MoveLocalZ(t, 3.0f, 1.0f); }, false, {0, 0, 2}, {0, 0, 3}},
-        {"Scale", [](Transform& t) { return Tween::Scale(t, {3, 1, 2}, 1.0f); }, false, {2, 1, 1.5f}, {3, 1, 2}},
+        {"Scale",
+         [](Transform& t) {
+             return Tween::Scale(t, {3, 1, 2}, 1.0f);
+         },
+         false,
+         {2, 1, 1.5f},
+         {3, 1, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

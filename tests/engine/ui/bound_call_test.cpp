@@ -47,7 +47,8 @@ TEST_F(BoundCallTest, SceneDataCallsReachRegisteredOperationsWithTheirArgument) 
         {"target": {"ref": "Receiver"}, "type": "PointerProbe", "operation": "Add", "argument": 5},
         {"target": {"ref": "Receiver"}, "type": "PointerProbe", "operation": "Say", "argument": "hello"},
         {"target": {"ref": "Receiver"}, "operation": "Ping"}
-    ])"), "");
+    ])"),
+              "");
     std::vector<int> order;
     button->OnClick().AddListener([&] { order.push_back(probe->total); });
     Tap({400, 300});
@@ -87,7 +88,8 @@ TEST_F(BoundCallTest, BrokenCallsLogAndDoNothingWhileTheOthersRun) {
     };
     for (const auto& c : cases) {
         SetUp();
-        std::string good = R"({"target": {"ref": "Receiver"}, "type": "PointerProbe", "operation": "Say", "argument": "ok"})";
+        std::string good =
+            R"({"target": {"ref": "Receiver"}, "type": "PointerProbe", "operation": "Say", "argument": "ok"})";
         ASSERT_EQ(ReadSetting(*button, "onClick", std::string("[") + c.call + ", " + good + "]"), "") << c.name;
         LogCapture log;
         Tap({400, 300});
@@ -114,11 +116,11 @@ TEST_F(BoundCallTest, DamagedSceneDataIsRefusedAndKeepsTheCallsAlreadyRead) {
                           R"([{"target": {"ref": "Receiver"}, "type": "PointerProbe", "operation": "Ping"}])"),
               "");
     const char* damaged[] = {
-        R"([{"target": {"ref": "Receiver"}, "operation": "Ping"})",          // cut short
-        R"({"target": {"ref": "Receiver"}, "operation": "Ping"})",           // not a list
+        R"([{"target": {"ref": "Receiver"}, "operation": "Ping"})",             // cut short
+        R"({"target": {"ref": "Receiver"}, "operation": "Ping"})",              // not a list
         R"([{"target": {"ref": "Receiver"}, "operation": "Ping", "arg": 1}])",  // unknown member
-        R"([{"target": {"ref": "Nobody"}, "operation": "Ping"}])",           // dangling reference
-        R"([{"target": {"ref": "Receiver"}, "operation": 7}])",              // wrong kind
+        R"([{"target": {"ref": "Nobody"}, "operation": "Ping"}])",              // dangling reference
+        R"([{"target": {"ref": "Receiver"}, "operation": 7}])",                 // wrong kind
     };
     for (const char* text : damaged) {
         EXPECT_NE(ReadSetting(*button, "onClick", text), "") << text;
@@ -133,7 +135,8 @@ TEST_F(BoundCallTest, DamagedSceneDataIsRefusedAndKeepsTheCallsAlreadyRead) {
 }
 
 TEST_F(BoundCallTest, CallsWithoutAConstantReceiveTheEventValue) {
-    Slider* slider = MakeRect(&canvas->GetGameObject(), "Volume", {0, -200}, {200, 20})->GetGameObject().AddComponent<Slider>();
+    Slider* slider =
+        MakeRect(&canvas->GetGameObject(), "Volume", {0, -200}, {200, 20})->GetGameObject().AddComponent<Slider>();
     slider->SetRange(0, 10);
     slider->SetWholeNumbers(true);
     ASSERT_EQ(ReadSetting(*slider, "onValueChanged",

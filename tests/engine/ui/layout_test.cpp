@@ -98,8 +98,8 @@ TEST_F(LayoutTest, GridFillsRowsAndSetsCellSize) {
     for (int i = 0; i < 5; ++i) cells.push_back(Child("C" + std::to_string(i), {10, 10}));
     Frame();
     EXPECT_EQ(grid->Columns(5), 3) << "3 cells of 80 with 10 between fit in 290";
-    const Rect want[] = {{105, 445, 80, 50}, {195, 445, 80, 50}, {285, 445, 80, 50},
-                         {105, 390, 80, 50}, {195, 390, 80, 50}};
+    const Rect want[] = {
+        {105, 445, 80, 50}, {195, 445, 80, 50}, {285, 445, 80, 50}, {105, 390, 80, 50}, {195, 390, 80, 50}};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(cells[size_t(i)]->ScreenRect(), want[i]) << "cell " << i;
 
     grid->SetConstraintCount(2);

@@ -30,7 +30,7 @@ protected:
 struct ClickCase {
     const char* name;
     glm::vec2 press, release;
-    bool wanderToB;  // the pointer visits B between the press and the release
+    bool wanderToB;                         // the pointer visits B between the press and the release
     std::vector<std::string> wantA, wantB;  // down/up/click callbacks per probe
 };
 
@@ -40,8 +40,12 @@ TEST_F(PointerEventsTest, ClickNeedsDownAndUpOnTheSameObject) {
         {"released on B", atA, atB, false, {"a.OnPointerDown", "a.OnPointerUp"}, {}},
         {"released on nothing", atA, nowhere, false, {"a.OnPointerDown", "a.OnPointerUp"}, {}},
         {"pressed on nothing, released on B", nowhere, atB, false, {}, {}},
-        {"moved off and back before the release", atA, atA, true,
-         {"a.OnPointerDown", "a.OnPointerUp", "a.OnPointerClick"}, {}},
+        {"moved off and back before the release",
+         atA,
+         atA,
+         true,
+         {"a.OnPointerDown", "a.OnPointerUp", "a.OnPointerClick"},
+         {}},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -104,7 +108,7 @@ TEST_F(PointerEventsTest, InnerReceiverOwnsThePress) {
     Press(atA);
     Release(atA + glm::vec2(45, 0));  // still on A, off Inner
     EXPECT_EQ(TraceOf("in.O"), (std::vector<std::string>{"in.OnPointerEnter", "in.OnPointerDown", "in.OnPointerExit",
-                                                           "in.OnPointerUp"}));
+                                                         "in.OnPointerUp"}));
     EXPECT_TRUE(TraceOf("a.OnPointerClick").empty()) << "the press belonged to Inner";
     EXPECT_TRUE(TraceOf("a.OnPointerDown").empty());
 }
@@ -135,8 +139,8 @@ TEST_F(PointerEventsTest, DragStartsPastTheThresholdAndCancelsTheClick) {
     MoveTo(atA + glm::vec2(20, 4));
     EXPECT_EQ(drag->last.pressPosition, atA);
     Release(atA + glm::vec2(20, 4));
-    std::vector<std::string> want{"d.OnPointerDown", "d.OnBeginDrag", "d.OnDrag", "d.OnDrag", "d.OnPointerUp",
-                                  "d.OnEndDrag"};
+    std::vector<std::string> want{"d.OnPointerDown", "d.OnBeginDrag", "d.OnDrag",
+                                  "d.OnDrag",        "d.OnPointerUp", "d.OnEndDrag"};
     std::vector<std::string> got;
     for (auto& s : TraceOf("d."))
         if (s.find("Enter") == std::string::npos && s.find("Exit") == std::string::npos) got.push_back(s);

@@ -27,20 +27,76 @@ class RectTransformTest : public UiTest {};
 TEST_F(RectTransformTest, ScreenRectFollowsAnchorsPivotAndCanvasScale) {
     const float root2 = std::sqrt(2.0f);
     const ScreenRectCase cases[] = {
-        {"centre at scale 1", {800, 600}, {800, 600}, 0, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 50},
+        {"centre at scale 1",
+         {800, 600},
+         {800, 600},
+         0,
+         {.5f, .5f},
+         {.5f, .5f},
+         {.5f, .5f},
+         {0, 0},
+         {100, 50},
          {350, 275, 100, 50}},
-        {"offset doubles with the scale", {800, 600}, {400, 300}, 0, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {10, 20},
-         {100, 50}, {320, 290, 200, 100}},
-        {"wide screen matching width", {1600, 600}, {800, 600}, 0, {0, 0}, {0, 0}, {0, 0}, {10, 10}, {100, 100},
+        {"offset doubles with the scale",
+         {800, 600},
+         {400, 300},
+         0,
+         {.5f, .5f},
+         {.5f, .5f},
+         {.5f, .5f},
+         {10, 20},
+         {100, 50},
+         {320, 290, 200, 100}},
+        {"wide screen matching width",
+         {1600, 600},
+         {800, 600},
+         0,
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {10, 10},
+         {100, 100},
          {20, 20, 200, 200}},
-        {"wide screen matching height", {1600, 600}, {800, 600}, 1, {0, 0}, {0, 0}, {0, 0}, {10, 10}, {100, 100},
+        {"wide screen matching height",
+         {1600, 600},
+         {800, 600},
+         1,
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {10, 10},
+         {100, 100},
          {10, 10, 100, 100}},
-        {"half match blends logarithmically", {1600, 600}, {800, 600}, 0.5f, {1, 1}, {1, 1}, {1, 1}, {-10, -10},
-         {100, 50}, {1600 - 110 * root2, 600 - 60 * root2, 100 * root2, 50 * root2}},
-        {"stretched anchors shrink by sizeDelta", {800, 600}, {400, 300}, 0, {0, 0}, {1, 1}, {.5f, .5f}, {0, 0},
-         {-20, -40}, {20, 40, 760, 520}},
-        {"pivot moves the rectangle, not the anchor", {800, 600}, {800, 600}, 0, {.5f, 0}, {.5f, 0}, {0, 1},
-         {0, 100}, {80, 40}, {400, 60, 80, 40}},
+        {"half match blends logarithmically",
+         {1600, 600},
+         {800, 600},
+         0.5f,
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-10, -10},
+         {100, 50},
+         {1600 - 110 * root2, 600 - 60 * root2, 100 * root2, 50 * root2}},
+        {"stretched anchors shrink by sizeDelta",
+         {800, 600},
+         {400, 300},
+         0,
+         {0, 0},
+         {1, 1},
+         {.5f, .5f},
+         {0, 0},
+         {-20, -40},
+         {20, 40, 760, 520}},
+        {"pivot moves the rectangle, not the anchor",
+         {800, 600},
+         {800, 600},
+         0,
+         {.5f, 0},
+         {.5f, 0},
+         {0, 1},
+         {0, 100},
+         {80, 40},
+         {400, 60, 80, 40}},
     };
     for (const auto& c : cases) {
         World::Reset();
@@ -48,11 +104,12 @@ TEST_F(RectTransformTest, ScreenRectFollowsAnchorsPivotAndCanvasScale) {
         Canvas* canvas = MakeCanvas();
         canvas->SetReferenceResolution(c.reference);
         canvas->GetGameObject().AddComponent<CanvasScaler>()->SetMatchWidthOrHeight(c.match);
-        RectTransform* r = MakeRect(&canvas->GetGameObject(), "R", c.position, c.size, c.anchorMin, c.anchorMax, c.pivot);
+        RectTransform* r = MakeRect(&canvas->GetGameObject(), "R", c.position, c.size, c.anchorMin, c.anchorMax,
+                                    c.pivot);
         ExpectRectNear(r->ScreenRect(), c.want, c.name);
         EXPECT_NEAR(r->ScreenCenter().x, c.want.Center().x, 0.01f) << c.name;
-        ExpectRectNear(RectOf(canvas->GetGameObject())->ScreenRect(),
-                       {0, 0, float(c.screen.x), float(c.screen.y)}, std::string(c.name) + " (canvas)");
+        ExpectRectNear(RectOf(canvas->GetGameObject())->ScreenRect(), {0, 0, float(c.screen.x), float(c.screen.y)},
+                       std::string(c.name) + " (canvas)");
     }
 }
 
@@ -73,7 +130,8 @@ TEST_F(RectTransformTest, ExpandKeepsTheReferenceSizeInsideEveryScreen) {
         scaler->SetExpand(true);
         EXPECT_NEAR(canvas->ScaleFactor(), c.scale, 1e-4f) << c.screen.x << "x" << c.screen.y;
         // A 1280x720 design centred on the canvas lies inside the screen.
-        RectTransform* r = MakeRect(&canvas->GetGameObject(), "R", {0, 0}, {1280, 720}, {.5f, .5f}, {.5f, .5f}, {.5f, .5f});
+        RectTransform* r = MakeRect(&canvas->GetGameObject(), "R", {0, 0}, {1280, 720}, {.5f, .5f}, {.5f, .5f},
+                                    {.5f, .5f});
         Rect s = r->ScreenRect();
         EXPECT_GE(s.x, -0.01f);
         EXPECT_GE(s.y, -0.01f);
@@ -84,7 +142,8 @@ TEST_F(RectTransformTest, ExpandKeepsTheReferenceSizeInsideEveryScreen) {
 
 TEST_F(RectTransformTest, NestedRectanglesAndLocalScale) {
     Canvas* canvas = MakeCanvas();
-    RectTransform* parent = MakeRect(&canvas->GetGameObject(), "Parent", {100, 100}, {200, 200}, {0, 0}, {0, 0}, {0, 0});
+    RectTransform* parent = MakeRect(&canvas->GetGameObject(), "Parent", {100, 100}, {200, 200}, {0, 0}, {0, 0},
+                                     {0, 0});
     RectTransform* child = MakeRect(&parent->GetGameObject(), "Child", {0, 0}, {50, 50}, {1, 1}, {1, 1}, {1, 1});
 
     ExpectRectNear(child->ScreenRect(), {250, 250, 50, 50}, "child in the parent's top-right corner");

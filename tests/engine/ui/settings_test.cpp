@@ -96,9 +96,9 @@ TEST(UiSettingsTest, TheNineAnchorNamesMeanTheSamePointInEverySettingThatTakesTh
         glm::vec2 fraction;  // x 0 left .. 1 right, y 0 bottom .. 1 top
     };
     const Name names[] = {
-        {"UpperLeft", {0.0f, 1.0f}},   {"UpperCenter", {0.5f, 1.0f}},  {"UpperRight", {1.0f, 1.0f}},
-        {"MiddleLeft", {0.0f, 0.5f}},  {"MiddleCenter", {0.5f, 0.5f}}, {"MiddleRight", {1.0f, 0.5f}},
-        {"LowerLeft", {0.0f, 0.0f}},   {"LowerCenter", {0.5f, 0.0f}},  {"LowerRight", {1.0f, 0.0f}},
+        {"UpperLeft", {0.0f, 1.0f}},  {"UpperCenter", {0.5f, 1.0f}},  {"UpperRight", {1.0f, 1.0f}},
+        {"MiddleLeft", {0.0f, 0.5f}}, {"MiddleCenter", {0.5f, 0.5f}}, {"MiddleRight", {1.0f, 0.5f}},
+        {"LowerLeft", {0.0f, 0.0f}},  {"LowerCenter", {0.5f, 0.0f}},  {"LowerRight", {1.0f, 0.0f}},
     };
     struct Setting {
         const char* type;
@@ -107,7 +107,8 @@ TEST(UiSettingsTest, TheNineAnchorNamesMeanTheSamePointInEverySettingThatTakesTh
     };
     const Setting settings[] = {
         {"Text", "alignment", [](Component& c) { return static_cast<Text&>(c).Alignment(); }},
-        {"GridLayoutGroup", "childAlignment", [](Component& c) { return static_cast<LayoutGroup&>(c).ChildAlignment(); }},
+        {"GridLayoutGroup", "childAlignment",
+         [](Component& c) { return static_cast<LayoutGroup&>(c).ChildAlignment(); }},
         {"TextMesh", "anchor", [](Component& c) { return static_cast<TextMesh&>(c).Anchor(); }},
     };
     World::Reset();

@@ -44,8 +44,8 @@ Canvas* UiTest::MakeCanvas(const std::string& name, int sortingOrder) {
     return c;
 }
 
-RectTransform* UiTest::MakeRect(GameObject* parent, const std::string& name, glm::vec2 anchoredPosition,
-                                glm::vec2 size, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot) {
+RectTransform* UiTest::MakeRect(GameObject* parent, const std::string& name, glm::vec2 anchoredPosition, glm::vec2 size,
+                                glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot) {
     GameObject* g = GameObject::Create(name, parent ? &parent->GetTransform() : nullptr);
     RectTransform* r = g->AddComponent<RectTransform>();
     r->SetAnchors(anchorMin, anchorMax);

@@ -118,8 +118,9 @@ TEST_F(WidgetsTest, ToggleGroupKeepsOneOn) {
     }
     std::vector<std::string> changes;
     for (int i = 0; i < 3; ++i)
-        tabs[size_t(i)]->OnValueChanged().AddListener(
-            [&changes, i](bool on) { changes.push_back(std::to_string(i) + (on ? " on" : " off")); });
+        tabs[size_t(i)]->OnValueChanged().AddListener([&changes, i](bool on) {
+            changes.push_back(std::to_string(i) + (on ? " on" : " off"));
+        });
     Frame();
 
     Tap({600, 300});  // Tab2
@@ -145,7 +146,8 @@ TEST_F(WidgetsTest, GroupLoadedWithTwoTogglesOnKeepsTheFirst) {
     Toggle* ta = a->AddComponent<Toggle>();
     Toggle* tb = b->AddComponent<Toggle>();
     std::string err;
-    for (Toggle* t : {ta, tb}) ASSERT_TRUE(t->Type().FindField("group")->fromJson(t, ObjectToJson(group), nullptr, err));
+    for (Toggle* t : {ta, tb})
+        ASSERT_TRUE(t->Type().FindField("group")->fromJson(t, ObjectToJson(group), nullptr, err));
     g->AdoptChild(std::move(a));
     g->AdoptChild(std::move(b));
     Frame();
@@ -161,7 +163,7 @@ TEST_F(WidgetsTest, CharacterLimitCountsCodePoints) {
     } cases[] = {
         {"hello", 3, "hel"},
         {"hello", 0, "hello"},
-        {"h\xC3\xA9llo", 2, "h\xC3\xA9"},                 // é is two bytes, one code point
+        {"h\xC3\xA9llo", 2, "h\xC3\xA9"},                             // é is two bytes, one code point
         {"\xF0\x9F\x90\xB6\xF0\x9F\x90\xB1", 1, "\xF0\x9F\x90\xB6"},  // four-byte code points
         {"ab", 5, "ab"},
     };

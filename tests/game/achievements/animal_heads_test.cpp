@@ -141,9 +141,7 @@ TEST_F(AnimalHeads, CollectingLogsTheNameThenTheNumberAndAnUnknownNameStopsThere
     services->UnlockAnimalHeadAchievement("Whale");
     std::vector<std::string> lines;
     for (const LogEntry& e : log.Entries()) lines.push_back(e.text);
-    auto at = [&](const std::string& text) {
-        return std::find(lines.begin(), lines.end(), text) - lines.begin();
-    };
+    auto at = [&](const std::string& text) { return std::find(lines.begin(), lines.end(), text) - lines.begin(); };
     ASSERT_LT(at("animalname Whale"), at("animalAchievementNum 16"));
     EXPECT_LT(size_t(at("animalAchievementNum 16")), lines.size());
     EXPECT_TRUE(SavedState::GetBool("zelmo_achievementCollectedAnimal16"));

@@ -142,7 +142,9 @@ TEST_F(CatalogueTest, MenuListShowsEveryKeyInEnglishWithTicks) {
     World::Get().RunFrame(0.02);
     EXPECT_TRUE(panel->ActiveSelf());
     ASSERT_EQ(content->Children().size(), 132u);
-    auto title = [&](size_t i) { return content->Children()[i]->FindChildByName("Title")->GetComponent<Text>()->GetText(); };
+    auto title = [&](size_t i) {
+        return content->Children()[i]->FindChildByName("Title")->GetComponent<Text>()->GetText();
+    };
     auto ticked = [&](size_t i) {
         return content->Children()[i]->FindChildByName("TickImage")->GetComponent<Image>()->Enabled();
     };

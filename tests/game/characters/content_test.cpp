@@ -80,7 +80,8 @@ TEST_F(CharacterContent, EveryHeadIsACollectibleAnimalWithItsNumberedHandler) {
             SCOPED_TRACE(place + ": " + g.Name());
             ++heads;
             std::string lower = g.Name();
-            std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+            std::transform(lower.begin(), lower.end(), lower.begin(),
+                           [](unsigned char c) { return char(std::tolower(c)); });
             auto n = catalogue.AnimalAchivementNumber.find(lower);
             ASSERT_NE(n, catalogue.AnimalAchivementNumber.end()) << "named like a collectible animal";
             auto* handler = g.GetComponent<AchievementHandler>();
@@ -161,15 +162,19 @@ struct Box {
 };
 Box WorldBox(const Collider& c) {
     glm::vec3 half(0.0f);
-    if (auto* b = dynamic_cast<const BoxCollider*>(&c)) half = b->Size() * 0.5f;
-    else if (auto* s = dynamic_cast<const SphereCollider*>(&c)) half = glm::vec3(s->Radius());
-    else if (auto* k = dynamic_cast<const CapsuleCollider*>(&c)) half = glm::vec3(k->Radius(), k->Height() * 0.5f, k->Radius());
-    else half = glm::vec3(0.5f);  // other shapes: about a unit around their centre
+    if (auto* b = dynamic_cast<const BoxCollider*>(&c))
+        half = b->Size() * 0.5f;
+    else if (auto* s = dynamic_cast<const SphereCollider*>(&c))
+        half = glm::vec3(s->Radius());
+    else if (auto* k = dynamic_cast<const CapsuleCollider*>(&c))
+        half = glm::vec3(k->Radius(), k->Height() * 0.5f, k->Radius());
+    else
+        half = glm::vec3(0.5f);  // other shapes: about a unit around their centre
     Box box;
     const Transform& t = c.GetTransform();
     for (int i = 0; i < 8; ++i) {
         const glm::vec3 corner = c.Center() + glm::vec3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y,
-                                                       i & 4 ? half.z : -half.z);
+                                                        i & 4 ? half.z : -half.z);
         const glm::vec3 p = t.TransformPoint(corner);
         box.lo = glm::min(box.lo, p);
         box.hi = glm::max(box.hi, p);
@@ -256,7 +261,8 @@ TEST_F(CharacterContent, TheMenuShowsOneHeadPictureForEachAnimalWithItsQuestionM
         GameObject& g = img->GetGameObject();
         SCOPED_TRACE(g.Name());
         std::string lower = g.Name();
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
         auto n = catalogue.AnimalAchivementNumber.find(lower);
         ASSERT_NE(n, catalogue.AnimalAchivementNumber.end());
         numbers.push_back(n->second);

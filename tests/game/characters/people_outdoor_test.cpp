@@ -359,8 +359,7 @@ TEST_F(OutdoorPeople, PeoplesSettingsLoadFromASceneFileAndBadOnesAreNamedByPath)
         {R"({"type": "MoveToPointBehavior", "MoveToPoints": {"ref": "X"}})", "/objects/0/components/0/MoveToPoints"},
         {R"({"type": "BoyBehavior", "ChairPosition": [1, "a", 2]})", "/objects/0/components/0/ChairPosition"},
         {R"({"type": "GirlBehavior", "Guitar": {"ref": "Nobody"}})", "/objects/0/components/0/Guitar"},
-        {R"({"type": "AnimationRandomStart", "AnimTriggerNames": "wave"})",
-         "/objects/0/components/0/AnimTriggerNames"},
+        {R"({"type": "AnimationRandomStart", "AnimTriggerNames": "wave"})", "/objects/0/components/0/AnimTriggerNames"},
         {R"({"type": "PeopleBehavior"})", "/objects/0/components/0/type"},
         {R"({"type": "GardenerBehavior", "Mood": 1})", "/objects/0/components/0/Mood"},
     };

@@ -27,10 +27,22 @@
 namespace tw::game::test {
 
 // Every trigger the people, their emotion handlers and the animals fire.
-inline const char* const kPeopleTriggers[] = {
-    "putter_trigger", "cheer_trigger", "phone_trigger", "typing_trigger",  "read_trigger",    "rc_trigger",
-    "guitar_trigger", "dance_trigger", "cutwood_trigger", "trigger_stand", "trigger_runaway", "trigger_upset",
-    "trigger_idle",   "wave",          "nod",             "stretch"};
+inline const char* const kPeopleTriggers[] = {"putter_trigger",
+                                              "cheer_trigger",
+                                              "phone_trigger",
+                                              "typing_trigger",
+                                              "read_trigger",
+                                              "rc_trigger",
+                                              "guitar_trigger",
+                                              "dance_trigger",
+                                              "cutwood_trigger",
+                                              "trigger_stand",
+                                              "trigger_runaway",
+                                              "trigger_upset",
+                                              "trigger_idle",
+                                              "wave",
+                                              "nod",
+                                              "stretch"};
 
 // A place controller that records the reactions reported to it and nothing else.
 class PlaceProbe : public Behaviour, public PlaceController {

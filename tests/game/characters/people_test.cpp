@@ -207,8 +207,8 @@ struct Family {
 };
 
 struct FamilyCase {
-    const char* person;   // "Mom", "Boy", "Girl"
-    const char* activity; // the value name drawn
+    const char* person;    // "Mom", "Boy", "Girl"
+    const char* activity;  // the value name drawn
     std::vector<const char*> shown, hidden;
     const char* trigger;
     std::vector<const char*> hiddenAfterReaction;

@@ -228,11 +228,14 @@ TEST_F(ControlCompanions, MenuPetsPlayTheirQueuedPerformanceAndEndOnTheLoopingId
         std::string last;
     };
     const Case cases[] = {
-        {"dog", true,
+        {"dog",
+         true,
          {"A_idle_no_loop", "A_cry", "A_idle_no_loop", "A_play", "A_idle_no_loop", "AtoB", "B_paw", "B_idle_no_loop",
           "B_sit_high_no_loop", "B_idle_no_loop"},
          "B_idle"},
-        {"cat", false, {"A_idle", "A_cry", "A_idle", "A_play", "A_idle", "AtoB", "B_picks", "B_idle", "B_wash", "B_idle"},
+        {"cat",
+         false,
+         {"A_idle", "A_cry", "A_idle", "A_play", "A_idle", "AtoB", "B_picks", "B_idle", "B_wash", "B_idle"},
          "B_idle_loop"},
     };
     for (const Case& c : cases) {

@@ -194,8 +194,8 @@ namespace {
 TEST_F(PetBody, APetFallingOutOfThePlaceIsPutBackAtItsStart) {
     struct Case {
         const char* what;
-        float floorY;     // the floor's centre (its top is 0.5 higher); tagged "Floor"
-        float startX;     // 0 above the floor, 100 beside it
+        float floorY;  // the floor's centre (its top is 0.5 higher); tagged "Floor"
+        float startX;  // 0 above the floor, 100 beside it
         bool caught;
     } cases[] = {
         {"beside the floor: falls past the lowest floor by 20 m", -0.5f, 100.0f, true},
@@ -230,10 +230,10 @@ TEST_F(PetBody, TheJoystickWalksThePetUpToAWallAndAlongItNeverIntoIt) {
     // A wall across +z whose face is at z = 3 (0.4 thick, 4 high, 20 wide), turned by `wallYaw`.
     struct Case {
         const char* what;
-        float wallYaw;   // the wall turned about its centre, degrees
-        bool moving;     // the wall has a dynamic body of its own
-        bool stopped;    // the pet's front stays short of z = 3
-        bool slides;     // it keeps going sideways along the wall
+        float wallYaw;  // the wall turned about its centre, degrees
+        bool moving;    // the wall has a dynamic body of its own
+        bool stopped;   // the pet's front stays short of z = 3
+        bool slides;    // it keeps going sideways along the wall
     };
     const Case cases[] = {
         {"a static wall head on", 0.0f, false, true, false},
@@ -302,8 +302,9 @@ TEST_F(PetBody, APunchReachesOutWithThePawAndTouchesWhatIsInFront) {
     auto* pawShape = paw->AddComponent<SphereCollider>();
     pawShape->SetRadius(0.3f);
     std::string err;
-    ASSERT_TRUE(PetBodyController::StaticType().FindField("pawCollider")->fromJson(controller, ObjectToJson(pawShape),
-                                                                                  nullptr, err))
+    ASSERT_TRUE(PetBodyController::StaticType()
+                    .FindField("pawCollider")
+                    ->fromJson(controller, ObjectToJson(pawShape), nullptr, err))
         << err;
     // A box just out of the capsule's reach in front of the pet: the front is at z = 0.7.
     GameObject* box = GameObject::Create("Box");

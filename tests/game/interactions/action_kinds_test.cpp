@@ -186,17 +186,18 @@ TEST_P(SettingLock, TheSettingOfTheKindsNameSetsItsLock) {
 }
 
 using H = HandleObjectAction;
-INSTANTIATE_TEST_SUITE_P(
-    LockSettings, SettingLock,
-    ::testing::Values(SettingCase{"ScratchObject", "NumSecsDelayScratch", &H::NumSecsDelayScratch},
-                      SettingCase{"EatDrinkObject", "NumSecsDelayEat", &H::NumSecsDelayEat},
-                      SettingCase{"SleepObject", "NumSecSleep", &H::NumSecSleep},
-                      SettingCase{"SwitchOnObject", "NumSecSwitchOn", &H::NumSecSwitchOn},
-                      SettingCase{"HitWithPawObject", "NumSecHit", &H::NumSecHit},
-                      SettingCase{"JumpAtObject", "NumSecJump", &H::NumSecJump},
-                      SettingCase{"WaitTimeObject", "NumSecWaitTimeDetault", &H::NumSecWaitTimeDetault},
-                      SettingCase{"BuildObject", "NumSecBuildTimeDefault", &H::NumSecBuildTimeDefault}),
-    [](const auto& info) { return std::string(info.param.tag); });
+INSTANTIATE_TEST_SUITE_P(LockSettings, SettingLock,
+                         ::testing::Values(SettingCase{"ScratchObject", "NumSecsDelayScratch", &H::NumSecsDelayScratch},
+                                           SettingCase{"EatDrinkObject", "NumSecsDelayEat", &H::NumSecsDelayEat},
+                                           SettingCase{"SleepObject", "NumSecSleep", &H::NumSecSleep},
+                                           SettingCase{"SwitchOnObject", "NumSecSwitchOn", &H::NumSecSwitchOn},
+                                           SettingCase{"HitWithPawObject", "NumSecHit", &H::NumSecHit},
+                                           SettingCase{"JumpAtObject", "NumSecJump", &H::NumSecJump},
+                                           SettingCase{"WaitTimeObject", "NumSecWaitTimeDetault",
+                                                       &H::NumSecWaitTimeDetault},
+                                           SettingCase{"BuildObject", "NumSecBuildTimeDefault",
+                                                       &H::NumSecBuildTimeDefault}),
+                         [](const auto& info) { return std::string(info.param.tag); });
 
 struct Offer {
     const char* forTag;
@@ -228,21 +229,23 @@ TEST_P(InteractionImposedLock, LocksForWhatTheWinningInteractionImposes) {
 
 INSTANTIATE_TEST_SUITE_P(
     InteractionLocks, InteractionImposedLock,
-    ::testing::Values(
-        InteractionLockCase{"RideLastsAsTheRideSays", "RideObject", {{"RideObject", 3.0f, 0}}, 3.0f},
-        InteractionLockCase{"ClimbLastsAsTheClimbSays", "ClimbObject", {{"ClimbObject", 1.5f, 0}}, 1.5f},
-        InteractionLockCase{"HigherPrecedenceWinsWhereverItStands",
-                            "RideObject",
-                            {{"RideObject", 6.0f, 0}, {"RideObject", 2.0f, 1}},
-                            2.0f},
-        InteractionLockCase{"FirstWinsATie", "RideObject", {{"RideObject", 2.0f, 0}, {"RideObject", 6.0f, 0}}, 2.0f},
-        InteractionLockCase{"AnOfferForAnotherTagLeavesTheRideDefault",
-                            "RideObject",
-                            {{"ClimbObject", 3.0f, 0}},
-                            HandleObjectAction::kRideTimeDefault},
-        InteractionLockCase{"NoOfferLeavesTheClimbDefault", "ClimbObject", {}, HandleObjectAction::kClimbTimeDefault},
-        InteractionLockCase{"SettingKindsKeepTheirSetting", "SleepObject", {{"SleepObject", 2.0f, 0}}, 4.0f},
-        InteractionLockCase{"KindsWithoutLockStayUnlocked", "HitObject", {{"HitObject", 2.0f, 0}}, 0.0f}),
+    ::testing::Values(InteractionLockCase{"RideLastsAsTheRideSays", "RideObject", {{"RideObject", 3.0f, 0}}, 3.0f},
+                      InteractionLockCase{"ClimbLastsAsTheClimbSays", "ClimbObject", {{"ClimbObject", 1.5f, 0}}, 1.5f},
+                      InteractionLockCase{"HigherPrecedenceWinsWhereverItStands",
+                                          "RideObject",
+                                          {{"RideObject", 6.0f, 0}, {"RideObject", 2.0f, 1}},
+                                          2.0f},
+                      InteractionLockCase{
+                          "FirstWinsATie", "RideObject", {{"RideObject", 2.0f, 0}, {"RideObject", 6.0f, 0}}, 2.0f},
+                      InteractionLockCase{"AnOfferForAnotherTagLeavesTheRideDefault",
+                                          "RideObject",
+                                          {{"ClimbObject", 3.0f, 0}},
+                                          HandleObjectAction::kRideTimeDefault},
+                      InteractionLockCase{
+                          "NoOfferLeavesTheClimbDefault", "ClimbObject", {}, HandleObjectAction::kClimbTimeDefault},
+                      InteractionLockCase{
+                          "SettingKindsKeepTheirSetting", "SleepObject", {{"SleepObject", 2.0f, 0}}, 4.0f},
+                      InteractionLockCase{"KindsWithoutLockStayUnlocked", "HitObject", {{"HitObject", 2.0f, 0}}, 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

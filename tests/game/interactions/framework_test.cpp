@@ -119,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(InteractionTags, InteractionControlLock,
 
 TEST_F(InteractionFramework, TagsWithoutLockAndALockTimeShorterThanTheDelay) {
     MakePet();
-    for (const char* tag : {"HitObject", "DriveObject", "MoveAwayObject", "GiveItemObject", "DriveToObject",
-                            "PopupObject"}) {
+    for (const char* tag :
+         {"HitObject", "DriveObject", "MoveAwayObject", "GiveItemObject", "DriveToObject", "PopupObject"}) {
         EXPECT_TRUE(HandleObjectAction::IsActionTag(tag)) << tag;
         GameObject* g = Volume(std::string("V") + tag, tag, {0, 0, 0});
         MovePetTo({0, 0, 0});

@@ -30,8 +30,8 @@ class ProbeInteraction : public Interaction {
     TW_TYPE(ProbeInteraction, Interaction)
 public:
     int runs = 0;
-    std::string retagTo;  // non-empty: set this tag during HandleInteraction
-    bool chain = false;   // run the follow-on
+    std::string retagTo;        // non-empty: set this tag during HandleInteraction
+    bool chain = false;         // run the follow-on
     int* sharedRuns = nullptr;  // also counted here (outlives the component)
     void HandleInteraction() override {
         ++runs;

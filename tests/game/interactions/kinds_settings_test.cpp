@@ -114,7 +114,8 @@ TEST_F(KindSettings, MisspeltOrMistypedSettingsAndUnknownNamesFailWithFileAndPat
         {R"({"type": "FlyIn", "FlyInDirection": "Sideways"})", "/objects/0/components/0/FlyInDirection"},
         {R"({"type": "FlyUp", "TweenType": "Wobbly"})", "/objects/0/components/0/TweenType"},
         {R"({"type": "MoveToPointInteraction", "Speed": "fast"})", "/objects/0/components/0/Speed"},
-        {R"({"type": "TurnObjectInteraction", "OpenDoorFromPoint": "up"})", "/objects/0/components/0/OpenDoorFromPoint"},
+        {R"({"type": "TurnObjectInteraction", "OpenDoorFromPoint": "up"})",
+         "/objects/0/components/0/OpenDoorFromPoint"},
         {R"({"type": "TriggerEvents", "OnEnter": {"target": null}})", "/objects/0/components/0/OnEnter"},
         {R"({"type": "WallColliderRepel", "RepelForce": [1]})", "/objects/0/components/0/RepelForce"},
     };

@@ -9,10 +9,10 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/text_mesh.h"
 #include "game/achievements/leaderboard_services.h"
-#include "game/scene/motion_effects.h"
 #include "game/interactions/item_kinds.h"
 #include "game/interactions/puppy_friend.h"
 #include "game/interactions/push_interaction.h"
+#include "game/scene/motion_effects.h"
 #include "game/state/saved_state.h"
 #include "interaction_stage.h"
 
@@ -463,7 +463,8 @@ TEST_F(InteractionKinds, SettingsReadFromSceneJsonAndBadValuesRefusedWithTheirPa
     ]})";
     std::vector<std::unique_ptr<GameObject>> roots;
     std::vector<std::string> errors;
-    ASSERT_TRUE(SceneFile::ReadScene(good, "scenes/InterTest.json", roots, errors)) << (errors.empty() ? "" : errors[0]);
+    ASSERT_TRUE(SceneFile::ReadScene(good, "scenes/InterTest.json", roots, errors))
+        << (errors.empty() ? "" : errors[0]);
     for (auto& r : roots) World::Get().AddToActiveScene(std::move(r));
     auto* hoa = GameObject::Find("Pet")->GetComponent<HandleObjectAction>();
     EXPECT_FLOAT_EQ(hoa->NumSecSleep, 2.5f);

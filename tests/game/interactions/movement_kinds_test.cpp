@@ -1,7 +1,7 @@
 // The movement kinds on scenes built in code: moves to one or several points, the camera
 // shot, the trampoline, climbing onto a ledge, doors and the follower.
-#include "engine/math/random.h"
 #include "game/interactions/movement_kinds.h"
+#include "engine/math/random.h"
 #include "interaction_stage.h"
 
 namespace tw::game::test {
@@ -137,8 +137,10 @@ TEST_F(MovementKinds, MultiPointVisitsPointsInOrderThenIdlesOnItsOwnAnimator) {
     for (int i = 0; i < 300 && next->runs == 0; ++i) {
         Step();
         glm::vec3 p = At(fish);
-        char here = p.x > 1.9f && p.z < 0.1f ? 'A' : p.x > 1.9f && p.z > 1.9f ? 'B'
-                                                 : p.x < 0.1f && p.z > 1.9f ? 'C' : 0;
+        char here = p.x > 1.9f && p.z < 0.1f   ? 'A'
+                    : p.x > 1.9f && p.z > 1.9f ? 'B'
+                    : p.x < 0.1f && p.z > 1.9f ? 'C'
+                                               : 0;
         if (here && (order.empty() || order.back() != here)) order.push_back(here);
     }
     EXPECT_EQ(std::string(order.begin(), order.end()), "ABC");

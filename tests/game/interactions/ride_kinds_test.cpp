@@ -3,6 +3,7 @@
 // knocks, the stop button, disembark strips), the drive to a goal, and the mended faults:
 // re-triggering, disembarking without a drive, getting out inside the vehicle, missing
 // parts and a seat removed under the pet.
+#include "game/interactions/ride_kinds.h"
 #include "engine/anim/animation.h"
 #include "engine/anim/path_follower.h"
 #include "engine/audio/audio_source.h"
@@ -11,7 +12,6 @@
 #include "engine/tween/tween.h"
 #include "game/characters/spline_animator.h"
 #include "game/interactions/item_kinds.h"
-#include "game/interactions/ride_kinds.h"
 #include "interaction_stage.h"
 
 namespace tw::game::test {
@@ -302,7 +302,8 @@ TEST_F(Rides, ADrivenVehicleStopsAtWallsKnocksItemsAndIsNotShovedByItsDriver) {
     Seconds(1.0f);
     joystick->ReleaseScripted();
     EXPECT_NEAR(At(truck).z, z, 0.1f) << "held at the wall while the stick pushes";
-    EXPECT_LT(At(truck).z, 7.8f - 1.3f + 0.8f) << "the wall stops it (the push sinks it in a little, as it does the pet)";
+    EXPECT_LT(At(truck).z, 7.8f - 1.3f + 0.8f)
+        << "the wall stops it (the push sinks it in a little, as it does the pet)";
     EXPECT_GT(At(truck).z, 5.5f);
     EXPECT_LT(Vec::Distance(At(pet), At(seat)), 0.05f);
     drive->Disembark();

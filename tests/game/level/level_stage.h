@@ -40,13 +40,26 @@ public:
 
 // Handler names of the House in index order (0..19), without the catalogue prefix.
 inline const char* const kHouseHandlers[] = {
-    "achievementBreakTheTv",       "achievementAnnoyDad",           "achievementAnnoyBoy",
-    "achievementTakeANap",         "achievementAnnoyGirl",          "achievementMessWithPoolTable",
-    "achievementBreakAComputer",   "achievementFindTheMouse",       "achievementFindTheFish",
-    "achievementBigBoxBash",       "achievementTwinkleTwinkleLittleStar", "achievementMomRadio",
-    "achievementKnockOverTheToiletRolls", "achievementWhatsNew",    "achievementAnnoyMom",
-    "achivementTeaTime",           "achievementRideBike",           "achievementWafflingAway",
-    "achievementAnnoyTheDog",      "achievementAttackTheTank",
+    "achievementBreakTheTv",
+    "achievementAnnoyDad",
+    "achievementAnnoyBoy",
+    "achievementTakeANap",
+    "achievementAnnoyGirl",
+    "achievementMessWithPoolTable",
+    "achievementBreakAComputer",
+    "achievementFindTheMouse",
+    "achievementFindTheFish",
+    "achievementBigBoxBash",
+    "achievementTwinkleTwinkleLittleStar",
+    "achievementMomRadio",
+    "achievementKnockOverTheToiletRolls",
+    "achievementWhatsNew",
+    "achievementAnnoyMom",
+    "achivementTeaTime",
+    "achievementRideBike",
+    "achievementWafflingAway",
+    "achievementAnnoyTheDog",
+    "achievementAttackTheTank",
 };
 
 class LevelStage : public ::testing::Test {

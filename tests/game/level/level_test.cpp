@@ -2,9 +2,9 @@
 // missions completing and winning, progress points, scene loading.
 #include <algorithm>
 
-#include "engine/ui/rect_transform.h"
 #include "engine/anim/follow_camera.h"
 #include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
 #include "game/level/level_stage.h"
 
 namespace tw::game::test {
@@ -158,8 +158,8 @@ TEST(LevelSlotTable, RowsFollowTheChosenPlaceName) {
     struct Case {
         const char* place;
         std::vector<int> row;
-    } cases[] = {{"Classroom", {0, 3, 7, 8, 12}},  {"Beach", {0, 2, 3, 4, 11}}, {"Game", {0, 14, 3, 12, 18}},
-                 {"", {0, 14, 3, 12, 18}},          {"Farm", {0, 14, 3, 12, 18}}, {"beach", {0, 14, 3, 12, 18}}};
+    } cases[] = {{"Classroom", {0, 3, 7, 8, 12}}, {"Beach", {0, 2, 3, 4, 11}},  {"Game", {0, 14, 3, 12, 18}},
+                 {"", {0, 14, 3, 12, 18}},        {"Farm", {0, 14, 3, 12, 18}}, {"beach", {0, 14, 3, 12, 18}}};
     for (const Case& c : cases) EXPECT_EQ(Game::SlotIndices(c.place), c.row) << c.place;
 }
 
@@ -273,8 +273,11 @@ TEST_F(LevelMissionTest, NextPlaceOfTheUnlockOrder) {
     struct Case {
         const char* scene;
         const char* next;
-    } cases[] = {{"Game", "Garden"}, {"Beach", "Supermarket"}, {"Classroom", "Farm"},
-                 {"Playground", ""}, {"TutorialRoom", "Beach"}};
+    } cases[] = {{"Game", "Garden"},
+                 {"Beach", "Supermarket"},
+                 {"Classroom", "Farm"},
+                 {"Playground", ""},
+                 {"TutorialRoom", "Beach"}};
     for (const Case& c : cases) EXPECT_EQ(game->NextUnlockPlace(c.scene), c.next) << c.scene;
 }
 

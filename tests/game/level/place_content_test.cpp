@@ -6,12 +6,12 @@
 
 #include <set>
 
+#include "engine/anim/animator.h"
 #include "engine/assets/assets.h"
 #include "engine/assets/resources.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "engine/anim/animator.h"
-#include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/controllers.h"
 #include "engine/physics/rigidbody.h"
@@ -30,10 +30,12 @@ namespace {
 const char* const kFinished[] = {"Game"};
 const char* const kPending[] = {"Garden1", "Classroom", "Farm", "Playground", "Beach", "Supermarket", "TutorialRoom"};
 const char* const kPets[] = {"Sammy", "Buster", "Daisy", "Whiskers", "Luna", "Ginger", "Hopper", "Oinky"};
-const char* const kAccessories[] = {"BaseballCap", "CamouflageCap", "PartyHat",  "TopHat",  "Sunglasses", "RoundGlasses",
-                                    "StarGlasses", "Goggles",       "Moustache", "BowTie", "PinkCatGlasses", "GoldChain"};
-const char* const kKitObjects[] = {"CharController", "Multipurpose Camera Rig", "ShadowFollow", "GameTalkText", "Input",
-                                   "Move_Turn_Joystick", "JumpButton", "PunchButton", "GameMusic"};
+const char* const kAccessories[] = {"BaseballCap", "CamouflageCap", "PartyHat",       "TopHat",
+                                    "Sunglasses",  "RoundGlasses",  "StarGlasses",    "Goggles",
+                                    "Moustache",   "BowTie",        "PinkCatGlasses", "GoldChain"};
+const char* const kKitObjects[] = {"CharController", "Multipurpose Camera Rig", "ShadowFollow", "GameTalkText",
+                                   "Input",          "Move_Turn_Joystick",      "JumpButton",   "PunchButton",
+                                   "GameMusic"};
 
 using Roots = std::vector<std::unique_ptr<GameObject>>;
 
@@ -83,7 +85,8 @@ std::vector<std::string> InteractionContentProblems(Roots& roots) {
             bool volume = false;
             for (Collider* c : g.GetComponents<Collider>()) volume = volume || c->IsTrigger();
             need(g, volume, "the trigger volume of its action tag " + g.Tag());
-            if (g.Tag() != "TimeTrialObject") need(g, g.GetComponent<Interaction>() != nullptr, "an interaction for " + g.Tag());
+            if (g.Tag() != "TimeTrialObject")
+                need(g, g.GetComponent<Interaction>() != nullptr, "an interaction for " + g.Tag());
         }
         for (auto* k : g.GetComponents<MoveToPointInteraction>()) points(g, k->MoveToPoints, "MoveToPoints");
         for (auto* k : g.GetComponents<MoveToMultiPointInteraction>()) points(g, k->MoveToPoints, "MoveToPoints");
@@ -97,7 +100,8 @@ std::vector<std::string> InteractionContentProblems(Roots& roots) {
             need(g, bool(k->RideOnPoint), "RideOnPoint");
             need(g, k->DriveController && k->DriveController->GetGameObject().GetComponent<Rigidbody>(),
                  "DriveController with a Rigidbody");
-            need(g, k->DriveToPoint && k->DriveToPoint->GetComponent<ItemInteract>(), "DriveToPoint with an ItemInteract");
+            need(g, k->DriveToPoint && k->DriveToPoint->GetComponent<ItemInteract>(),
+                 "DriveToPoint with an ItemInteract");
         }
         for (auto* k : g.GetComponents<TurnObjectInteraction>()) need(g, bool(k->OpenItem), "OpenItem");
         for (auto* k : g.GetComponents<FollowYouInteraction>())
@@ -107,13 +111,15 @@ std::vector<std::string> InteractionContentProblems(Roots& roots) {
         for (auto* k : g.GetComponents<ParticleInteraction>()) need(g, bool(k->Particles), "Particles");
         for (auto* k : g.GetComponents<DisableScriptInteraction>()) need(g, bool(k->Script), "Script");
         for (auto* k : g.GetComponents<AnimationInteraction>())
-            need(g, k->AnimationTarget && k->AnimationTarget->GetComponentInChildren<Animator>(true), "AnimationTarget with an Animator");
+            need(g, k->AnimationTarget && k->AnimationTarget->GetComponentInChildren<Animator>(true),
+                 "AnimationTarget with an Animator");
         for (auto* k : g.GetComponents<ShaderPropertyInteraction>())
             need(g, k->ShaderMaterial && !k->ShaderPropertyName.empty(), "ShaderMaterial and ShaderPropertyName");
         for (auto* k : g.GetComponents<StartFireInteraction>()) {
             GameObject* glass = k->ChemicalGlass.Get();
             need(g, glass && glass->GetComponentInChildren<Rigidbody>(true), "ChemicalGlass with a body");
-            need(g, glass && glass->FindChildByName(StartFireInteraction::kSmoke), "ChemicalGlass child \"SmokeParticle\"");
+            need(g, glass && glass->FindChildByName(StartFireInteraction::kSmoke),
+                 "ChemicalGlass child \"SmokeParticle\"");
             need(g, g.FindChildByName(StartFireInteraction::kFire1) && g.FindChildByName(StartFireInteraction::kFire2),
                  "children \"Fire1\" and \"Fire2\"");
         }
@@ -233,19 +239,20 @@ TEST_F(PlaceContent, TheInteractionCheckNamesWhatIsMissing) {
     auto problems = InteractionContentProblems(roots);
     std::string all;
     for (auto& p : problems) all += p + "\n";
-    for (const char* want : {"Yard/Bike: the trigger volume of its action tag RideObject is missing",
-                             "Yard/Bike: RideOnPoint is missing", "Yard/Door: OpenItem is missing",
-                             "Yard/Sheep: a volume tagged PenColliderName \"SheepPen\" is missing",
-                             "Yard/Vase: a ShatterService in the place is missing",
-                             "Yard/Pond: a \"SplashSound\" object with an audio source is missing",
-                             "Yard/ChemistrySet: ChemicalGlass with a body is missing",
-                             "Yard/Tractor: DriveToPoint with an ItemInteract is missing"})
+    for (const char* want :
+         {"Yard/Bike: the trigger volume of its action tag RideObject is missing", "Yard/Bike: RideOnPoint is missing",
+          "Yard/Door: OpenItem is missing", "Yard/Sheep: a volume tagged PenColliderName \"SheepPen\" is missing",
+          "Yard/Vase: a ShatterService in the place is missing",
+          "Yard/Pond: a \"SplashSound\" object with an audio source is missing",
+          "Yard/ChemistrySet: ChemicalGlass with a body is missing",
+          "Yard/Tractor: DriveToPoint with an ItemInteract is missing"})
         EXPECT_NE(all.find(want), std::string::npos) << want << "\n" << all;
     EXPECT_EQ(all.find("Yard/Door: an interaction"), std::string::npos) << "the door has its interaction";
 }
 
 TEST_F(PlaceContent, EveryAccessoryButNoneHasItsTemplate) {
-    for (const char* a : kAccessories) EXPECT_NE(Resources::LoadTemplate(std::string("Accessories/") + a), nullptr) << a;
+    for (const char* a : kAccessories)
+        EXPECT_NE(Resources::LoadTemplate(std::string("Accessories/") + a), nullptr) << a;
 }
 
 TEST_F(PlaceContent, PendingPlacesLoadWithThePlaceKit) {

@@ -200,7 +200,7 @@ TEST_F(MenuChooser, LockOverlayAndPriceComeFromTheRecordOfWhatTheChooserShows) {
     struct Case {
         const char* what;
         int pet, acc;
-        bool petView;       // the pet chooser, else the accessory chooser
+        bool petView;  // the pet chooser, else the accessory chooser
         bool locked;
         const char* price;  // "": the price widgets are left as they were
     };

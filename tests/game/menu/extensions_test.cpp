@@ -17,18 +17,18 @@ TEST(MenuSpaceBeforeCapitals, EachMatchIsOneCharacterTestedOnTheOriginalText) {
         {"Sunglasses2x", "Sunglasses 2x"},
         {"BaseballCap", "Baseball cap"},
         {"PinkCatGlasses", "Pink cat glasses"},
-        {"none", "none"},                // lower case: unchanged
+        {"none", "none"},  // lower case: unchanged
         {"goggles", "goggles"},
-        {"Goggles", "Goggles"},          // the first capital has nothing before it
-        {"ABCDef", "ABC def"},           // a capital run splits only before its last letter
+        {"Goggles", "Goggles"},  // the first capital has nothing before it
+        {"ABCDef", "ABC def"},   // a capital run splits only before its last letter
         {"TV", "TV"},
-        {"Hat12", "Hat 12"},             // a digit after a digit is no match
-        {"12Hat", "12 hat"},             // no digit match at the start; the capital splits
-        {"Hat2", "Hat2"},                // a digit needs a character after it
-        {"Hat 2x", "Hat  2x"},           // a blank is a non-digit too
-        {"Cap\nHat", "Cap\nHat"},        // "any character" excludes the line break
-        {"a\n5b", "a\n 5b"},             // ...but a line break is a non-digit
-        {"小狗Hat", "小狗 hat"},          // a multi-byte character counts as one character
+        {"Hat12", "Hat 12"},       // a digit after a digit is no match
+        {"12Hat", "12 hat"},       // no digit match at the start; the capital splits
+        {"Hat2", "Hat2"},          // a digit needs a character after it
+        {"Hat 2x", "Hat  2x"},     // a blank is a non-digit too
+        {"Cap\nHat", "Cap\nHat"},  // "any character" excludes the line break
+        {"a\n5b", "a\n 5b"},       // ...but a line break is a non-digit
+        {"小狗Hat", "小狗 hat"},   // a multi-byte character counts as one character
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(GameExtensions::SpaceBeforeCapitals(c.in), c.out) << "input: " << c.in;

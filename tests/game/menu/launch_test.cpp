@@ -41,7 +41,7 @@ TEST_F(MenuLaunch, EveryPathHandsOverItsOwnWayOfTakingTheAccessory) {
     struct Case {
         const char* what;
         int pet;
-        int worn;     // "RunCurrentWearNum"
+        int worn;  // "RunCurrentWearNum"
         bool tutorialShown;
         Mode before;  // game type left by an earlier launch
         void (*launch)(StartUI&);
@@ -52,24 +52,24 @@ TEST_F(MenuLaunch, EveryPathHandsOverItsOwnWayOfTakingTheAccessory) {
         bool saved;
     };
     const Case cases[] = {
-        {"place: the worn wearable", kWhiskers, kCap, true, Mode::SinglePlayer, StartMultiplayerGame,
-         "Farm", "BaseballCap", Game::PetType::Cat, Mode::SinglePlayer, true},
-        {"multiplayer place keeps its type", kBuster, kCap, true, Mode::Multiplayer, StartMultiplayerGame,
-         "Farm", "BaseballCap", Game::PetType::NotCat, Mode::Multiplayer, true},
-        {"level list after a survival round", kBuster, kCap, true, Mode::Survival, StartMultiplayerGame,
-         "Farm", "BaseballCap", Game::PetType::NotCat, Mode::SinglePlayer, true},
-        {"worn none keeps the earlier accessory", kWhiskers, kNone, true, Mode::SinglePlayer,
-         StartMultiplayerGame, "Farm", "Earlier", Game::PetType::Cat, Mode::SinglePlayer, true},
-        {"worn number outside the list counts as none", kWhiskers, 99, true, Mode::SinglePlayer,
-         StartMultiplayerGame, "Farm", "Earlier", Game::PetType::Cat, Mode::SinglePlayer, true},
-        {"tutorial: the chooser's accessory", kBuster, kCap, false, Mode::Survival, LoadTutorialLevel,
-         "TutorialRoom", "TopHat", Game::PetType::NotCat, Mode::SinglePlayer, false},
-        {"survival: the chooser's accessory, no pet type", kBuster, kCap, true, Mode::SinglePlayer,
-         StartSurvival, "Game", "TopHat", Game::PetType::Cat, Mode::Survival, false},
-        {"quick game: no accessory", kBuster, kCap, true, Mode::Survival, QuickGameStart, "Beach",
-         "Earlier", Game::PetType::NotCat, Mode::SinglePlayer, true},
-        {"quick game on a fresh install goes to the tutorial", kBuster, kCap, false, Mode::Multiplayer,
-         QuickGameStart, "TutorialRoom", "TopHat", Game::PetType::NotCat, Mode::Multiplayer, false},
+        {"place: the worn wearable", kWhiskers, kCap, true, Mode::SinglePlayer, StartMultiplayerGame, "Farm",
+         "BaseballCap", Game::PetType::Cat, Mode::SinglePlayer, true},
+        {"multiplayer place keeps its type", kBuster, kCap, true, Mode::Multiplayer, StartMultiplayerGame, "Farm",
+         "BaseballCap", Game::PetType::NotCat, Mode::Multiplayer, true},
+        {"level list after a survival round", kBuster, kCap, true, Mode::Survival, StartMultiplayerGame, "Farm",
+         "BaseballCap", Game::PetType::NotCat, Mode::SinglePlayer, true},
+        {"worn none keeps the earlier accessory", kWhiskers, kNone, true, Mode::SinglePlayer, StartMultiplayerGame,
+         "Farm", "Earlier", Game::PetType::Cat, Mode::SinglePlayer, true},
+        {"worn number outside the list counts as none", kWhiskers, 99, true, Mode::SinglePlayer, StartMultiplayerGame,
+         "Farm", "Earlier", Game::PetType::Cat, Mode::SinglePlayer, true},
+        {"tutorial: the chooser's accessory", kBuster, kCap, false, Mode::Survival, LoadTutorialLevel, "TutorialRoom",
+         "TopHat", Game::PetType::NotCat, Mode::SinglePlayer, false},
+        {"survival: the chooser's accessory, no pet type", kBuster, kCap, true, Mode::SinglePlayer, StartSurvival,
+         "Game", "TopHat", Game::PetType::Cat, Mode::Survival, false},
+        {"quick game: no accessory", kBuster, kCap, true, Mode::Survival, QuickGameStart, "Beach", "Earlier",
+         Game::PetType::NotCat, Mode::SinglePlayer, true},
+        {"quick game on a fresh install goes to the tutorial", kBuster, kCap, false, Mode::Multiplayer, QuickGameStart,
+         "TutorialRoom", "TopHat", Game::PetType::NotCat, Mode::Multiplayer, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -165,8 +165,7 @@ TEST_F(MenuLaunch, SceneLaunchesAndStorePagesWithoutLoadingLabel) {
         void (*launch)(StartUI&);
         const char* scene;
     };
-    const Case cases[] = {
-        {LoadChatScene, "Chat"}, {StartHalloweenLevel, "Menu"}, {StartEasterLevel, "mainGame"}};
+    const Case cases[] = {{LoadChatScene, "Chat"}, {StartHalloweenLevel, "Menu"}, {StartEasterLevel, "mainGame"}};
     for (const Case& c : cases) {
         World::Reset();
         StartMenu();
@@ -231,7 +230,8 @@ TEST_F(MenuLaunch, RatingRewardIsPaidOnceAndVideoRewardsOnlyForAWatchedVideo) {
     auto h = std::make_unique<ScriptedChannelHost>();
     ScriptedChannelHost* host = h.get();
     ChannelBridge::SetHost(std::move(h));
-    int poll = World::Get().AddHook(Phase::Input, [] { ChannelBridge::Poll(); }, -10);
+    int poll = World::Get().AddHook(
+        Phase::Input, [] { ChannelBridge::Poll(); }, -10);
     GameObject::Create("ClientIdeMessage")->AddComponent<ClientIdeMessage>();
     Frame();
     struct Case {

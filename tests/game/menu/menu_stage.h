@@ -18,9 +18,9 @@
 #include "engine/services/localisation.h"
 #include "engine/services/remote_settings.h"
 #include "engine/ui/graphic.h"
+#include "game/control/wear_items.h"
 #include "game/level/game.h"
 #include "game/menu/start_ui.h"
-#include "game/control/wear_items.h"
 #include "game/panels/language.h"
 #include "game/state/saved_state.h"
 #include "game/state/wallet.h"
@@ -47,10 +47,8 @@ struct AccessoryRow {
     const char* chinese;
 };
 inline constexpr AccessoryRow kAccs[] = {
-    {"none", "Untagged", 0, "无"},
-    {"BaseballCap", "WearItemHat", 300, "棒球帽"},
-    {"TopHat", "WearItemHat", 1000, "礼帽"},
-    {"Sunglasses", "WearItemGlasses", 400, "墨镜"},
+    {"none", "Untagged", 0, "无"},           {"BaseballCap", "WearItemHat", 300, "棒球帽"},
+    {"TopHat", "WearItemHat", 1000, "礼帽"}, {"Sunglasses", "WearItemGlasses", 400, "墨镜"},
     {"Bow", "WearItemMoustache", 0, "领结"},
 };
 enum { kSammy = 0, kBuster = 1, kWhiskers = 2 };
@@ -61,8 +59,9 @@ protected:
     PrefsStore store;
     StartUI* ui = nullptr;
     Ref<StartUI> uiRef;
-    std::set<std::string> scenes{"Game", "Garden1", "Classroom", "Farm", "Playground", "Beach", "Supermarket",
-                                 "TutorialRoom", "Menu", "mainGame", "Chat", "CatSwingMenu", "DogJumpGame", "Loading"};
+    std::set<std::string> scenes{"Game",  "Garden1",      "Classroom",    "Farm",   "Playground",
+                                 "Beach", "Supermarket",  "TutorialRoom", "Menu",   "mainGame",
+                                 "Chat",  "CatSwingMenu", "DogJumpGame",  "Loading"};
 
     void SetUp() override {
         auto file = std::filesystem::path(TAILWAG_BINARY_DIR) / "test-data" /
@@ -130,7 +129,8 @@ protected:
         uiRef = ui;
         float x = 20;
         for (const PetRow& p : kPets) {
-            GameObject* pet = MakePet(p, std::string(p.parent) == "Cats" ? cats->GetTransform() : dogs->GetTransform(), x);
+            GameObject* pet = MakePet(p, std::string(p.parent) == "Cats" ? cats->GetTransform() : dogs->GetTransform(),
+                                      x);
             x += 10;
             ui->Pets.push_back(pet);
             ui->PetsName_CN.push_back(p.chinese);

@@ -24,7 +24,8 @@ TextureData FakeScreen() {
     t.height = 3;
     for (int y = 0; y < t.height; ++y)
         for (int x = 0; x < t.width; ++x)
-            t.pixels.insert(t.pixels.end(), {uint8_t(60 * x), uint8_t(80 * y), 200, uint8_t(x == 1 && y == 1 ? 128 : 255)});
+            t.pixels.insert(t.pixels.end(),
+                            {uint8_t(60 * x), uint8_t(80 * y), 200, uint8_t(x == 1 && y == 1 ? 128 : 255)});
     return t;
 }
 
@@ -49,7 +50,8 @@ std::vector<std::string> PhotosIn(const fs::path& folder) {
     std::vector<std::string> out;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(folder, ec))
-        if (e.path().filename().string().find("_photo.png") != std::string::npos) out.push_back(e.path().filename().string());
+        if (e.path().filename().string().find("_photo.png") != std::string::npos)
+            out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
 }

@@ -72,8 +72,8 @@ TEST_F(MenuPhotoIcons, IconNamesWithAPathPartAreRefused) {
         bool ok;
     };
     const Case cases[] = {
-        {"Sammy", "TopHat", true},   {"Sammy", "none", true},     {"../Sammy", "TopHat", false},
-        {"Sammy", "a/b", false},     {"Sammy", "..", false},      {"Sam\\my", "TopHat", false},
+        {"Sammy", "TopHat", true},    {"Sammy", "none", true},   {"../Sammy", "TopHat", false},
+        {"Sammy", "a/b", false},      {"Sammy", "..", false},    {"Sam\\my", "TopHat", false},
         {"Sammy", "Top..Hat", false}, {"/etc", "passwd", false},
     };
     for (const Case& c : cases) {
@@ -81,8 +81,10 @@ TEST_F(MenuPhotoIcons, IconNamesWithAPathPartAreRefused) {
         LogCapture log;
         auto path = PetScreenshotCreator::IconPath(data, c.pet, c.acc);
         EXPECT_EQ(path.has_value(), c.ok);
-        if (c.ok) EXPECT_EQ(*path, Icon(std::string(c.pet) + "_" + c.acc + ".png"));
-        else EXPECT_TRUE(log.Contains("icon name refused"));
+        if (c.ok)
+            EXPECT_EQ(*path, Icon(std::string(c.pet) + "_" + c.acc + ".png"));
+        else
+            EXPECT_TRUE(log.Contains("icon name refused"));
     }
 }
 
@@ -130,8 +132,8 @@ TEST_F(MenuPhotoIcons, EveryPetIsPicturedWearingEveryAccessoryThenMovedAway) {
     EXPECT_EQ(files, 4) << "nothing else written, nothing left half-written";
 
     // Each capture saw exactly the accessory being worn, on the seated pet's wear point.
-    std::vector<std::string> expected = {"BaseballCap@HatPoint ", "Sunglasses@GlassesPoint ",
-                                         "BaseballCap@HatPoint ", "Sunglasses@GlassesPoint "};
+    std::vector<std::string> expected = {"BaseballCap@HatPoint ", "Sunglasses@GlassesPoint ", "BaseballCap@HatPoint ",
+                                         "Sunglasses@GlassesPoint "};
     EXPECT_EQ(renderer->parentsAtCapture, expected);
 
     for (GameObject* pet : {sammy, sly, whiskers}) {
@@ -140,8 +142,8 @@ TEST_F(MenuPhotoIcons, EveryPetIsPicturedWearingEveryAccessoryThenMovedAway) {
     }
     EXPECT_EQ(cap->GetTransform().LocalPosition(), glm::vec3(100.0f));
     EXPECT_EQ(tool->wearItems.Get(), GameExtensions::FindChildByName(whiskers->GetTransform(), "WearItems")
-                                          ->GetGameObject()
-                                          .GetComponent<WearItems>());
+                                         ->GetGameObject()
+                                         .GetComponent<WearItems>());
 }
 
 TEST_F(MenuPhotoIcons, TheToolSceneFileReadsAndPicturesEveryPair) {
@@ -188,7 +190,8 @@ TEST_F(MenuPhotoIcons, TheToolScenePicturesThePetInFrontOfTheCamera) {
     const fs::path icon = Icon("Sammy_BaseballCap.png");
     ASSERT_TRUE(fs::exists(icon));
     std::ifstream in(icon, std::ios::binary);
-    TextureData t = Textures::Decode(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+    TextureData t = Textures::Decode(std::string((std::istreambuf_iterator<char>(in)),
+                                                 std::istreambuf_iterator<char>()),
                                      "icon");
     ASSERT_EQ(glm::vec2(t.width, t.height), Render::ScreenSize());
     // The corner shows the sky-blue background; the middle shows the seated pet.

@@ -95,7 +95,7 @@ TEST_F(MenuSceneData, BadSettingValuesAreLoadErrorsWithTheirPath) {
 
 TEST_F(MenuSceneData, ListsThatDisagreeGiveWarningsNotFailures) {
     BuildMenu();
-    ui->PetIAPInfo.resize(1);        // prices for Sammy only
+    ui->PetIAPInfo.resize(1);  // prices for Sammy only
     ui->AccessoryIAPInfo.clear();
     ui->PetsName_CN.clear();
     LanguageManager::mLanguage = Language::Chinese;

@@ -19,8 +19,10 @@ TEST(StageCameraFit, NarrowScreensKeepTheFramedWidthWideOnesTheFramedHeight) {
     struct Case {
         const char* what;
         float aspect;
-    } cases[] = {{"the design shape", design}, {"a phone held upright", 800.0f / 1280.0f},
-                 {"a 4:3 tablet", 1024.0f / 768.0f}, {"a long phone held sideways", 2400.0f / 1080.0f}};
+    } cases[] = {{"the design shape", design},
+                 {"a phone held upright", 800.0f / 1280.0f},
+                 {"a 4:3 tablet", 1024.0f / 768.0f},
+                 {"a long phone held sideways", 2400.0f / 1080.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const float fov = StageCameraFit::FittedFov(40.0f, design, c.aspect);

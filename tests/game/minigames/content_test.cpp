@@ -71,16 +71,16 @@ TEST_F(MiniGameContent, TheSwingMenuHasItsButtonsAndItsManager) {
 
 TEST_F(MiniGameContent, TheSwingPlaySceneHasEveryTaggedObjectTheCodeLooksFor) {
     Roots roots = Load("CatSwingGame");
-    for (const char* tag : {"hook", "dummyTarget", "GameController", "Player", "PlayerBody", "ground",
-                            "platformHead", "platformBody"})
+    for (const char* tag :
+         {"hook", "dummyTarget", "GameController", "Player", "PlayerBody", "ground", "platformHead", "platformBody"})
         EXPECT_EQ(Tagged(roots, tag).size(), 1u) << "tag " << tag;
     GameObject* cat = Tagged(roots, "Player").front();
     auto* player = cat->GetComponent<PlayerManager>();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->playerBody.Get(), Tagged(roots, "PlayerBody").front());
     EXPECT_EQ(player->collisionParticle, "CatSwing/LandingDust");
-    for (const std::string* clip : {&player->fallSfx, &player->walkSfx, &player->hitSfx, &player->landSfx,
-                                    &player->jumpSfx})
+    for (const std::string* clip :
+         {&player->fallSfx, &player->walkSfx, &player->hitSfx, &player->landSfx, &player->jumpSfx})
         EXPECT_FALSE(clip->empty());
     EXPECT_NE(player->playerBody->GetComponent<AnimatedAtlas>(), nullptr);
     EXPECT_TRUE(Tagged(roots, "dummyTarget").front()->GetComponent<FollowPlayer>() != nullptr);

@@ -17,8 +17,8 @@
 namespace tw::game::test {
 namespace {
 
-constexpr const char* kElements[] = {"GameTitle", "AreYouReady", "TapToJump", "StartButton", "GameOver", "OverButton",
-                                     "RankBoard"};
+constexpr const char* kElements[] = {"GameTitle", "AreYouReady", "TapToJump", "StartButton",
+                                     "GameOver",  "OverButton",  "RankBoard"};
 constexpr const char* kTextElements[] = {"ResultScore", "ResultBestScore", "GameScore", "BestScore"};
 
 class JumpStage : public MiniGameTest {
@@ -157,7 +157,7 @@ TEST_F(JumpStage, ATapAboveEightOnlyStopsTheDog) {
 }
 
 TEST_F(JumpStage, APillarScoresOnceBelowMinusThreeGoesBelowMinusFiveAndStopsAtGameOver) {
-    Build();  // the dog floats in the gap of the pillars below
+    Build();       // the dog floats in the gap of the pillars below
     Seconds(0.3);  // the intro has written its "0"
     GameObject* p = PillarAt(-2.9f);
     Ref<GameObject> ref(p);

@@ -203,7 +203,7 @@ TEST_F(MiniGameTest, TheRandomTextureComesFromAListLongEnoughForTheDraw) {
         {TextureRandomizer::types::background, 2, 3, true},
         {TextureRandomizer::types::platform, 1, 2, true},
         {TextureRandomizer::types::background, 0, 2, false},  // shorter than the 3 backgrounds
-        {TextureRandomizer::types::platform, 0, 0, false},     // no list: nothing to do, no line
+        {TextureRandomizer::types::platform, 0, 0, false},    // no list: nothing to do, no line
     };
     for (const Case& c : cases) {
         World::Reset();

@@ -39,12 +39,24 @@ namespace {
 
 // House handler names in index order; the "any other" slot row is 0, 14, 3, 12, 18.
 const char* const kHandlers[] = {
-    "achievementBreakTheTv",       "achievementAnnoyDad",           "achievementAnnoyBoy",
-    "achievementTakeANap",         "achievementAnnoyGirl",          "achievementMessWithPoolTable",
-    "achievementBreakAComputer",   "achievementFindTheMouse",       "achievementFindTheFish",
-    "achievementBigBoxBash",       "achievementTwinkleTwinkleLittleStar", "achievementMomRadio",
-    "achievementKnockOverTheToiletRolls", "achievementWhatsNew",    "achievementAnnoyMom",
-    "achivementTeaTime",           "achievementRideBike",           "achievementWafflingAway",
+    "achievementBreakTheTv",
+    "achievementAnnoyDad",
+    "achievementAnnoyBoy",
+    "achievementTakeANap",
+    "achievementAnnoyGirl",
+    "achievementMessWithPoolTable",
+    "achievementBreakAComputer",
+    "achievementFindTheMouse",
+    "achievementFindTheFish",
+    "achievementBigBoxBash",
+    "achievementTwinkleTwinkleLittleStar",
+    "achievementMomRadio",
+    "achievementKnockOverTheToiletRolls",
+    "achievementWhatsNew",
+    "achievementAnnoyMom",
+    "achivementTeaTime",
+    "achievementRideBike",
+    "achievementWafflingAway",
     "achievementAnnoyTheDog",
 };
 
@@ -378,7 +390,7 @@ TEST_F(InLevelPanels, WinPanelUnlocksAClearsFlagsCuesAndLeads) {
         const char* name;
         const char* button;  // "next", "restart", "home"
         int stamina;
-        const char* scene;   // nullptr: stays
+        const char* scene;  // nullptr: stays
         int levelsAfter;
         int staminaAfter;
     };
@@ -440,8 +452,8 @@ TEST_F(InLevelPanels, LostPanelRestartsThroughTheRelaunchAndGoesHomeToTheMenu) {
         const char* scene;
         int staminaAfter;
     };
-    for (Case c : {Case{"home", 0, "CatDogStart", 0}, Case{"restart", 1, "LoadScene", 0},
-                   Case{"restart", 0, "Game", 0}}) {
+    for (Case c :
+         {Case{"home", 0, "CatDogStart", 0}, Case{"restart", 1, "LoadScene", 0}, Case{"restart", 0, "Game", 0}}) {
         SCOPED_TRACE(std::string(c.button) + " with " + std::to_string(c.stamina));
         TearDown();
         SetUp();

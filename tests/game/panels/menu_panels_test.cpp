@@ -42,13 +42,14 @@ namespace {
 
 class MenuPanels : public PanelStage {
 protected:
-    std::set<std::string> scenes{"CatDogStart", "Game", "Garden1", "Classroom", "Farm", "Playground", "Beach",
-                                 "Supermarket", "TutorialRoom", "Loading", "LoadScene", "PackScene"};
+    std::set<std::string> scenes{"CatDogStart", "Game",        "Garden1",      "Classroom", "Farm",      "Playground",
+                                 "Beach",       "Supermarket", "TutorialRoom", "Loading",   "LoadScene", "PackScene"};
     StartUI* menu = nullptr;
 
     void SetUp() override {
         PanelStage::SetUp();
-        hooks.push_back(World::Get().AddHook(Phase::Input, [] { WebClient::Poll(); }, -9));
+        hooks.push_back(World::Get().AddHook(
+            Phase::Input, [] { WebClient::Poll(); }, -9));
         DateTime::SetNowOverride(DateTime{2030, 5, 1, 12, 0, 0});
         SceneManager::SetAsyncLoadFrames(10);
         SceneManager::SetExtraSceneCheck([this](const std::string& n) { return scenes.count(n) > 0; });
@@ -157,11 +158,11 @@ TEST_F(MenuPanels, StaminaLabelAndClock) {
         bool refillRestarts;
     };
     const Case cases[] = {
-        {12, 10, 12, "12/10", false, "0:10", false},   // rewards may pass the cap: no timer
-        {5, 247, 5, "5/10", true, "4:7", false},       // minutes and seconds without leading zeros
-        {9, 640, 10, "10/10", false, nullptr, true},   // two refills due, capped at 10
-        {3, 301, 4, "4/10", true, nullptr, true},      // just past one refill
-        {3, 300, 3, "3/10", true, "5:0", false},       // exactly 300 s is not past it
+        {12, 10, 12, "12/10", false, "0:10", false},  // rewards may pass the cap: no timer
+        {5, 247, 5, "5/10", true, "4:7", false},      // minutes and seconds without leading zeros
+        {9, 640, 10, "10/10", false, nullptr, true},  // two refills due, capped at 10
+        {3, 301, 4, "4/10", true, nullptr, true},     // just past one refill
+        {3, 300, 3, "3/10", true, "5:0", false},      // exactly 300 s is not past it
     };
     Prefs::SetInt(Keys::FirstForestValue, 1);
     MainPanel* p = ui().ShowPanel<MainPanel>();
@@ -196,7 +197,8 @@ TEST_F(MenuPanels, MainPanelButtonsOpenTheirPanelsAndUnbuiltOnesAreHidden) {
     EXPECT_NE(ui().GetPanel<LevelPanel>(), nullptr);
     EXPECT_TRUE(host->WasSent("ADShowNative", "110"));
     // Features whose panels are not built show no button (and log nothing).
-    for (Button* unbuilt : {p->shopBtn.Get(), p->signBtn.Get(), p->turnBtn.Get(), p->girdBtn.Get(), p->holidayGiftBtn.Get()})
+    for (Button* unbuilt :
+         {p->shopBtn.Get(), p->signBtn.Get(), p->turnBtn.Get(), p->girdBtn.Get(), p->holidayGiftBtn.Get()})
         if (unbuilt) {
             EXPECT_FALSE(unbuilt->GetGameObject().ActiveSelf()) << unbuilt->GetGameObject().Name();
         }
@@ -216,7 +218,7 @@ TEST_F(MenuPanels, LevelStartsSpendOneStaminaAndLaunchThroughTheMenu) {
         GT typeBefore;
         const char* chosenBefore;  // place chosen on the map before
         const char* button;
-        const char* scene;         // "" : nothing loads
+        const char* scene;  // "" : nothing loads
         int staminaAfter;
         bool offerOpens;
         bool menuClosed;
@@ -399,9 +401,9 @@ TEST_F(MenuPanels, LoadingLabelByProgressAndLanguage) {
         const char* label;
     };
     const Case cases[] = {
-        {Language::English, 0.0f, "Loading... 0%"},   {Language::English, 0.79f, "Loading... 79%"},
-        {Language::English, 0.8f, "Loading..."},      {Language::English, 0.9f, "Loading..."},
-        {Language::Chinese, 0.5f, "加载中... 50%"},   {Language::Chinese, 0.85f, "加载中..."},
+        {Language::English, 0.0f, "Loading... 0%"}, {Language::English, 0.79f, "Loading... 79%"},
+        {Language::English, 0.8f, "Loading..."},    {Language::English, 0.9f, "Loading..."},
+        {Language::Chinese, 0.5f, "加载中... 50%"}, {Language::Chinese, 0.85f, "加载中..."},
     };
     for (const Case& c : cases) {
         LanguageManager::mLanguage = c.lang;

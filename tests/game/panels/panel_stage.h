@@ -12,9 +12,9 @@
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
 #include "engine/services/application.h"
+#include "game/panels/language.h"
 #include "game/services/channel_bridge.h"
 #include "game/services/host_protocols.h"
-#include "game/panels/language.h"
 
 namespace tw::game {
 
@@ -35,7 +35,8 @@ protected:
         auto h = std::make_unique<ScriptedChannelHost>(ScriptedProtocol());
         host = h.get();
         ChannelBridge::SetHost(std::move(h));
-        hooks.push_back(World::Get().AddHook(Phase::Input, [] { ChannelBridge::Poll(); }, -10));
+        hooks.push_back(World::Get().AddHook(
+            Phase::Input, [] { ChannelBridge::Poll(); }, -10));
         Time::SetTimeScale(1);
         LanguageManager::mLanguage = Language::English;
     }

@@ -7,14 +7,14 @@
 
 #include "engine/assets/assets.h"
 #include "engine/assets/resources.h"
-#include "engine/ui/canvas.h"
-#include "engine/render/texture2d.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/texture2d.h"
 #include "engine/services/application.h"
 #include "engine/services/channel_host.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "game/panels/bk_music.h"
 #include "game/panels/common_panels.h"
@@ -111,8 +111,11 @@ TEST_F(Panels, LanguageFollowsTheDeviceAndTextsTakeLineBreaks) {
         const char* tag;
         Language l;
     };
-    const Case cases[] = {{"zh-TW", Language::Chinese}, {"zh_Hant_HK", Language::Chinese}, {"zh-CN", Language::Chinese},
-                          {"ja-JP", Language::English}, {"en-US", Language::English}};
+    const Case cases[] = {{"zh-TW", Language::Chinese},
+                          {"zh_Hant_HK", Language::Chinese},
+                          {"zh-CN", Language::Chinese},
+                          {"ja-JP", Language::English},
+                          {"en-US", Language::English}};
     for (const Case& c : cases) {
         Application::SetSystemLanguage(c.tag);
         EXPECT_EQ(LanguageManager::FromSystem(), c.l) << c.tag;
@@ -154,7 +157,6 @@ TEST_F(Panels, OnlyExactlyOneCountsAsOn) {
     EXPECT_EQ(GameObject::Find("SoundTempObj"), nullptr) << "gone after a second";
 }
 
-
 // Every picture a panel template names is a resource that loads (a missing one draws as
 // a white square), and the standing HUD goes on the canvas under the scene's while
 // pop-ups go on the one above.
@@ -176,10 +178,12 @@ TEST_F(Panels, EveryPanelPictureLoadsAndTheHudLiesUnderTheScene) {
                 for (const auto& c : g->Children()) todo.push_back(c.get());
                 std::vector<std::string> sprites;
                 if (const auto* i = g->GetComponent<Image>(); i && !i->Sprite().empty()) sprites.push_back(i->Sprite());
-                if (const auto* t = g->GetComponent<TipsPanel>()) sprites.insert(sprites.end(), t->sprites.begin(), t->sprites.end());
+                if (const auto* t = g->GetComponent<TipsPanel>())
+                    sprites.insert(sprites.end(), t->sprites.begin(), t->sprites.end());
                 for (const std::string& sprite : sprites) {
                     ++pictures;
-                    EXPECT_NE(Texture2D::Load(sprite), nullptr) << "as the renderer loads it: " << name << ": " << g->Name() << " " << sprite;
+                    EXPECT_NE(Texture2D::Load(sprite), nullptr)
+                        << "as the renderer loads it: " << name << ": " << g->Name() << " " << sprite;
                 }
             }
         }

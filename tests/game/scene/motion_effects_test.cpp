@@ -291,7 +291,8 @@ TEST_F(MotionEffects, SteadyTurnsUprightObjectsArrowsWheelsAndRespawns) {
     EXPECT_NEAR(physics->Rpm(), 60.0f, 1.0f);
     glm::quat before = visual->GetTransform().LocalRotation();
     Step(10);
-    EXPECT_NEAR(Rot::Angle(before, visual->GetTransform().LocalRotation()), 72.0f, 2.0f) << "0.2 s at 360 degrees a second";
+    EXPECT_NEAR(Rot::Angle(before, visual->GetTransform().LocalRotation()), 72.0f, 2.0f)
+        << "0.2 s at 360 degrees a second";
     visual->GetComponent<Wheel_rotation>()->wcComp.Reset();
     Step(3);
     EXPECT_EQ(log.Count("has no wcComp"), 1);

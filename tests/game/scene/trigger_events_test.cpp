@@ -141,9 +141,9 @@ TEST_F(TriggerEventsTest, ADisabledVolumeRunsNothing) {
 }
 
 TEST_F(TriggerEventsTest, ABindingThatNamesNothingIsLoggedOnceAndLeftOut) {
-    events->OnEnter.AddCall(Call("Doorbell", "Knock"));        // no such operation
-    events->OnEnter.AddCall(Call("Lamp", "Ring"));             // no such type
-    events->OnEnter.AddCall(Call("Chime", "Ring"));            // the bell has no chime
+    events->OnEnter.AddCall(Call("Doorbell", "Knock"));  // no such operation
+    events->OnEnter.AddCall(Call("Lamp", "Ring"));       // no such type
+    events->OnEnter.AddCall(Call("Chime", "Ring"));      // the bell has no chime
     BoundCall nowhere = Call("Doorbell", "Ring");
     nowhere.target = {};
     events->OnExit.AddCall(nowhere);

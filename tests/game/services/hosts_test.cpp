@@ -30,7 +30,8 @@ protected:
         World::Reset();
         ChannelBridge::Reset();
         Application::Reset();
-        pollHook = World::Get().AddHook(Phase::Input, [] { ChannelBridge::Poll(); }, -10);
+        pollHook = World::Get().AddHook(
+            Phase::Input, [] { ChannelBridge::Poll(); }, -10);
     }
     void TearDown() override {
         World::Get().RemoveHook(pollHook);
@@ -55,7 +56,8 @@ protected:
 };
 
 TEST_F(Hosts, AnExternalHostOnTheSocketAnswersVideosAndChannelRequests) {
-    std::string path = (std::filesystem::temp_directory_path() / ("tw-game-host-" + std::to_string(::getpid()))).string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("tw-game-host-" + std::to_string(::getpid()))).string();
     auto host = std::make_unique<SocketChannelHost>();
     ASSERT_TRUE(host->Listen(path));
     ChannelBridge::SetHost(std::move(host));
@@ -116,12 +118,8 @@ TEST_F(Hosts, DesktopHostAnswersVideosAsConfigured) {
         bool expected;
     };
     const Case cases[] = {
-        {R"({"video": "yes"})", -1, true},
-        {R"({"video": "no"})", -1, false},
-        {R"({"video": "ask"})", 1, true},
-        {R"({"video": "ask"})", 0, false},
-        {R"({"video": "ask"})", -1, false},
-        {"{}", -1, true},
+        {R"({"video": "yes"})", -1, true}, {R"({"video": "no"})", -1, false},  {R"({"video": "ask"})", 1, true},
+        {R"({"video": "ask"})", 0, false}, {R"({"video": "ask"})", -1, false}, {"{}", -1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.config) + " prompt " + std::to_string(c.prompt));

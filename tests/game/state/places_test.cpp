@@ -211,8 +211,8 @@ TEST(PlaceTableReading, AFileReadLaterOverridesOnlyTheFieldsItNames) {
 PlaceTable TableOf(const std::string& rows) {
     PlaceTable t;
     std::vector<std::string> errors;
-    EXPECT_TRUE(
-        Places::ReadTable(R"({"defaultSlots": [0, 1, 2, 3, 4], "places": [)" + rows + "]}", "t.json", t, errors));
+    EXPECT_TRUE(Places::ReadTable(R"({"defaultSlots": [0, 1, 2, 3, 4], "places": [)" + rows + "]}", "t.json", t,
+                                  errors));
     EXPECT_TRUE(errors.empty()) << Joined(errors);
     return t;
 }

@@ -90,12 +90,12 @@ TEST_F(SavedStateTest, DamagedArraysReadEmptyWithTheirMessage) {
         {"|abc", "Corrupt preference file for arr"},
         {"A|abc", "Corrupt preference file for arr"},
         {"Aw|abc", "Corrupt preference file for arr"},
-        {"Awk|abc", "Corrupt preference file for arr"},      // bar at position 3
+        {"Awk|abc", "Corrupt preference file for arr"},  // bar at position 3
         {"no bar at all", "Corrupt preference file for arr"},
         {"BAkL|pet_sammyplace_beach", "arr is not a string array"},  // tag 4
         {"AwkL|pet_sammy", "Corrupt preference file for arr"},       // a piece past the end
         {"!!!!|abc", "Corrupt preference file for arr"},             // not Base64
-        {"AwE=|😀", "Corrupt preference file for arr"},              // cuts a surrogate pair
+        {"AwE=|😀", "Corrupt preference file for arr"},               // cuts a surrogate pair
         {"====|abc", "Corrupt preference file for arr"},             // decodes to nothing
     };
     for (const Case& c : cases) {

@@ -96,9 +96,7 @@ TEST(LayoutRules, EachRuleOnItsOwnScreen) {
         {"buttons side by side only touch",
          {Canvas("Canvas", {Button("A", {0, 0}, {100, 100}), Button("B", {100, 0}, {100, 100})})},
          {}},
-        {"a button and its own label",
-         {Canvas("Canvas", {Button("A", {0, 0}, {200, 80}, {Label("Play")})})},
-         {}},
+        {"a button and its own label", {Canvas("Canvas", {Button("A", {0, 0}, {200, 80}, {Label("Play")})})}, {}},
         {"a button under a full-screen blocking panel, whose own button lies right over it",
          {Canvas("Canvas", {Button("A", {0, 0}, {100, 100}), Fill("Modal", full, {Button("Ok", {0, 0}, {120, 60})})})},
          {}},
@@ -114,15 +112,16 @@ TEST(LayoutRules, EachRuleOnItsOwnScreen) {
          {Canvas("High", {Button("B", {20, 0}, {100, 100})}, 5), Canvas("Low", {Button("A", {0, 0}, {100, 100})})},
          {"T: High/B overlaps Low/A at 1280x720"}},
         {"a row placed by a layout group, its spacing negative",
-         {Canvas("Canvas", {Box("Row", {0, 0}, {300, 100},
-                                Json::array({{{"type", "HorizontalLayoutGroup"}, {"spacing", -20}}}),
-                                {Button("One", {0, 0}, {100, 100}), Button("Two", {0, 0}, {100, 100})})})},
+         {Canvas("Canvas",
+                 {Box("Row", {0, 0}, {300, 100}, Json::array({{{"type", "HorizontalLayoutGroup"}, {"spacing", -20}}}),
+                      {Button("One", {0, 0}, {100, 100}), Button("Two", {0, 0}, {100, 100})})})},
          {"T: Canvas/Row/Two overlaps Canvas/Row/One at 1280x720"}},
         {"a 30x30 button",
          {Canvas("Canvas", {Button("Tiny", {0, 0}, {30, 30})})},
          {"T: Canvas/Tiny is smaller than 44x44 at 1280x720"}},
         {"an on-screen button is a widget too",
-         {Canvas("Canvas", {Box("Jump", {0, 0}, {30, 30}, Json::array({{{"type", "Image"}}, {{"type", "OnScreenButton"}}}))})},
+         {Canvas("Canvas",
+                 {Box("Jump", {0, 0}, {30, 30}, Json::array({{{"type", "Image"}}, {{"type", "OnScreenButton"}}}))})},
          {"T: Canvas/Jump is smaller than 44x44 at 1280x720"}},
         {"44 canvas units are enough where the canvas scale halves them",
          {Canvas("Canvas", {Button("Small", {0, 0}, {44, 44})})},
@@ -139,16 +138,20 @@ TEST(LayoutRules, EachRuleOnItsOwnScreen) {
          {Canvas("Canvas", {Box("Title", {0, 340}, {400, 60}, Json::array({TextOf("Welcome")}))})},
          {"T: Canvas/Title text cut off at 1280x720"}},
         {"a text under a button runs into it",
-         {Canvas("Canvas", {Box("Coins", {0, 0}, {200, 50}, Json::array({TextOf("100")})), Button("Shop", {90, 0}, {60, 60})})},
+         {Canvas("Canvas",
+                 {Box("Coins", {0, 0}, {200, 50}, Json::array({TextOf("100")})), Button("Shop", {90, 0}, {60, 60})})},
          {"T: Canvas/Shop overlaps Canvas/Coins at 1280x720"}},
         {"an image drawn over a button hides it",
-         {Canvas("Canvas", {Button("A", {0, 0}, {100, 100}), Box("Banner", {0, 0}, {300, 40}, Json::array({Picture(1, false)}))})},
+         {Canvas("Canvas", {Button("A", {0, 0}, {100, 100}),
+                            Box("Banner", {0, 0}, {300, 40}, Json::array({Picture(1, false)}))})},
          {"T: Canvas/Banner overlaps Canvas/A at 1280x720"}},
         {"a transparent pointer target over a button takes its taps",
-         {Canvas("Canvas", {Button("A", {0, 0}, {100, 100}), Box("Banner", {0, 0}, {300, 40}, Json::array({Picture(0, true)}))})},
+         {Canvas("Canvas",
+                 {Button("A", {0, 0}, {100, 100}), Box("Banner", {0, 0}, {300, 40}, Json::array({Picture(0, true)}))})},
          {"T: Canvas/Banner overlaps Canvas/A at 1280x720"}},
         {"a transparent image the pointer passes through is no cover",
-         {Canvas("Canvas", {Button("A", {0, 0}, {100, 100}), Box("Frame", {0, 0}, {300, 40}, Json::array({Picture(0, false)}))})},
+         {Canvas("Canvas",
+                 {Button("A", {0, 0}, {100, 100}), Box("Frame", {0, 0}, {300, 40}, Json::array({Picture(0, false)}))})},
          {}},
         {"a slot over a button is named once, not by each part of it",
          {Canvas("Canvas", {Button("A", {0, 0}, {100, 100}),
@@ -187,16 +190,18 @@ TEST(LayoutRun, APanelTemplateOpensOnThePanelCanvas) {
     o.templates = {"UI/LayoutProbePanel"};
     o.sizes = {{1280, 720}, {800, 1280}};
     EXPECT_EQ(RunLines(o, "panel_assets"),
-              (std::vector<std::string>{"UI/LayoutProbePanel: Canvas/LayoutProbePanel/Tiny is smaller than 44x44 at 1280x720",
-                                        "UI/LayoutProbePanel: Canvas/LayoutProbePanel/Tiny is smaller than 44x44 at 800x1280"}));
+              (std::vector<std::string>{
+                  "UI/LayoutProbePanel: Canvas/LayoutProbePanel/Tiny is smaller than 44x44 at 1280x720",
+                  "UI/LayoutProbePanel: Canvas/LayoutProbePanel/Tiny is smaller than 44x44 at 800x1280"}));
 }
 
 TEST(LayoutRun, SubjectsThatDoNotExistAreFaults) {
     Options o;
     o.scenes = {"Nowhere"};
     o.templates = {"UI/Canvas"};
-    EXPECT_EQ(RunLines(o, "assets"), (std::vector<std::string>{"Nowhere: no such scene to lay out",
-                                                                "UI/Canvas: no panel template UI/Canvas of a panel type Canvas"}));
+    EXPECT_EQ(RunLines(o, "assets"),
+              (std::vector<std::string>{"Nowhere: no such scene to lay out",
+                                        "UI/Canvas: no panel template UI/Canvas of a panel type Canvas"}));
 }
 
 TEST(LayoutRun, PanelTemplatesAreTheOnesOfPanelTypes) {
