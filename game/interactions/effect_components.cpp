@@ -131,7 +131,7 @@ void WaterSoundEffects::SetSplash(bool on) {
     AudioSource* source = splash ? splash->GetComponent<AudioSource>() : nullptr;
     if (!source) {
         missing_.Report(*this, on ? "OnCollisionEnter" : "OnCollisionExit",
-                        std::string("scene object \"") + kSplashSound + "\" with an audio source");
+                        "scene object \"" + std::string(kSplashSound) + "\" with an audio source");
         return;
     }
     source->SetEnabled(on);
