@@ -35,7 +35,6 @@ constexpr int kSchemaVersion = 1;
 constexpr int kTypeInt = 1;
 constexpr int kTypeFloat = 2;
 constexpr int kTypeString = 3;
-constexpr int kBusyTimeoutMs = PrefsStore::kBusyTimeoutMs;
 // Keys and values quoted in log lines are cut to this many bytes: a hostile
 // 50 MB key must not become a 50 MB log line.
 constexpr size_t kQuoteBytes = 200;
