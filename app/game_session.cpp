@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -144,8 +145,27 @@ template <class F>
 void GameSession::Timed(F&& frame) {
     double t0 = ThreadCpuSeconds();
     frame();
-    frameCpu_.push_back(ThreadCpuSeconds() - t0);
+    const double t = ThreadCpuSeconds() - t0;
+    // 1 µs to about 20 minutes in steps of 2 %.
+    constexpr size_t kBuckets = 1400;
+    if (frameCpuBuckets_.empty()) frameCpuBuckets_.assign(kBuckets, 0);
+    const double i = t > kCpuBucketBase ? std::log(t / kCpuBucketBase) / std::log(kCpuBucketGrowth) : 0.0;
+    ++frameCpuBuckets_[std::min(kBuckets - 1, size_t(i))];
+    frameCpuMax_ = std::max(frameCpuMax_, t);
     ++frames_;
+}
+
+double GameSession::FrameCpuQuantile(double q) const {
+    if (frames_ == 0 || frameCpuBuckets_.empty()) return 0.0;
+    // The frame at rank q * (frames - 1), as a sorted list of the times would give it.
+    const long long rank = std::llround(std::clamp(q, 0.0, 1.0) * double(frames_ - 1));
+    long long seen = 0;
+    for (size_t i = 0; i < frameCpuBuckets_.size(); ++i) {
+        seen += frameCpuBuckets_[i];
+        if (seen > rank)  // the middle of the bucket, never above the slowest frame
+            return std::min(frameCpuMax_, kCpuBucketBase * std::pow(kCpuBucketGrowth, double(i) + 0.5));
+    }
+    return frameCpuMax_;
 }
 
 void GameSession::Frame() {
@@ -163,15 +183,13 @@ void GameSession::Pause(bool paused) {
 }
 
 std::string GameSession::StatsLine() const {
-    std::vector<double> v = frameCpu_;
-    std::sort(v.begin(), v.end());
-    auto at = [&](double q) { return v.empty() ? 0.0 : v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))]; };
+    auto at = [&](double q) { return FrameCpuQuantile(q); };
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     char buf[256];
     std::snprintf(buf, sizeof buf,
                   "frames %lld, cpu per frame median %.3f ms, p99 %.3f ms, max %.3f ms, peak memory %.1f MiB", frames_,
-                  at(0.5) * 1e3, at(0.99) * 1e3, v.empty() ? 0.0 : v.back() * 1e3, double(ru.ru_maxrss) / 1024.0);
+                  at(0.5) * 1e3, at(0.99) * 1e3, frameCpuMax_ * 1e3, double(ru.ru_maxrss) / 1024.0);
     return buf;
 }
 

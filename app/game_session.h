@@ -47,8 +47,11 @@ public:
     PrefsStore& Store() { return store_; }
     ScriptedChannelHost* Host() { return host_; }
     long long FramesRun() const { return frames_; }
-    // CPU seconds each frame took (for --stats).
-    const std::vector<double>& FrameCpu() const { return frameCpu_; }
+    // CPU seconds per frame at quantile q (0.5: the median) over every frame so far,
+    // within 1 %; the slowest frame exactly. Kept as a histogram of fixed size, so a
+    // run of any length holds no per-frame memory.
+    double FrameCpuQuantile(double q) const;
+    double FrameCpuMax() const { return frameCpuMax_; }
     // "frames N, cpu per frame median X ms, p99 Y ms, max Z ms, peak memory M MiB".
     std::string StatsLine() const;
 
@@ -67,7 +70,10 @@ private:
     bool quitDone_ = false;
     long long frames_ = 0;
     int pollHook_ = -1;
-    std::vector<double> frameCpu_;
+    // Frames per CPU time bucket: bucket i holds times from kCpuBucketBase * kCpuBucketGrowth^i.
+    static constexpr double kCpuBucketBase = 1e-6, kCpuBucketGrowth = 1.02;
+    std::vector<long long> frameCpuBuckets_;
+    double frameCpuMax_ = 0;
 };
 
 }  // namespace tw::app

@@ -79,7 +79,10 @@ GameObject* FollowPath(const std::string& path) {
 }  // namespace
 
 ScriptRunner::ScriptRunner(GameSession& session) : session_(session) {
-    sink_ = Log::AddSink([this](const LogEntry& e) { window_.push_back(e); });
+    sink_ = Log::AddSink([this](const LogEntry& e) {
+        for (auto& [part, seen] : logSeen_)
+            if (!seen && e.text.find(part) != std::string::npos) seen = true;
+    });
 }
 
 ScriptRunner::~ScriptRunner() { Log::RemoveSink(sink_); }
@@ -312,9 +315,8 @@ bool ScriptRunner::CheckPref(CheckWords w, std::string& fail) {
 }
 
 bool ScriptRunner::CheckLogWindow(CheckWords w, bool wantSeen, std::string& fail) {
-    bool seen = false;
-    for (auto& e : window_)
-        if (e.text.find(w[1]) != std::string::npos) seen = true;
+    auto it = logSeen_.find(w[1]);
+    const bool seen = it != logSeen_.end() && it->second;
     if (seen == wantSeen) return true;
     fail = wantSeen ? "expected a log line containing " + Quote(w[1]) + ", saw none since the last mark"
                     : "expected no log line containing " + Quote(w[1]) + ", saw one";
@@ -726,7 +728,7 @@ bool ScriptRunner::RunRestart(const ScriptLine&, std::string&) {
 void ScriptRunner::FinishRestart(const std::string& scene) {
     restartPending_ = false;
     session_.Restart(scene);
-    window_.clear();
+    ForgetLogLines();
 }
 
 bool ScriptRunner::RunSeed(const ScriptLine& l, std::string&) {
@@ -744,7 +746,7 @@ bool ScriptRunner::RunLang(const ScriptLine& l, std::string&) {
 }
 
 bool ScriptRunner::RunMark(const ScriptLine&, std::string&) {
-    window_.clear();
+    ForgetLogLines();
     return true;
 }
 
@@ -821,7 +823,20 @@ void ScriptRunner::FinishPendingRestart() {
     RunFrames(1);
 }
 
+void ScriptRunner::WatchLogParts(const Script& script) {
+    for (const ScriptLine& l : script.lines) {
+        const auto& a = l.args;
+        if ((a[0] == "expect" || a[0] == "until") && a.size() >= 3 && (a[1] == "log" || a[1] == "nolog"))
+            logSeen_.try_emplace(a[2], false);
+    }
+}
+
+void ScriptRunner::ForgetLogLines() {
+    for (auto& [part, seen] : logSeen_) seen = false;
+}
+
 int ScriptRunner::Run(const Script& script) {
+    WatchLogParts(script);
     for (const ScriptLine& l : script.lines) {
         if (l.args[0] != "scene") FinishPendingRestart();
         std::string fail;

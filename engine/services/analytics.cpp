@@ -42,12 +42,15 @@ std::string Describe(const AnalyticsEvent& event) {
 void CustomEvent(std::string name, std::map<std::string, std::string> fields) {
     AnalyticsEvent event{std::move(name), std::move(fields)};
     Log::Info(Describe(event));
-    EventList().push_back(std::move(event));
+    auto& list = EventList();
+    // A long run keeps only the latest events: drop the older half once the list is full.
+    if (list.size() >= 2 * kKeptEvents) list.erase(list.begin(), list.begin() + std::ptrdiff_t(kKeptEvents));
+    list.push_back(std::move(event));
 }
 
 const std::vector<AnalyticsEvent>& Events() { return EventList(); }
 
-void Clear() { EventList().clear(); }
+void Clear() { std::vector<AnalyticsEvent>().swap(EventList()); }
 
 }  // namespace Analytics
 }  // namespace tw

@@ -23,7 +23,10 @@ struct AnalyticsEvent {
 namespace Analytics {
 // Logs and records one event.
 void CustomEvent(std::string name, std::map<std::string, std::string> fields = {});
-// Every event since start-up or the last Clear, oldest first.
+// The list keeps at least the last kKeptEvents events (at most twice as many), so a
+// long session does not grow it without bound.
+inline constexpr size_t kKeptEvents = 100;
+// The events since start-up or the last Clear, oldest first (see kKeptEvents).
 const std::vector<AnalyticsEvent>& Events();
 void Clear();
 // The log line of an event, as above.
