@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "engine/assets/assets.h"
@@ -14,6 +15,9 @@
 #include "engine/ui/event_system.h"
 #include "engine/assets/texture.h"
 
+#include "app/error_screen.h"
+#include "app/recorder.h"
+#include "engine/core/digest.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
@@ -33,6 +37,38 @@ GameSession::GameSession(Options options, std::string argv0) : options_(std::mov
 
 GameSession::~GameSession() {
     if (pollHook_ >= 0) World::Get().RemoveHook(pollHook_);
+    if (failedHook_ >= 0) SceneManager::RemoveLoadFailedHook(failedHook_);
+    if (wallClockSet_) DateTime::SetNowOverride(std::nullopt);
+}
+
+std::string GameSession::FirstScene() { return SceneManager::SceneNameAt(0); }
+
+void GameSession::SetWallClock(const DateTime& at) {
+    wallClockSet_ = true;
+    wallClockStart_ = at;
+    wallClockSeconds_ = 0;
+    DateTime::SetNowOverride(at);
+}
+
+DateTime GameSession::SetWallClockToNow() {
+    DateTime::SetNowOverride(std::nullopt);
+    const DateTime now = DateTime::Now();
+    SetWallClock(now);
+    return now;
+}
+
+void GameSession::AdvanceWallClock(double seconds) {
+    if (!wallClockSet_) return;
+    wallClockSeconds_ += std::max(0.0, seconds);
+    DateTime::SetNowOverride(wallClockStart_.AddSeconds(int64_t(std::floor(wallClockSeconds_))));
+}
+
+bool GameSession::UseDesktopHost(const std::string& settingsJson, std::string& why) {
+    DesktopHostSettings parsed;
+    if (!DesktopChannelHost::ParseSettings(settingsJson, parsed, why)) return false;
+    desktopHost_ = true;
+    desktopHostSettings_ = settingsJson;
+    return true;
 }
 
 void GameSession::ApplyStartSettings() {
@@ -52,6 +88,13 @@ void GameSession::InstallHost() {
             return;
         }
         Log::Error("tailwag: no external host; using the built-in one");
+    }
+    if (desktopHost_) {
+        DesktopHostSettings settings;
+        std::string why;
+        DesktopChannelHost::ParseSettings(desktopHostSettings_, settings, why);  // checked when set
+        ChannelBridge::SetHost(std::make_unique<DesktopChannelHost>(game::DesktopProtocol(), settings));
+        return;
     }
     if (options_.headless) {
         auto host = std::make_unique<ScriptedChannelHost>(game::ScriptedProtocol());
@@ -119,14 +162,21 @@ bool GameSession::Init() {
             ChannelBridge::Poll();
         },
         -10);
+    // A scene that cannot be loaded is shown to the player (and ends a headless run),
+    // never left as a loading screen waiting for ever.
+    failedHook_ = SceneManager::AddLoadFailedHook([this](const std::string& scene, const std::string& error) {
+        if (loadFailure_.empty()) loadFailure_ = scene + ": " + error;
+        ShowLoadErrorScreen(scene, error, options_.menuScene);
+    });
     return true;
 }
 
 void GameSession::Start(const std::string& scene) {
     ApplyStartSettings();
-    if (!options_.headless && options_.hostSocket.empty()) game::DesktopHostPrompt::Install();
+    if ((!options_.headless || desktopHost_) && options_.hostSocket.empty()) game::DesktopHostPrompt::Install();
     started_ = true;
     quitDone_ = false;
+    if (recorder_) recorder_->LineWithFrame("scene " + SessionRecorder::Word(scene.empty() ? FirstScene() : scene));
     if (!scene.empty())
         SceneManager::LoadScene(scene);
     else
@@ -169,11 +219,16 @@ double GameSession::FrameCpuQuantile(double q) const {
 }
 
 void GameSession::Frame() {
+    const double seconds = clock_.FrameSeconds();
     Timed([this] { clock_.Step(); });
+    AdvanceWallClock(seconds);
+    if (recorder_) recorder_->Frame(seconds);
 }
 
 void GameSession::RealFrame(double realSeconds) {
     Timed([realSeconds] { World::Get().RunFrame(realSeconds); });
+    AdvanceWallClock(realSeconds);
+    if (recorder_) recorder_->Frame(realSeconds);
 }
 
 void GameSession::Pause(bool paused) {
@@ -182,14 +237,35 @@ void GameSession::Pause(bool paused) {
     if (paused) store_.Save();
 }
 
+std::string GameSession::DigestHex() const {
+    StateDigest d;
+    AddWorldState(d);
+    for (const std::string& key : store_.Keys()) {
+        d.AddText(key);
+        switch (store_.KeyType(key)) {
+            case PrefType::Int: d.AddInt(store_.GetInt(key)); break;
+            case PrefType::Float: {
+                const float f = store_.GetFloat(key);
+                uint32_t bits = 0;
+                std::memcpy(&bits, &f, sizeof bits);
+                d.AddInt(int64_t(bits) + (int64_t(1) << 40));  // apart from every int value
+                break;
+            }
+            case PrefType::String: d.AddText(store_.GetString(key)); break;
+            case PrefType::None: break;
+        }
+    }
+    return d.Hex();
+}
+
 std::string GameSession::StatsLine() const {
     auto at = [&](double q) { return FrameCpuQuantile(q); };
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     char buf[256];
     std::snprintf(buf, sizeof buf,
-                  "frames %lld, cpu per frame median %.3f ms, p99 %.3f ms, max %.3f ms, peak memory %.1f MiB", frames_,
-                  at(0.5) * 1e3, at(0.99) * 1e3, frameCpuMax_ * 1e3, double(ru.ru_maxrss) / 1024.0);
+                  "frames %lld, cpu per frame median %.3f ms, p99 %.3f ms, max %.3f ms, peak memory %.1f MiB, digest %s", frames_,
+                  at(0.5) * 1e3, at(0.99) * 1e3, frameCpuMax_ * 1e3, double(ru.ru_maxrss) / 1024.0, DigestHex().c_str());
     return buf;
 }
 
@@ -202,6 +278,7 @@ void GameSession::Quit() {
 }
 
 void GameSession::Restart(const std::string& scene) {
+    if (recorder_) recorder_->Line("restart");
     Quit();
     World::Reset();
     ChannelBridge::Reset();

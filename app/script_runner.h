@@ -12,6 +12,7 @@
 #include "app/play_script.h"
 #include "app/script_table.h"
 #include "engine/core/log.h"
+#include "engine/platform/headless/fed_input.h"
 #include "engine/reflect/registry.h"
 
 namespace tw {
@@ -60,6 +61,8 @@ private:
     void FinishRestart(const std::string& scene);
     // A `restart` not followed by `scene`: finished at build index 0 and one frame run.
     void FinishPendingRestart();
+    // Feeds one piece of input as the window would, and writes it to the recording.
+    bool Feed(const FedInput& f, std::string& fail);
     void RunFrames(long long n);
     void RunSeconds(double seconds);
     long long FramesFor(double seconds) const;
@@ -68,6 +71,8 @@ private:
     // Widget helpers
     bool Click(const std::string& path, std::string& fail);
     void PointerDownUp(glm::vec2 at);
+    // A scene failed to load while stopping on that is asked for: the message, else "".
+    std::string StoppingLoadFailure() const;
     std::string Dump(GameObject* root);
 
     GameSession& session_;
