@@ -13,7 +13,9 @@
 #endif
 
 #if TW_ASAN
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer runtime (declared in clang's sanitizer/allocator_interface.h,
+// which gcc does not ship).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace tw::app {

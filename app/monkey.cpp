@@ -27,8 +27,9 @@ namespace {
 
 constexpr size_t kRecentShown = 12;
 constexpr double kGrowthAllowed = 1.10;  // peak over the run against the peak over its first 20 %
-constexpr int kProbes = 10;              // probe trips over the run
-const char* const kProbeTrip = "scene {menu}\nframes 30\nscene {place}\nframes 30\nscene {menu}\nframes 30\n";
+constexpr int kProbes = 5;        // probes over the run
+constexpr int kTripsPerProbe = 8;  // round trips of a probe
+const char* const kProbeTrip = "scene {place}\nframes 30\nscene {menu}\nframes 30\n";
 
 std::string Num(double v) {
     char buf[32];
@@ -132,10 +133,24 @@ bool Monkey::Probe(std::string& fail) {
     const std::string& menu = session_.Opts().menuScene;
     const std::string& place = session_.Opts().probePlace;
     if (!SceneManager::SceneExists(menu) || !SceneManager::SceneExists(place)) return true;
-    std::string trip = Replace(Replace(kProbeTrip, "{menu}", SessionRecorder::Word(menu)), "{place}",
-                               SessionRecorder::Word(place));
-    if (!Play(trip, fail)) return false;
-    probes_.push_back((long long)LiveHeapBytes());
+    const std::string trip = Replace(Replace(kProbeTrip, "{menu}", SessionRecorder::Word(menu)), "{place}",
+                                     SessionRecorder::Word(place));
+    // The first trips fill what a trip caches (its scenes' templates, materials and
+    // sounds, the latest analytics events; more trips at the first probe); the later
+    // ones start and end in the same state, so they must hold no more memory.
+    // The heap is read after every trip; the middle of the first three readings against
+    // the middle of the last three keeps the allocator's own caches out of the figure.
+    for (int i = probes_.empty() ? kTripsPerProbe : 1; i > 0; --i)
+        if (!Play(trip, fail)) return false;
+    std::vector<long long> heap;
+    for (int i = 0; i < kTripsPerProbe; ++i) {
+        if (!Play(trip, fail)) return false;
+        heap.push_back((long long)LiveHeapBytes());
+    }
+    auto middle = [](long long a, long long b, long long c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); };
+    const long long early = middle(heap[0], heap[1], heap[2]);
+    const long long late = middle(heap[kTripsPerProbe - 3], heap[kTripsPerProbe - 2], heap[kTripsPerProbe - 1]);
+    probes_.push_back((late - early) / (kTripsPerProbe - 3));
     return true;
 }
 
@@ -147,6 +162,14 @@ int Monkey::Run(double seconds) {
     std::string fail;
     bool ok = Play("frames 1", fail);  // the start
     const double start = session_.Clock().Elapsed();
+    // A first tour of every scene fills what they cache, so the peak of the first 20 %
+    // of the run already holds the heaviest of them.
+    for (const std::string& scene : SceneManager::BuildList()) {
+        if (!ok || !errors_.empty()) break;
+        ++switches_;
+        ok = Play("scene " + SessionRecorder::Word(scene) + "\nwait 1", fail);
+        SampleMemory(0);
+    }
     int probesDone = 0;
     while (ok && errors_.empty() && !Application::QuitRequested()) {
         const double done = (session_.Clock().Elapsed() - start) / seconds;
@@ -173,14 +196,17 @@ int Monkey::Run(double seconds) {
     if (why.empty() && double(peak_) > kGrowthAllowed * double(peakEarly_))
         why = "the heap in use grew: peak " + Num(double(peak_) * mib) + " MiB against " +
               Num(double(peakEarly_) * mib) + " MiB over the first 20 %";
-    if (why.empty() && probes_.size() >= 3 && probes_.back() - probes_[1] > kProbeGrowthAllowed)
+    std::vector<long long> sorted = probes_;
+    std::sort(sorted.begin(), sorted.end());
+    const long long perTrip = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+    if (why.empty() && perTrip > kProbeGrowthAllowed)
         why = "a round trip between " + session_.Opts().menuScene + " and " + session_.Opts().probePlace +
-              " leaves memory behind: " + std::to_string((probes_.back() - probes_[1]) / 1024) + " KiB over " +
-              std::to_string(probes_.size() - 2) + " trips";
+              " leaves " + std::to_string(perTrip) + " bytes behind (the median of " + std::to_string(probes_.size()) +
+              " probes of " + std::to_string(kTripsPerProbe) + " trips)";
     std::string probeText;
-    for (long long p : probes_) probeText += (probeText.empty() ? "" : " ") + std::to_string(p / 1024);
+    for (long long p : probes_) probeText += (probeText.empty() ? "" : " ") + std::to_string(p);
     std::printf("monkey: %s s of game time in %s s, %lld actions, %lld scene switches, %lld restarts, heap peak "
-                "%s MiB (first 20 %%: %s MiB), resident peak %s MiB, heap after each menu trip (KiB): %s\n",
+                "%s MiB (first 20 %%: %s MiB), resident peak %s MiB, bytes a menu trip leaves: %s\n",
                 Num(played).c_str(), Num(wall).c_str(), actions_, switches_, restarts_, Num(double(peak_) * mib).c_str(),
                 Num(double(peakEarly_) * mib).c_str(), Num(double(PeakResidentBytes()) * mib).c_str(),
                 probeText.c_str());

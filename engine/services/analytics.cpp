@@ -5,8 +5,8 @@
 namespace tw {
 namespace {
 
-std::vector<AnalyticsEvent>& EventList() {
-    static std::vector<AnalyticsEvent> events;
+std::deque<AnalyticsEvent>& EventList() {
+    static std::deque<AnalyticsEvent> events;
     return events;
 }
 
@@ -43,14 +43,14 @@ void CustomEvent(std::string name, std::map<std::string, std::string> fields) {
     AnalyticsEvent event{std::move(name), std::move(fields)};
     Log::Info(Describe(event));
     auto& list = EventList();
-    // A long run keeps only the latest events: drop the older half once the list is full.
-    if (list.size() >= 2 * kKeptEvents) list.erase(list.begin(), list.begin() + std::ptrdiff_t(kKeptEvents));
+    // A long run keeps only the latest events.
+    if (list.size() >= kKeptEvents) list.pop_front();
     list.push_back(std::move(event));
 }
 
-const std::vector<AnalyticsEvent>& Events() { return EventList(); }
+const std::deque<AnalyticsEvent>& Events() { return EventList(); }
 
-void Clear() { std::vector<AnalyticsEvent>().swap(EventList()); }
+void Clear() { std::deque<AnalyticsEvent>().swap(EventList()); }
 
 }  // namespace Analytics
 }  // namespace tw

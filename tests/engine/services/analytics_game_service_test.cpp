@@ -42,8 +42,8 @@ TEST_F(AnalyticsTest, ALongSessionKeepsOnlyTheLatestEvents) {
     for (size_t i = 0; i < 10 * Analytics::kKeptEvents; ++i) Analytics::CustomEvent("e", {{"i", std::to_string(i)}});
     Log::SetConsole(true);
     const auto& events = Analytics::Events();
-    EXPECT_GE(events.size(), Analytics::kKeptEvents);
-    EXPECT_LE(events.size(), 2 * Analytics::kKeptEvents);
+    EXPECT_EQ(events.size(), Analytics::kKeptEvents);
+    EXPECT_EQ(events.front().fields.at("i"), std::to_string(9 * Analytics::kKeptEvents));
     EXPECT_EQ(events.back().fields.at("i"), std::to_string(10 * Analytics::kKeptEvents - 1));
     Analytics::Clear();
     EXPECT_TRUE(Analytics::Events().empty());
