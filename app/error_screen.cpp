@@ -37,6 +37,37 @@ Text* Label(GameObject& parent, const std::string& name, const std::string& text
     return t;
 }
 
+// Breaks text into lines of at most `width` characters: at spaces, else after a '/'
+// (long paths), else anywhere; the text draws on one line per line break.
+std::string Wrap(const std::string& text, size_t width) {
+    std::string out, line;
+    auto flush = [&] {
+        out += (out.empty() ? "" : "\n") + line;
+        line.clear();
+    };
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t end = text.find(' ', i);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(i, end - i);
+        i = end + 1;
+        while (word.size() > width) {  // a word longer than a line: cut after a '/' if it has one
+            size_t cut = word.rfind('/', width - 1);
+            cut = cut == std::string::npos || cut == 0 ? width : cut + 1;
+            if (!line.empty()) flush();
+            line = word.substr(0, cut);
+            flush();
+            word = word.substr(cut);
+        }
+        if (!line.empty() && line.size() + 1 + word.size() > width) flush();
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty()) flush();
+    return out;
+}
+
+constexpr size_t kMessageColumns = 60;  // fits the narrowest screen (a phone held upright)
+
 }  // namespace
 
 void ShowLoadErrorScreen(const std::string& scene, const std::string& error, const std::string& backScene) {
@@ -50,14 +81,14 @@ void ShowLoadErrorScreen(const std::string& scene, const std::string& error, con
 
     // The backdrop covers the screen and takes every tap, so nothing below reacts.
     auto* backdrop = Rect(*root, "Backdrop", {0, 0}, {1, 1}, {0, 0}, {0, 0})->GetGameObject().AddComponent<Image>();
-    backdrop->SetColor(Color{0.08f, 0.09f, 0.12f, 0.94f});
+    backdrop->SetColor(Color{0.08f, 0.09f, 0.12f, 1.0f});
 
-    Label(*root, "Title", "This part of the game cannot be opened", 40, {0, 170}, {1100, 60});
-    Label(*root, "Scene", "\"" + ShownValue(scene) + "\"", 28, {0, 110}, {1100, 44});
-    Label(*root, "Message", ShownValue(error), 20, {0, 10}, {1100, 150});
+    Label(*root, "Title", "This part of the game cannot be opened", 34, {0, 190}, {720, 56});
+    Label(*root, "Scene", "\"" + ShownValue(scene) + "\"", 28, {0, 135}, {720, 44});
+    Label(*root, "Message", Wrap(ShownValue(error), kMessageColumns), 20, {0, 10}, {720, 180});
 
     const bool quit = backScene.empty() || backScene == scene;
-    RectTransform* b = Rect(*root, "BackButton", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -150}, {360, 80});
+    RectTransform* b = Rect(*root, "BackButton", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -170}, {360, 80});
     auto* face = b->GetGameObject().AddComponent<Image>();
     face->SetColor(Color{0.95f, 0.62f, 0.2f, 1.0f});
     auto* button = b->GetGameObject().AddComponent<Button>();

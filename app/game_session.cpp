@@ -68,6 +68,7 @@ bool GameSession::UseDesktopHost(const std::string& settingsJson, std::string& w
     if (!DesktopChannelHost::ParseSettings(settingsJson, parsed, why)) return false;
     desktopHost_ = true;
     desktopHostSettings_ = settingsJson;
+    hostPending_ = true;
     return true;
 }
 
@@ -173,6 +174,8 @@ bool GameSession::Init() {
 
 void GameSession::Start(const std::string& scene) {
     ApplyStartSettings();
+    if (hostPending_) InstallHost();
+    hostPending_ = false;
     if ((!options_.headless || desktopHost_) && options_.hostSocket.empty()) game::DesktopHostPrompt::Install();
     started_ = true;
     quitDone_ = false;

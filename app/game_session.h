@@ -110,6 +110,7 @@ private:
     DateTime wallClockStart_;
     double wallClockSeconds_ = 0;  // frame time since the wall clock was set
     bool desktopHost_ = false;     // headless, answered as the desktop host would
+    bool hostPending_ = false;     // the host changes at the next start
     std::string desktopHostSettings_;
     void AdvanceWallClock(double seconds);
     // Frames per CPU time bucket: bucket i holds times from kCpuBucketBase * kCpuBucketGrowth^i.

@@ -216,6 +216,7 @@ bool ScriptRunner::Feed(const FedInput& f, std::string& fail) {
         case K::Button:
         case K::ButtonTap: {
             OnScreenButton* b = OnScreenButton::Find(name);
+            if (!b && f.kind == K::Button && !f.down) break;  // gone with its scene: nothing holds it
             if (!b) return fail = "expected an on-screen button " + Quote(name) + ", saw none", false;
             if (f.kind == K::ButtonTap)
                 b->Tap();
