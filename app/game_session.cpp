@@ -9,11 +9,11 @@
 #include <ctime>
 
 #include "engine/assets/assets.h"
+#include "engine/assets/texture.h"
 #include "engine/audio/audio.h"
 #include "engine/physics/physics.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/event_system.h"
-#include "engine/assets/texture.h"
 
 #include "app/error_screen.h"
 #include "app/recorder.h"
@@ -33,7 +33,8 @@
 
 namespace tw::app {
 
-GameSession::GameSession(Options options, std::string argv0) : options_(std::move(options)), argv0_(std::move(argv0)), clock_(options_.fps) {}
+GameSession::GameSession(Options options, std::string argv0)
+    : options_(std::move(options)), argv0_(std::move(argv0)), clock_(options_.fps) {}
 
 GameSession::~GameSession() {
     if (pollHook_ >= 0) World::Get().RemoveHook(pollHook_);
@@ -266,9 +267,10 @@ std::string GameSession::StatsLine() const {
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     char buf[256];
-    std::snprintf(buf, sizeof buf,
-                  "frames %lld, cpu per frame median %.3f ms, p99 %.3f ms, max %.3f ms, peak memory %.1f MiB, digest %s", frames_,
-                  at(0.5) * 1e3, at(0.99) * 1e3, frameCpuMax_ * 1e3, double(ru.ru_maxrss) / 1024.0, DigestHex().c_str());
+    std::snprintf(
+        buf, sizeof buf,
+        "frames %lld, cpu per frame median %.3f ms, p99 %.3f ms, max %.3f ms, peak memory %.1f MiB, digest %s", frames_,
+        at(0.5) * 1e3, at(0.99) * 1e3, frameCpuMax_ * 1e3, double(ru.ru_maxrss) / 1024.0, DigestHex().c_str());
     return buf;
 }
 

@@ -6,8 +6,8 @@
 
 #include "app/game_session.h"
 #include "app/memory.h"
-#include "app/recorder.h"
 #include "app/play_script.h"
+#include "app/recorder.h"
 #include "app/script_runner.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -27,8 +27,8 @@ namespace {
 
 constexpr size_t kRecentShown = 12;
 constexpr double kGrowthAllowed = 1.10;  // peak over the run against the peak over its first 20 %
-constexpr int kProbes = 5;        // probes over the run
-constexpr int kTripsPerProbe = 8;  // round trips of a probe
+constexpr int kProbes = 5;               // probes over the run
+constexpr int kTripsPerProbe = 8;        // round trips of a probe
 const char* const kProbeTrip = "scene {place}\nframes 30\nscene {menu}\nframes 30\n";
 
 std::string Num(double v) {
@@ -147,7 +147,9 @@ bool Monkey::Probe(std::string& fail) {
         if (!Play(trip, fail)) return false;
         heap.push_back((long long)LiveHeapBytes());
     }
-    auto middle = [](long long a, long long b, long long c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); };
+    auto middle = [](long long a, long long b, long long c) {
+        return std::max(std::min(a, b), std::min(std::max(a, b), c));
+    };
     const long long early = middle(heap[0], heap[1], heap[2]);
     const long long late = middle(heap[kTripsPerProbe - 3], heap[kTripsPerProbe - 2], heap[kTripsPerProbe - 1]);
     probes_.push_back((late - early) / (kTripsPerProbe - 3));
@@ -200,19 +202,19 @@ int Monkey::Run(double seconds) {
     std::sort(sorted.begin(), sorted.end());
     const long long perTrip = sorted.empty() ? 0 : sorted[sorted.size() / 2];
     if (why.empty() && perTrip > kProbeGrowthAllowed)
-        why = "a round trip between " + session_.Opts().menuScene + " and " + session_.Opts().probePlace +
-              " leaves " + std::to_string(perTrip) + " bytes behind (the median of " + std::to_string(probes_.size()) +
+        why = "a round trip between " + session_.Opts().menuScene + " and " + session_.Opts().probePlace + " leaves " +
+              std::to_string(perTrip) + " bytes behind (the median of " + std::to_string(probes_.size()) +
               " probes of " + std::to_string(kTripsPerProbe) + " trips)";
     std::string probeText;
     for (long long p : probes_) probeText += (probeText.empty() ? "" : " ") + std::to_string(p);
-    std::printf("monkey: %s s of game time in %s s, %lld actions, %lld scene switches, %lld restarts, heap peak "
-                "%s MiB (first 20 %%: %s MiB), resident peak %s MiB, bytes a menu trip leaves: %s\n",
-                Num(played).c_str(), Num(wall).c_str(), actions_, switches_, restarts_, Num(double(peak_) * mib).c_str(),
-                Num(double(peakEarly_) * mib).c_str(), Num(double(PeakResidentBytes()) * mib).c_str(),
-                probeText.c_str());
+    std::printf(
+        "monkey: %s s of game time in %s s, %lld actions, %lld scene switches, %lld restarts, heap peak "
+        "%s MiB (first 20 %%: %s MiB), resident peak %s MiB, bytes a menu trip leaves: %s\n",
+        Num(played).c_str(), Num(wall).c_str(), actions_, switches_, restarts_, Num(double(peak_) * mib).c_str(),
+        Num(double(peakEarly_) * mib).c_str(), Num(double(PeakResidentBytes()) * mib).c_str(), probeText.c_str());
     if (why.empty()) return 0;
-    std::fprintf(stderr, "monkey: failed after %s s of game time: %s\nmonkey: the last actions:\n",
-                 Num(played).c_str(), why.c_str());
+    std::fprintf(stderr, "monkey: failed after %s s of game time: %s\nmonkey: the last actions:\n", Num(played).c_str(),
+                 why.c_str());
     for (const std::string& a : recent_) std::fprintf(stderr, "  %s\n", a.c_str());
     return 1;
 }

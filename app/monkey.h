@@ -50,7 +50,7 @@ private:
     std::vector<std::string> recent_;  // the last actions, for the failure message
     std::vector<std::string> errors_;  // error lines logged
     size_t peakEarly_ = 0, peak_ = 0;
-    std::vector<long long> probes_;    // bytes a trip left behind, per probe
+    std::vector<long long> probes_;  // bytes a trip left behind, per probe
     long long actions_ = 0, switches_ = 0, restarts_ = 0;
 };
 

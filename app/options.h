@@ -8,18 +8,18 @@ namespace tw::app {
 
 struct Options {
     bool headless = false;
-    std::string script;      // --script FILE
-    std::string dataDir;     // --data DIR ("" = the user data folder)
+    std::string script;                  // --script FILE
+    std::string dataDir;                 // --data DIR ("" = the user data folder)
     std::vector<std::string> assetDirs;  // --assets DIR, searched before the built-in assets
     std::optional<uint32_t> seed;        // --seed N
-    std::string lang;        // --lang en|zh ("" = the system's)
-    int fps = 60;            // --fps N: game-time frames per second of the headless clock
-    bool stats = false;      // --stats
-    int width = 1280, height = 720;  // --size WxH
-    bool offline = false;    // --offline: network unreachable at start
-    std::string scene;       // --scene NAME: start straight in this scene
-    int loadFrames = 10;     // --load-frames N: frames an asynchronous load takes at least
-    int demoFrames = 0;      // --frames N: how long the built-in demo runs (0 = its default)
+    std::string lang;                    // --lang en|zh ("" = the system's)
+    int fps = 60;                        // --fps N: game-time frames per second of the headless clock
+    bool stats = false;                  // --stats
+    int width = 1280, height = 720;      // --size WxH
+    bool offline = false;                // --offline: network unreachable at start
+    std::string scene;                   // --scene NAME: start straight in this scene
+    int loadFrames = 10;                 // --load-frames N: frames an asynchronous load takes at least
+    int demoFrames = 0;                  // --frames N: how long the built-in demo runs (0 = its default)
     bool help = false;
     bool helpScript = false;  // --help-script: print the play-script commands and checks
     // Names the play-script runner uses; game names live here, never in the engine.
@@ -27,7 +27,7 @@ struct Options {
     std::string joystickObject = "Move_Turn_Joystick";
     std::string menuScene = "CatDogStart";  // where the error screen's button goes
     std::string probePlace = "Game";        // the monkey's memory probe: round trips menu - this
-    std::string record;      // --record FILE: write a play script of the session
+    std::string record;                     // --record FILE: write a play script of the session
     double monkeySeconds = 0;  // --monkey SECONDS: random play for that much game time (implies --headless)
     // A scene that cannot be loaded ends a headless run (status 1) instead of leaving
     // the error screen up; tests of the screen itself turn this off.

@@ -114,7 +114,7 @@ struct ArgKind {
 constexpr double kMaxFrames = 10'000'000;  // about two days of game time at 60 frames a second
 constexpr double kMaxSeconds = 86'400;     // one day
 constexpr double kMaxCoordinate = 1'000'000;
-constexpr double kMaxFrameTime = 10;       // seconds one frame may stand for
+constexpr double kMaxFrameTime = 10;  // seconds one frame may stand for
 constexpr double kInt32Min = -2147483648.0, kInt32Max = 2147483647.0;
 
 // The kinds script_table.h may name; Range kinds take a number from lo to hi (a whole
@@ -162,10 +162,8 @@ bool InsideDataFolder(const std::string& word) {
 
 Verdict Test(const ArgKind& k, Words w, size_t i) {
     switch (k.how) {
-        case ArgKind::Range:
-            return InRange(w[i], k.lo, k.hi, k.whole);
-        case ArgKind::NotANumber:
-            return IsNumber(w[i]) ? Verdict{kShape, ""} : Verdict{};
+        case ArgKind::Range: return InRange(w[i], k.lo, k.hi, k.whole);
+        case ArgKind::NotANumber: return IsNumber(w[i]) ? Verdict{kShape, ""} : Verdict{};
         case ArgKind::PrefValue:  // its type is the word two before: int|float|string KEY VALUE
             if (i >= 2 && w[i - 2] == "int") {
                 Verdict v = InRange(w[i], kInt32Min, kInt32Max, true);
@@ -224,8 +222,8 @@ struct Form {
 struct Row {
     const ScriptRow* row = nullptr;
     std::vector<Form> forms;
-    bool plain = true;            // placeholders only: a wrong count is said as a count
-    std::vector<size_t> counts;   // the argument counts some form takes, sorted
+    bool plain = true;           // placeholders only: a wrong count is said as a count
+    std::vector<size_t> counts;  // the argument counts some form takes, sorted
 };
 
 bool IsPlaceholder(std::string_view w) {
@@ -385,7 +383,9 @@ std::string ShapeMessage(const Row& row, size_t n) {
     const auto& c = row.counts;
     const bool contiguous = c.back() - c.front() + 1 == c.size();
     if (row.plain && contiguous && !std::binary_search(c.begin(), c.end(), n))
-        return name + (c.size() == 1 ? std::to_string(c.front()) : std::to_string(c.front()) + " to " + std::to_string(c.back())) +
+        return name +
+               (c.size() == 1 ? std::to_string(c.front())
+                              : std::to_string(c.front()) + " to " + std::to_string(c.back())) +
                " arguments, got " + std::to_string(n);
     std::vector<std::string> shown;
     for (const Form& f : row.forms) shown.push_back(f.shown);
@@ -445,7 +445,8 @@ std::pair<std::string, std::string> HelpAndBounds(const Row& row) {
 }
 
 size_t Characters(const std::string& s) {
-    return size_t(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return size_t(std::count_if(s.begin(), s.end(),
+                                [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 // Fills a paragraph to `width` characters a line, breaking only at spaces outside `code`.
@@ -496,7 +497,8 @@ std::string ScriptHelpMarkdown() {
         auto [help, bounds] = HelpAndBounds(row);
         if (!help.empty() && !bounds.empty()) help += "; ";
         help += bounds;
-        checks += (&row == &CheckTable().front() ? " " : " · ") + ShownForms(row) + (help.empty() ? "" : " (" + help + ")");
+        checks += (&row == &CheckTable().front() ? " " : " · ") + ShownForms(row) +
+                  (help.empty() ? "" : " (" + help + ")");
     }
     return out + "\n" + Wrap(checks + ".", 90) + "\n";
 }

@@ -57,9 +57,9 @@ private:
     void Write(const std::string& line);
     std::ofstream out_;
     std::string path_;
-    double step_ = -1;           // the frame time written last (-1: none yet)
-    long long counted_ = 0;      // frames of step_ not written yet
-    std::string withFrame_;      // a LineWithFrame waiting for its frame
+    double step_ = -1;       // the frame time written last (-1: none yet)
+    long long counted_ = 0;  // frames of step_ not written yet
+    std::string withFrame_;  // a LineWithFrame waiting for its frame
 };
 
 }  // namespace tw::app

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/recorder.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -19,10 +20,9 @@
 #include "engine/services/application.h"
 #include "engine/services/channel_host.h"
 #include "engine/ui/event_system.h"
-#include "engine/ui/ui_draw.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_draw.h"
 #include "engine/ui/widgets.h"
-#include "app/recorder.h"
 
 namespace tw::app {
 
@@ -62,7 +62,7 @@ GameObject* FollowPath(const std::string& path) {
         if (segs.size() > 1 && g->Parent()) continue;  // a path starts at a root
         // Depth-first over matching children, active chains first.
         std::function<GameObject*(GameObject*, size_t, bool)> walk = [&](GameObject* cur, size_t i,
-                                                                           bool activeOnly) -> GameObject* {
+                                                                         bool activeOnly) -> GameObject* {
             if (i == segs.size()) return cur;
             for (auto& c : cur->Children()) {
                 if (c->IsPendingDestroy() || c->Name() != segs[i]) continue;
@@ -156,9 +156,7 @@ Component* ScriptRunner::FindComponent(const std::string* path, const TypeInfo& 
     return c;
 }
 
-long long ScriptRunner::FramesFor(double seconds) const {
-    return session_.Clock().FramesFor(seconds);
-}
+long long ScriptRunner::FramesFor(double seconds) const { return session_.Clock().FramesFor(seconds); }
 
 void ScriptRunner::EnsureStarted() {
     if (!session_.Started()) {
@@ -206,7 +204,8 @@ bool ScriptRunner::Feed(const FedInput& f, std::string& fail) {
         case K::JoystickRelease: {
             OnScreenJoystick* j = OnScreenJoystick::Find(session_.Opts().joystickObject);
             if (!j && f.kind == K::JoystickRelease) break;  // gone with its scene: nothing holds it
-            if (!j) return fail = "expected the joystick " + Quote(session_.Opts().joystickObject) + ", saw none", false;
+            if (!j)
+                return fail = "expected the joystick " + Quote(session_.Opts().joystickObject) + ", saw none", false;
             if (f.kind == K::Joystick)
                 j->SetScriptedAxis(f.at);
             else
@@ -239,7 +238,8 @@ bool ScriptRunner::Feed(const FedInput& f, std::string& fail) {
 bool ValueMatches(const Json& actual, const FieldInfo* field, const std::string& expected, double tolerance,
                   std::string& shown) {
     shown = ShowJson(actual);
-    if (actual.is_boolean()) return (expected == "true") == actual.get<bool>() && (expected == "true" || expected == "false");
+    if (actual.is_boolean())
+        return (expected == "true") == actual.get<bool>() && (expected == "true" || expected == "false");
     if (actual.is_number()) {
         double want = 0;
         if (!ToDouble(expected, want)) return false;
@@ -515,8 +515,8 @@ namespace {
 // frames as `frametime` and `frames`, starts and restarts as `scene` and `restart`
 // (the session writes those); checks and output leave nothing. These change the state
 // otherwise and are written as they stand, before they run:
-const char* const kWrittenAsTheyStand[] = {"call", "teleport", "host", "host-answer", "set", "delete",
-                                           "seed", "lang",     "clock"};
+const char* const kWrittenAsTheyStand[] = {"call",   "teleport", "host", "host-answer", "set",
+                                           "delete", "seed",     "lang", "clock"};
 // ... and this one runs its own frame, written with it:
 const char* const kWrittenWithTheirFrame[] = {"type"};
 
@@ -544,7 +544,8 @@ bool ScriptRunner::Exec(const ScriptLine& l, std::string& fail) {
 
 bool ScriptRunner::RunScene(const ScriptLine& l, std::string& fail) {
     const std::string& name = l.args[1];
-    if (!SceneManager::SceneExists(name)) return fail = "expected a scene " + Quote(name) + ", saw none by that name", false;
+    if (!SceneManager::SceneExists(name))
+        return fail = "expected a scene " + Quote(name) + ", saw none by that name", false;
     // First in the script, or first after a restart: the game starts there.
     if (restartPending_) {
         FinishRestart(name);
@@ -709,7 +710,9 @@ bool ScriptRunner::RunCall(const ScriptLine& l, std::string& fail) {
     } else {
         path = &a[1];
         if (a.size() < 3 || !SplitMember(a[2], type, op))
-            return fail = "expected TYPE.OPERATION after " + Quote(a[1]) + ", saw " + (a.size() < 3 ? "nothing" : Quote(a[2])), false;
+            return fail = "expected TYPE.OPERATION after " + Quote(a[1]) + ", saw " +
+                          (a.size() < 3 ? "nothing" : Quote(a[2])),
+                   false;
         if (a.size() == 4) argText = &a[3];
     }
     const OpInfo* info = type->FindOp(op);
@@ -727,7 +730,10 @@ bool ScriptRunner::RunCall(const ScriptLine& l, std::string& fail) {
     std::string err;
     bool ok = true;
     World::Guard(target, op.c_str(), [&] { ok = info->call(info->isStatic ? nullptr : target, arg, nullptr, err); });
-    if (!ok) return fail = "expected " + type->name + "." + op + " to take " + (argText ? Quote(*argText) : "no argument") + ", saw " + err, false;
+    if (!ok)
+        return fail = "expected " + type->name + "." + op + " to take " + (argText ? Quote(*argText) : "no argument") +
+                      ", saw " + err,
+               false;
     return true;
 }
 
@@ -805,7 +811,8 @@ bool ScriptRunner::RunTeleport(const ScriptLine& l, std::string& fail) {
     std::string why;
     EnsureStarted();
     GameObject* player = GameObject::Find(session_.Opts().playerObject);
-    if (!player) return fail = "expected the player object " + Quote(session_.Opts().playerObject) + ", saw none", false;
+    if (!player)
+        return fail = "expected the player object " + Quote(session_.Opts().playerObject) + ", saw none", false;
     GameObject* target = ResolvePath(a[1], why);
     if (!target) return fail = "expected a teleport target, saw " + why, false;
     glm::vec3 off{0.0f};
@@ -857,7 +864,8 @@ bool ScriptRunner::RunSet(const ScriptLine& l, std::string& fail) {
         return true;
     }
     double num = 0;
-    if (!ToDouble(a[4], num)) return fail = "expected a number for pref " + ShownValue(a[3]) + ", saw " + Quote(a[4]), false;
+    if (!ToDouble(a[4], num))
+        return fail = "expected a number for pref " + ShownValue(a[3]) + ", saw " + Quote(a[4]), false;
     if (type == "int") st.SetInt(a[3], int(num));
     if (type == "float") st.SetFloat(a[3], float(num));
     return true;
@@ -910,7 +918,8 @@ bool ScriptRunner::RunScreenshot(const ScriptLine& l, std::string& fail) {
     const std::filesystem::path realData = std::filesystem::weakly_canonical(data, ec1);
     const std::filesystem::path real = std::filesystem::weakly_canonical(p, ec2);
     if (ec1 || ec2 || std::mismatch(realData.begin(), realData.end(), real.begin(), real.end()).first != realData.end())
-        return fail = "expected a screenshot path inside the data folder, saw " + Quote(file) + " lead out of it", false;
+        return fail = "expected a screenshot path inside the data folder, saw " + Quote(file) + " lead out of it",
+               false;
     if (!Render::Renderer()) {
         std::string why;
         std::unique_ptr<IRenderer> r = RenderGl::CreateOffscreen(&why);
@@ -926,7 +935,8 @@ bool ScriptRunner::RunScreenshot(const ScriptLine& l, std::string& fail) {
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(png.data(), std::streamsize(png.size()));
-    if (png.empty() || !out) return fail = "expected a screenshot written to " + Quote(file) + ", saw a write failure", false;
+    if (png.empty() || !out)
+        return fail = "expected a screenshot written to " + Quote(file) + ", saw a write failure", false;
     return true;
 }
 

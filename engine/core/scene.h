@@ -57,15 +57,15 @@ private:
 // Builds the objects of a scene into the (empty) scene: the asset module installs a
 // builder that reads scene files; tests install builders that make scenes in code.
 // Returns false with err set when the scene cannot be built (nothing is changed then).
-using SceneBuilder = std::function<bool(const std::string& name, std::vector<std::unique_ptr<GameObject>>& roots,
-                                        std::string& err)>;
+using SceneBuilder =
+    std::function<bool(const std::string& name, std::vector<std::unique_ptr<GameObject>>& roots, std::string& err)>;
 
 namespace SceneManager {
 // The build list: scene names in build-index order.
 void SetBuildList(std::vector<std::string> names);
 const std::vector<std::string>& BuildList();
-int BuildIndexOf(const std::string& name);      // -1 when not listed
-std::string SceneNameAt(int index);             // "" when out of range
+int BuildIndexOf(const std::string& name);  // -1 when not listed
+std::string SceneNameAt(int index);         // "" when out of range
 void SetBuilder(SceneBuilder builder);
 // Registers a scene that exists without being in the build list (tests, tools, packs).
 void SetExtraSceneCheck(std::function<bool(const std::string&)> exists);

@@ -114,7 +114,8 @@ void ReportLoadFailure(World::Impl& im, const std::string& scene, const std::str
 }
 }  // namespace
 
-World::World() : impl_(std::make_unique<Impl>()), active_(std::make_unique<Scene>()), persistent_(std::make_unique<Scene>()) {
+World::World()
+    : impl_(std::make_unique<Impl>()), active_(std::make_unique<Scene>()), persistent_(std::make_unique<Scene>()) {
     persistent_->name_ = "DontDestroyOnLoad";
     persistent_->persistent_ = true;
 }
@@ -194,9 +195,8 @@ World::QueryCache& World::CacheFor(const std::type_info& t, bool includeInactive
 void World::ForEachObject(bool includeInactive, const std::function<bool(GameObject&)>& fn) {
     for (Scene* s : {active_.get(), persistent_.get()})
         for (size_t i = 0; i < s->roots_.size(); ++i)
-            if (!s->roots_[i]->VisitDepthFirst(includeInactive, [&](const GameObject& g) {
-                    return fn(const_cast<GameObject&>(g));
-                }))
+            if (!s->roots_[i]->VisitDepthFirst(includeInactive,
+                                               [&](const GameObject& g) { return fn(const_cast<GameObject&>(g)); }))
                 return;
 }
 
@@ -530,9 +530,11 @@ void AfterResume(World::Impl& im, uint64_t id) {
         try {
             std::rethrow_exception(p.error);
         } catch (const std::exception& e) {
-            World::LogFault(static_cast<Component*>(ObjectTable::Lookup(r.owner)), ("routine " + r.name).c_str(), e.what());
+            World::LogFault(static_cast<Component*>(ObjectTable::Lookup(r.owner)), ("routine " + r.name).c_str(),
+                            e.what());
         } catch (...) {
-            World::LogFault(static_cast<Component*>(ObjectTable::Lookup(r.owner)), ("routine " + r.name).c_str(), "unknown exception");
+            World::LogFault(static_cast<Component*>(ObjectTable::Lookup(r.owner)), ("routine " + r.name).c_str(),
+                            "unknown exception");
         }
         p.error = nullptr;
         r.dead = true;
@@ -580,16 +582,13 @@ bool Ready(const World::Impl& im, const RoutineRec& r, WaitRequest::Kind phase) 
         case WaitRequest::RealSeconds:
             return phase == WaitRequest::NextFrame && gTime.frames > r.waitFrame && gTime.realtime >= r.waitUntil;
         case WaitRequest::NextFrame:
-        case WaitRequest::None:
-            return phase == WaitRequest::NextFrame && gTime.frames > r.waitFrame;
+        case WaitRequest::None: return phase == WaitRequest::NextFrame && gTime.frames > r.waitFrame;
         case WaitRequest::Until:
             return phase == WaitRequest::NextFrame && gTime.frames > r.waitFrame && (!r.predicate || r.predicate());
         case WaitRequest::Child:
             return phase == WaitRequest::NextFrame && im.routines.find(r.child) == im.routines.end();
-        case WaitRequest::EndOfFrame:
-            return phase == WaitRequest::EndOfFrame;
-        case WaitRequest::FixedStep:
-            return phase == WaitRequest::FixedStep;
+        case WaitRequest::EndOfFrame: return phase == WaitRequest::EndOfFrame;
+        case WaitRequest::FixedStep: return phase == WaitRequest::FixedStep;
     }
     return false;
 }
@@ -844,8 +843,9 @@ void World::RunFrame(double realSeconds) {
             gTime.inFixed = true;
             RunPendingStarts(im);
             if (listDirty_) RebuildDispatch(*this, im), listDirty_ = false;
-            Dispatch(*this, im.fixedList, "FixedUpdate", [](BehaviourState& s) { return s.noFixedUpdate; },
-                     [](Behaviour& b) { b.FixedUpdate(); });
+            Dispatch(
+                *this, im.fixedList, "FixedUpdate", [](BehaviourState& s) { return s.noFixedUpdate; },
+                [](Behaviour& b) { b.FixedUpdate(); });
             RunHooks(im, Phase::FixedStep);
             ResumeReady(im, WaitRequest::FixedStep);
             gTime.inFixed = false;
@@ -856,8 +856,8 @@ void World::RunFrame(double realSeconds) {
     // Start, Update, due delayed calls, resumed routines, then tweens and UI events.
     RunPendingStarts(im);
     if (listDirty_) RebuildDispatch(*this, im), listDirty_ = false;
-    Dispatch(*this, im.updateList, "Update", [](BehaviourState& s) { return s.noUpdate; },
-             [](Behaviour& b) { b.Update(); });
+    Dispatch(
+        *this, im.updateList, "Update", [](BehaviourState& s) { return s.noUpdate; }, [](Behaviour& b) { b.Update(); });
     RunDueInvokes(im);
     RunDelayedDestroys(*this, im);
     ResumeReady(im, WaitRequest::NextFrame);
@@ -866,10 +866,12 @@ void World::RunFrame(double realSeconds) {
 
     // LateUpdate, then the immediate-mode GUI.
     if (listDirty_) RebuildDispatch(*this, im), listDirty_ = false;
-    Dispatch(*this, im.lateList, "LateUpdate", [](BehaviourState& s) { return s.noLateUpdate; },
-             [](Behaviour& b) { b.LateUpdate(); });
+    Dispatch(
+        *this, im.lateList, "LateUpdate", [](BehaviourState& s) { return s.noLateUpdate; },
+        [](Behaviour& b) { b.LateUpdate(); });
     if (listDirty_) RebuildDispatch(*this, im), listDirty_ = false;
-    Dispatch(*this, im.guiList, "OnGUI", [](BehaviourState& s) { return s.noGui; }, [](Behaviour& b) { b.OnGUI(); });
+    Dispatch(
+        *this, im.guiList, "OnGUI", [](BehaviourState& s) { return s.noGui; }, [](Behaviour& b) { b.OnGUI(); });
 
     // Render, then what waits for the end of the frame.
     RunHooks(im, Phase::Render);
@@ -1007,7 +1009,8 @@ bool SceneExists(const std::string& name) {
 }
 void LoadScene(const std::string& name) {
     if (!SceneExists(name)) {
-        Log::Error("SceneManager LoadScene: scene '" + name + "' does not exist; staying in '" + ActiveSceneName() + "'");
+        Log::Error("SceneManager LoadScene: scene '" + name + "' does not exist; staying in '" + ActiveSceneName() +
+                   "'");
         return;
     }
     World::Get().RequestSceneLoad(name);

@@ -148,6 +148,8 @@ void ScriptedChannelHost::Record(const std::string& method, const std::string& a
     counts_.push_back(1);
 }
 
-void ScriptedChannelHost::Inject(const std::string& method, const std::string& arg) { ChannelBridge::Post(method, arg); }
+void ScriptedChannelHost::Inject(const std::string& method, const std::string& arg) {
+    ChannelBridge::Post(method, arg);
+}
 
 }  // namespace tw

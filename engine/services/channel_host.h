@@ -115,7 +115,7 @@ private:
     ScriptedHostProtocol protocol_;
     void Record(const std::string& method, const std::string& arg);
     std::vector<ChannelCall> sent_;
-    std::vector<int> counts_;  // how often each of sent_ was sent
+    std::vector<int> counts_;                                      // how often each of sent_ was sent
     std::map<std::pair<std::string, std::string>, size_t> index_;  // position in sent_
     bool videoAnswer_ = true;
     std::string channelAnswer_;

@@ -51,9 +51,12 @@ void BasePanel::Awake() {
     if (!GetGameObject().Children().empty()) canvasGroup = GroupOn(*GetGameObject().Children().front());
     if (!formTransForm) formTransForm = dynamic_cast<RectTransform*>(&GetTransform());
     Ref<BasePanel> self(this);
-    ClientIdeSystem::ControlChannel(ClientIde::ChannelInfo, [self](const ChannelObj& c) {
-        if (BasePanel* p = self.Get()) p->ApplySafeSize(c.safeSize);
-    }, Ref<Object>(this));
+    ClientIdeSystem::ControlChannel(
+        ClientIde::ChannelInfo,
+        [self](const ChannelObj& c) {
+            if (BasePanel* p = self.Get()) p->ApplySafeSize(c.safeSize);
+        },
+        Ref<Object>(this));
 }
 
 void BasePanel::ApplySafeSize(int s) {

@@ -22,8 +22,8 @@ void ClientIdeSystem::Control(const std::string& name, const std::string& parame
 }
 void ClientIdeSystem::ControlTest(const std::string& name, bool test) { ClientCell(SentName(name, test), ""); }
 
-void ClientIdeSystem::Control(const std::string& name, const std::string& parameter, bool test,
-                              VideoCallback callback, Ref<Object> owner) {
+void ClientIdeSystem::Control(const std::string& name, const std::string& parameter, bool test, VideoCallback callback,
+                              Ref<Object> owner) {
     const std::string sent = SentName(name, test);
     const bool isVideo = sent == ClientIde::Video || sent == ClientIde::TestVideo;
     if (isVideo && callback) {
@@ -319,19 +319,25 @@ const std::string& AdFanYi(const std::string& chinese, const std::string& englis
     return PickLanguage(chinese, english);
 }
 void AdQuitFrom(std::function<void()> action, Ref<Object> owner) {
-    ClientIdeSystem::ControlChannel(ClientIde::ChannelInfo, [action](const ChannelObj& c) {
-        if (c.showExit) {
-            if (action) action();
-        } else {
-            AdQuit();
-        }
-    }, owner);
+    ClientIdeSystem::ControlChannel(
+        ClientIde::ChannelInfo,
+        [action](const ChannelObj& c) {
+            if (c.showExit) {
+                if (action) action();
+            } else {
+                AdQuit();
+            }
+        },
+        owner);
 }
 void AdIsOppo(std::function<void()> action, Ref<Object> owner) {
-    ClientIdeSystem::ControlChannel(ClientIde::ChannelInfo, [action](const ChannelObj& c) {
-        Log::Info("AdShow AdIsOppo " + TypeRegistry::FindEnum("Channel")->NameOf(int(c.initChannel)));
-        if (c.initChannel == Channel::oppo && action) action();
-    }, owner);
+    ClientIdeSystem::ControlChannel(
+        ClientIde::ChannelInfo,
+        [action](const ChannelObj& c) {
+            Log::Info("AdShow AdIsOppo " + TypeRegistry::FindEnum("Channel")->NameOf(int(c.initChannel)));
+            if (c.initChannel == Channel::oppo && action) action();
+        },
+        owner);
 }
 int64_t AdDayDiff(const DateTime& dateStart, const DateTime& dateEnd) {
     int64_t d = DaysBetween(dateStart, dateEnd);

@@ -91,8 +91,8 @@ TEST_F(LoadError, TheScreenIsCapturedAtALandscapeAndAPortraitShape) {
         World::Reset();
         std::string shot = std::string("error-screen-") + size + ".png";
         shot[shot.find(' ')] = 'x';
-        const std::string failure =
-            Play(std::string("feed screen ") + size + "\nuntil active LoadErrorScreen true 20\nscreenshot " + shot + "\n");
+        const std::string failure = Play(std::string("feed screen ") + size +
+                                         "\nuntil active LoadErrorScreen true 20\nscreenshot " + shot + "\n");
         if (failure.find("no GL context") != std::string::npos) GTEST_SKIP() << failure;
         EXPECT_EQ(failure, "");
         EXPECT_TRUE(fs::exists(dir / "data" / shot));

@@ -20,7 +20,8 @@ bool Parse(std::vector<std::string> args, Options& o, std::string& err) {
 class CommandLine : public ::testing::Test {
 protected:
     std::filesystem::path dir = std::filesystem::path(TAILWAG_BINARY_DIR) / "test-data" /
-                                (std::string("options-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                (std::string("options-") +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::string file = (dir / "file.txt").string();
     void SetUp() override {
         std::filesystem::remove_all(dir);
@@ -41,14 +42,16 @@ TEST_F(CommandLine, BadValuesAreRefusedWithWhatIsWrong) {
         {{"--data", ""}, "--data needs a folder, saw an empty value"},
         {{"--scene", ""}, "--scene needs a scene name, saw an empty value"},
         {{"--script", ""}, "--script needs a file, saw an empty value"},
-        {{"--script", (dir / "folder").string()}, "--script: '" + (dir / "folder").string() + "' is a folder, not a script"},
+        {{"--script", (dir / "folder").string()},
+         "--script: '" + (dir / "folder").string() + "' is a folder, not a script"},
         {{"--assets", ""}, "--assets needs a folder, saw an empty value"},
         {{"--host-socket", ""}, "--host-socket needs a socket path, saw an empty value"},
         {{"--data"}, "--data needs a folder"},
         {{"--seed", "-1"}, "--seed: '-1' is not a number"},
         {{"--fps", "0"}, "--fps takes 1..1000"},
         {{"--wobble"}, "unknown argument '--wobble'"},
-        {{"--record", (dir / "folder").string()}, "--record: '" + (dir / "folder").string() + "' is a folder, not a file"},
+        {{"--record", (dir / "folder").string()},
+         "--record: '" + (dir / "folder").string() + "' is a folder, not a file"},
         {{"--record", ""}, "--record needs a file, saw an empty value"},
         {{"--monkey", "0"}, "--monkey takes seconds of game time, above 0 and at most 86400"},
         {{"--monkey", "nan"}, "--monkey takes seconds of game time"},

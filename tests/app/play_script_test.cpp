@@ -113,7 +113,8 @@ TEST(PlayScript, NumbersOutOfTheirBoundsAndPathsOutOfTheDataFolderFailAtReading)
         const char* message;
     };
     const Case cases[] = {
-        {"frames 1000000000", "t.play:1: frames 1000000000: 'frames': '1000000000' is not a whole number from 0 to 10000000"},
+        {"frames 1000000000",
+         "t.play:1: frames 1000000000: 'frames': '1000000000' is not a whole number from 0 to 10000000"},
         {"frames -1", "'frames': '-1' is not a whole number from 0 to 10000000"},
         {"frames 2.5", "'frames': '2.5' is not a whole number"},
         {"wait -1", "'wait': '-1' is not a number from 0 to 86400"},
@@ -132,7 +133,8 @@ TEST(PlayScript, NumbersOutOfTheirBoundsAndPathsOutOfTheDataFolderFailAtReading)
         {"teleport Sofa 0 inf 0", "'teleport': 'inf' is not a number from -1000000 to 1000000"},
         {"seed -1", "'seed': '-1' is not a whole number from 0 to 4294967295"},
         {"seed 4294967296", "'seed': '4294967296' is not a whole number from 0 to 4294967295"},
-        {"set pref int K 99999999999", "'set': '99999999999' is not a 32-bit whole number from -2147483648 to 2147483647"},
+        {"set pref int K 99999999999",
+         "'set': '99999999999' is not a 32-bit whole number from -2147483648 to 2147483647"},
         {"set pref int K -2147483649", "'set': '-2147483649' is not a 32-bit whole number"},
         {"set pref int K 1.5", "'set': '1.5' is not a 32-bit whole number"},
         {"set pref int K many", "'set': 'many' is not a number"},
@@ -152,7 +154,8 @@ TEST(PlayScript, NumbersOutOfTheirBoundsAndPathsOutOfTheDataFolderFailAtReading)
         {"frametime -0.1", "'frametime': '-0.1' is not a number of seconds above 0 and at most 10"},
         {"frametime 11", "'frametime': '11' is not a number of seconds above 0 and at most 10"},
         {"frametime nan", "'frametime': 'nan' is not a number of seconds"},
-        {"clock \"2026/02/30 10:00:00\"", "'clock': '2026/02/30 10:00:00' is not a date and time as yyyy/MM/dd HH:mm:ss"},
+        {"clock \"2026/02/30 10:00:00\"",
+         "'clock': '2026/02/30 10:00:00' is not a date and time as yyyy/MM/dd HH:mm:ss"},
         {"clock 2026/01/01", "is not a date and time as yyyy/MM/dd HH:mm:ss"},
         {"feed mouse 3 down", "'feed': '3' is not a whole number from 0 to 2"},
         {"feed screen 0 720", "'feed': '0' is not a whole number from 1 to 16384"},

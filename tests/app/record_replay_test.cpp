@@ -98,7 +98,8 @@ TEST_F(Replay, FedInputReachesTheInputModuleAtTheNextFrame) {
     ASSERT_EQ(Play("feed screen 800 600\nrestart\nscene ScriptFixture\n"), "");
     EXPECT_EQ(Input::ScreenWidth(), 800) << "a restart keeps the screen size";
     EXPECT_EQ(Input::ScreenHeight(), 600);
-    EXPECT_EQ(Play("feed joystick 1 0\n"), "s.play:1: feed joystick 1 0: expected the joystick \"Move_Turn_Joystick\", saw none");
+    EXPECT_EQ(Play("feed joystick 1 0\n"),
+              "s.play:1: feed joystick 1 0: expected the joystick \"Move_Turn_Joystick\", saw none");
     EXPECT_EQ(Play("feed joystick release\nfeed button Nothing up\n"), "") << "letting go of what is gone is fine";
 }
 
@@ -116,7 +117,8 @@ TEST_F(Replay, TheDesktopHostAnswersFromTheNextStartOn) {
               std::string::npos);
     ASSERT_EQ(Play("host-answer desktop \"{\\\"video\\\": \\\"no\\\"}\"\nscene ScriptFixture\n"), "");
     EXPECT_EQ(session->Host(), nullptr) << "the scripted host is gone";
-    EXPECT_EQ(Play("host-answer video yes\n"), "s.play:1: host-answer video yes: expected the scripted host, saw another host");
+    EXPECT_EQ(Play("host-answer video yes\n"),
+              "s.play:1: host-answer video yes: expected the scripted host, saw another host");
 }
 
 TEST(Recorder, WordsAndNumbersReadBackAsWritten) {

@@ -79,7 +79,8 @@ TEST_F(Executable, BadOptionsAndScriptsExitTwoWithTheirMessage) {
          "tailwag: --script: '" + (dir / "folder").string() + "' is a folder, not a script"},
         {{"--script", frames, "--data", data}, frames + ":2: frames -1: 'frames': '-1' is not a whole number"},
         {{"--script", nul, "--data", data}, nul + ":2: NUL byte in line"},
-        {{"--script", shot, "--data", data}, shot + ":1: screenshot ../../x.png: 'screenshot': '../../x.png' is not a relative path"},
+        {{"--script", shot, "--data", data},
+         shot + ":1: screenshot ../../x.png: 'screenshot': '../../x.png' is not a relative path"},
         {{"--script", pref, "--data", data}, pref + ":1: set pref float K 1e99: 'set': '1e99' is not a finite number"},
         {{"--script", huge, "--data", data}, huge + ":1: frames 7777"},
         {{"--script", frames, "--data", file}, "tailwag: --data: '" + file + "' is not a folder"},
@@ -116,7 +117,8 @@ TEST_F(Executable, ASceneThatCannotBeLoadedEndsAHeadlessRunWithStatusOne) {
 
 TEST_F(Executable, ARecordedScriptRunReplaysToTheDigestItPrinted) {
     const std::string data = (dir / "data").string(), recording = (dir / "run.play").string();
-    const std::string script = Write("walk.play", "scene Game\nwait 1\njoystick 0 1 0.5\nbutton JumpButton press\nwait 1\n");
+    const std::string script = Write("walk.play",
+                                     "scene Game\nwait 1\njoystick 0 1 0.5\nbutton JumpButton press\nwait 1\n");
     const Ran first = Run({"--script", script, "--data", data, "--record", recording, "--stats"});
     ASSERT_EQ(first.status, 0) << first.err.substr(first.err.size() > 2000 ? first.err.size() - 2000 : 0);
     const size_t at = first.out.find("digest ");

@@ -12,10 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cctype>
 #include <fcntl.h>
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -63,7 +63,8 @@ std::map<std::string, int> Prices() {
                 const bool pets = key == "PetIAPInfo", accs = key == "AccessoryIAPInfo";
                 if ((pets || accs) && value.is_array())
                     for (const auto& row : value) {
-                        const std::string ref = row.value(pets ? "Pet" : "Accessory", nlohmann::json::object()).value("ref", "");
+                        const std::string ref =
+                            row.value(pets ? "Pet" : "Accessory", nlohmann::json::object()).value("ref", "");
                         const std::string name = ref.substr(ref.rfind('/') + 1);
                         prices[(pets ? "pet_" : "accs_") + Lower(name)] = row.value("NumCoins", 0);
                     }
@@ -113,7 +114,7 @@ std::set<std::string> ReportedCommits(const std::string& output) {
 }
 
 struct ChildRun {
-    int status = 0;     // exit status when it ended by itself; -1 when killed
+    int status = 0;  // exit status when it ended by itself; -1 when killed
     std::string output;
 };
 
@@ -185,7 +186,7 @@ TEST(KilledGame, TheStoreSurvivesEveryKillWholeAndCoherent) {
 
     std::mt19937 random(kSeed);
     std::uniform_int_distribution<int> moment(20'000, 1'200'000);  // µs after the start
-    std::uniform_int_distribution<int> afterPurchase(0, 3'000);     // µs after a purchase began
+    std::uniform_int_distribution<int> afterPurchase(0, 3'000);    // µs after a purchase began
     std::uniform_int_distribution<int> offset(0, 90);
     int folder = 0, mid = 0;
     fs::path data;
@@ -208,7 +209,8 @@ TEST(KilledGame, TheStoreSurvivesEveryKillWholeAndCoherent) {
         SCOPED_TRACE("kill " + std::to_string(kill) + " " + std::to_string(us) + " µs after " +
                      (atPurchase ? "a purchase began" : "the start") + " in " + data.string());
         const ChildRun run = RunAndKill(exe, script, data, std::chrono::microseconds(us), atPurchase);
-        ASSERT_EQ(run.status, -1) << "the loop ended by itself:\n" << run.output.substr(run.output.size() > 4000 ? run.output.size() - 4000 : 0);
+        ASSERT_EQ(run.status, -1) << "the loop ended by itself:\n"
+                                  << run.output.substr(run.output.size() > 4000 ? run.output.size() - 4000 : 0);
         if (run.output.find("SaveBought") != std::string::npos) ++mid;
 
         ASSERT_EQ(IntegrityCheck(data / "prefs.db"), "ok");

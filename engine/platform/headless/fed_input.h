@@ -14,20 +14,20 @@ namespace tw {
 
 struct FedInput {
     enum class Kind {
-        Key,          // Input::KeyEvent(key, down)
-        MouseMove,    // Input::MouseMove(at)
-        MouseButton,  // Input::MouseButtonEvent(button, down)
-        Scroll,       // Input::Scroll(at)
-        Touch,        // Input::TouchEvent(finger, phase, at)
-        LetGo,        // Input::ReleaseAll()
-        Text,         // InputField::InsertText(text)
-        Backspace,    // InputField::DeleteBackward()
-        Submit,       // InputField::Submit()
-        Joystick,     // OnScreenJoystick::Find(name)->SetScriptedAxis(at)
+        Key,              // Input::KeyEvent(key, down)
+        MouseMove,        // Input::MouseMove(at)
+        MouseButton,      // Input::MouseButtonEvent(button, down)
+        Scroll,           // Input::Scroll(at)
+        Touch,            // Input::TouchEvent(finger, phase, at)
+        LetGo,            // Input::ReleaseAll()
+        Text,             // InputField::InsertText(text)
+        Backspace,        // InputField::DeleteBackward()
+        Submit,           // InputField::Submit()
+        Joystick,         // OnScreenJoystick::Find(name)->SetScriptedAxis(at)
         JoystickRelease,  // ... ->ReleaseScripted()
-        Button,       // OnScreenButton::Find(name)->Press() or Release()
-        ButtonTap,    // ... ->Tap() (play scripts)
-        ScreenSize,   // Input::SetScreenSize(size.x, size.y)
+        Button,           // OnScreenButton::Find(name)->Press() or Release()
+        ButtonTap,        // ... ->Tap() (play scripts)
+        ScreenSize,       // Input::SetScreenSize(size.x, size.y)
     };
     Kind kind = Kind::Key;
     Key key = Key::None;

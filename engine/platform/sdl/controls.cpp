@@ -12,9 +12,21 @@ namespace tw::sdl {
 
 namespace {
 
-const char* const kPadButtonNames[] = {"None",       "A",         "B",          "X",            "Y",
-                                       "Back",       "Guide",     "Start",      "LeftStick",    "RightStick",
-                                       "LeftShoulder", "RightShoulder", "DPadUp", "DPadDown", "DPadLeft",
+const char* const kPadButtonNames[] = {"None",
+                                       "A",
+                                       "B",
+                                       "X",
+                                       "Y",
+                                       "Back",
+                                       "Guide",
+                                       "Start",
+                                       "LeftStick",
+                                       "RightStick",
+                                       "LeftShoulder",
+                                       "RightShoulder",
+                                       "DPadUp",
+                                       "DPadDown",
+                                       "DPadLeft",
                                        "DPadRight"};
 static_assert(sizeof(kPadButtonNames) / sizeof(kPadButtonNames[0]) == size_t(PadButton::Count));
 

@@ -123,7 +123,7 @@ private:
 
     ControlBindings bindings_;
     FedInputObserver observer_;
-    glm::vec2 toldAxis_{0.0f};      // the last push told, and to which joystick
+    glm::vec2 toldAxis_{0.0f};  // the last push told, and to which joystick
     uint64_t toldJoystick_ = 0;
     std::set<Key> keys_;
     std::set<std::pair<int, PadButton>> padButtons_;

@@ -24,9 +24,9 @@ namespace tw::sdl {
 
 // What the app does about window and system events. Every member may be empty.
 struct PlatformHandlers {
-    std::function<void()> quit;               // window closed, SIGINT, system quit
-    std::function<void(bool paused)> pause;   // true when paused (input already let go), false on return
-    std::function<void()> toggleFullscreen;   // F11
+    std::function<void()> quit;              // window closed, SIGINT, system quit
+    std::function<void(bool paused)> pause;  // true when paused (input already let go), false on return
+    std::function<void()> toggleFullscreen;  // F11
 };
 
 // Engine key for an SDL key: by key code (the layout's letter), else by scan code

@@ -52,8 +52,8 @@ TEST_F(Scenes, ImmediateLoadIsDeferredToTheEndOfTheFrame) {
     Frames(1);
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Game");
     EXPECT_EQ(World::Get().ActiveScene().BuildIndex(), 1);
-    EXPECT_EQ(Trace(), (Strings{"Menu.Start", "Menu.Update", "Menu.LateUpdate", "Menu.OnDisable", "Menu.OnDestroy", "Game.Awake",
-                                "Game.OnEnable"}));
+    EXPECT_EQ(Trace(), (Strings{"Menu.Start", "Menu.Update", "Menu.LateUpdate", "Menu.OnDisable", "Menu.OnDestroy",
+                                "Game.Awake", "Game.OnEnable"}));
 }
 
 TEST_F(Scenes, LoadByBuildIndexAndUnknownScenesStayPut) {
@@ -124,8 +124,9 @@ TEST_F(Scenes, AsyncLoadOfAMissingSceneFailsAndStays) {
 TEST_F(Scenes, ASceneThatCannotBeBuiltIsReportedToTheLoadFailedHooksAndTheGameStays) {
     SceneManager::SetExtraSceneCheck([](const std::string& n) { return n == "Broken"; });
     std::vector<std::string> failed;
-    int hook = SceneManager::AddLoadFailedHook(
-        [&](const std::string& scene, const std::string& err) { failed.push_back(scene + ": " + err); });
+    int hook = SceneManager::AddLoadFailedHook([&](const std::string& scene, const std::string& err) {
+        failed.push_back(scene + ": " + err);
+    });
     Load("Menu");
     LogCapture log;
     SceneManager::LoadScene("Broken");
@@ -162,8 +163,8 @@ TEST_F(Scenes, SceneLoadedHookRunsAfterAwakeBeforeStart) {
     Load("Menu");
     Frames(1);
     SceneManager::RemoveSceneLoadedHook(id);
-    EXPECT_EQ(Trace(), (Strings{"Menu.Awake", "Menu.OnEnable", "loaded Menu", "Menu.Start", "Menu.Update",
-                                "Menu.LateUpdate"}));
+    EXPECT_EQ(Trace(),
+              (Strings{"Menu.Awake", "Menu.OnEnable", "loaded Menu", "Menu.Start", "Menu.Update", "Menu.LateUpdate"}));
 }
 
 }  // namespace

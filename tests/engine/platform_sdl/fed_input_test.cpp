@@ -42,7 +42,8 @@ TEST_F(Fed, EveryPieceOfInputIsToldInTheOrderItWasFed) {
     PushFinger(SDL_FINGERDOWN, 7, 0.5f, 0.5f);
     PushFinger(SDL_FINGERUP, 7, 0.5f, 0.5f);
     PumpAndFrame();
-    ASSERT_EQ(Kinds(), (std::vector<K>{K::MouseMove, K::MouseMove, K::MouseButton, K::Key, K::Text, K::Touch, K::Touch}));
+    ASSERT_EQ(Kinds(),
+              (std::vector<K>{K::MouseMove, K::MouseMove, K::MouseButton, K::Key, K::Text, K::Touch, K::Touch}));
     EXPECT_EQ(told_[0].at, glm::vec2(100, 299)) << "in input pixels, as fed";
     EXPECT_TRUE(told_[2].down);
     EXPECT_EQ(told_[3].key, Key::Escape);
@@ -60,8 +61,8 @@ TEST_F(Fed, AHeldMoveKeyIsOnePushAndABoundKeyItsButton) {
     PushKey(SDLK_f, false);
     PushKey(SDLK_w, false);
     PumpAndFrame();
-    ASSERT_EQ(Kinds(), (std::vector<K>{K::Key, K::Joystick, K::Key, K::Button, K::Key, K::Button, K::Key,
-                                      K::JoystickRelease}));
+    ASSERT_EQ(Kinds(),
+              (std::vector<K>{K::Key, K::Joystick, K::Key, K::Button, K::Key, K::Button, K::Key, K::JoystickRelease}));
     EXPECT_EQ(told_[1].at, glm::vec2(0, 1));
     EXPECT_EQ(told_[1].text, "Stick");
     EXPECT_EQ(told_[3].text, "Hit");

@@ -11,8 +11,8 @@ class ChannelHostTest : public ServicesTest {
 protected:
     void SetUp() override {
         ServicesTest::SetUp();
-        auto host = std::make_unique<ScriptedChannelHost>(
-            ScriptedHostProtocol{{"ADShowVideo", "TestADShowVideo"}, "callMsg", "callFail", "onChannelInfo", "callChannel"});
+        auto host = std::make_unique<ScriptedChannelHost>(ScriptedHostProtocol{
+            {"ADShowVideo", "TestADShowVideo"}, "callMsg", "callFail", "onChannelInfo", "callChannel"});
         host_ = host.get();
         ChannelBridge::SetHost(std::move(host));
         ChannelBridge::SetReceiver([this](const std::string& method, const std::string& arg) {
@@ -33,10 +33,14 @@ TEST_F(ChannelHostTest, ScriptedHostAnswersAtTheNextPollNeverInsideSend) {
     };
     const Case cases[] = {
         {"video watched", [](ScriptedChannelHost&) {}, {"ADShowVideo", "coins"}, {{"callMsg", "coins"}}},
-        {"video refused", [](ScriptedChannelHost& h) { h.SetVideoAnswer(false); }, {"TestADShowVideo", "life"},
+        {"video refused",
+         [](ScriptedChannelHost& h) { h.SetVideoAnswer(false); },
+         {"TestADShowVideo", "life"},
          {{"callFail", "life"}}},
-        {"channel settings", [](ScriptedChannelHost& h) { h.SetChannelAnswer(R"({"ads": false, "name": "猫"})"); },
-         {"onChannelInfo", ""}, {{"callChannel", R"({"ads": false, "name": "猫"})"}}},
+        {"channel settings",
+         [](ScriptedChannelHost& h) { h.SetChannelAnswer(R"({"ads": false, "name": "猫"})"); },
+         {"onChannelInfo", ""},
+         {{"callChannel", R"({"ads": false, "name": "猫"})"}}},
         {"channel defaults", [](ScriptedChannelHost&) {}, {"onChannelInfo", ""}, {{"callChannel", ""}}},
         {"other methods are only recorded", [](ScriptedChannelHost&) {}, {"ShowPrivacy", "page 1"}, {}},
     };

@@ -23,7 +23,8 @@ protected:
         auto h = std::make_unique<ScriptedChannelHost>();  // records only; the test answers
         host = h.get();
         ChannelBridge::SetHost(std::move(h));
-        pollHook = World::Get().AddHook(Phase::Input, [] { ChannelBridge::Poll(); }, -10);
+        pollHook = World::Get().AddHook(
+            Phase::Input, [] { ChannelBridge::Poll(); }, -10);
     }
     void TearDown() override {
         World::Get().RemoveHook(pollHook);
@@ -58,10 +59,10 @@ TEST_F(Bridge, NamesSentFollowTheTestPrefixRule) {
     AdShow::AdLoadEnd();
     ClientIdeSystem::Control("onReqOperate", 2);
     ClientIdeSystem::ControlTest("ADShowQuit", false);
-    EXPECT_EQ(SentNames(), (std::vector<std::string>{
-                               "TestADShowVideo(Coins)", "ADShowVideo(Lucky bag rain)", "TestADShowNative(103)",
-                               "TestADShowNative(104)", "ADShowNative(101)", "TestADInterstitial()",
-                               "ADShowNative(106)", "ADShowNative(144)", "onReqOperate(2)", "ADShowQuit()"}));
+    EXPECT_EQ(SentNames(), (std::vector<std::string>{"TestADShowVideo(Coins)", "ADShowVideo(Lucky bag rain)",
+                                                     "TestADShowNative(103)", "TestADShowNative(104)",
+                                                     "ADShowNative(101)", "TestADInterstitial()", "ADShowNative(106)",
+                                                     "ADShowNative(144)", "onReqOperate(2)", "ADShowQuit()"}));
 }
 
 TEST_F(Bridge, ReceiverStartsOnceSendsReadyAndADuplicateDestroysItself) {
@@ -83,10 +84,9 @@ TEST_F(Bridge, ChannelRepliesMatchRequestsFirstInFirstOutAndDeadOwnersConsumeThe
     MakeReceiver(Channel::Null, true);
     std::vector<std::string> calls;
     auto* panel = GameObject::Create("panel");
-    ClientIdeSystem::ControlChannel("onChannelInfo", [&](const ChannelObj&) { calls.push_back("dead"); }, panel);
-    ClientIdeSystem::ControlChannel("onChannelInfo", [&](const ChannelObj& c) {
-        calls.push_back("second " + c.mail);
-    });
+    ClientIdeSystem::ControlChannel(
+        "onChannelInfo", [&](const ChannelObj&) { calls.push_back("dead"); }, panel);
+    ClientIdeSystem::ControlChannel("onChannelInfo", [&](const ChannelObj& c) { calls.push_back("second " + c.mail); });
     ClientIdeSystem::ControlChannel("onChannelInfo", [&](const ChannelObj& c) {
         calls.push_back("third " + std::to_string(c.safeSize));
     });
@@ -109,7 +109,8 @@ TEST_F(Bridge, ListenersOfGoneOwnersDoNotPileUpWhenNoReplyEverComes) {
     // every scene's panels ask again.
     for (int scene = 0; scene < 50; ++scene) {
         auto* panel = GameObject::Create("panel");
-        ClientIdeSystem::ControlChannel("onChannelInfo", [](const ChannelObj&) {}, panel);
+        ClientIdeSystem::ControlChannel(
+            "onChannelInfo", [](const ChannelObj&) {}, panel);
         tw::Destroy(panel);
         Frame();
     }
@@ -120,7 +121,9 @@ TEST_F(Bridge, EmptyAndDamagedRepliesKeepTheStoredSettingsAndStillAnswer) {
     LogCapture log;
     MakeReceiver(Channel::Null, true);
     std::vector<ChannelObj> got;
-    auto listen = [&] { ClientIdeSystem::ControlChannel("onChannelInfo", [&](const ChannelObj& c) { got.push_back(c); }); };
+    auto listen = [&] {
+        ClientIdeSystem::ControlChannel("onChannelInfo", [&](const ChannelObj& c) { got.push_back(c); });
+    };
     listen();
     host->Inject("callChannel", "");
     Frame();
@@ -155,7 +158,8 @@ TEST_F(Bridge, EmptyAndDamagedRepliesKeepTheStoredSettingsAndStillAnswer) {
 TEST_F(Bridge, VideoAnswers) {
     MakeReceiver();
     std::vector<std::string> answers;
-    ClientIdeSystem::Control("ADShowVideo", "Coins", true, [&](bool ok) { answers.push_back(ok ? "first yes" : "first no"); });
+    ClientIdeSystem::Control("ADShowVideo", "Coins", true,
+                             [&](bool ok) { answers.push_back(ok ? "first yes" : "first no"); });
     ClientIdeSystem::Control("ADShowVideo", "Coins", true, [&](bool ok) { answers.push_back(ok ? "yes" : "no"); });
     host->Inject("callMsg", "");
     Frame();
@@ -175,7 +179,8 @@ TEST_F(Bridge, VideoAnswers) {
     EXPECT_EQ(answers.back(), "no");
     // A callback whose owner is gone is not run.
     auto* owner = GameObject::Create("owner");
-    ClientIdeSystem::Control("ADShowVideo", "sign", true, [&](bool) { answers.push_back("ran"); }, owner);
+    ClientIdeSystem::Control(
+        "ADShowVideo", "sign", true, [&](bool) { answers.push_back("ran"); }, owner);
     tw::Destroy(owner);
     Frame();
     host->Inject("callMsg", "sign");
