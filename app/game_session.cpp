@@ -3,7 +3,9 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "engine/assets/assets.h"
@@ -13,6 +15,9 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/event_system.h"
 
+#include "app/error_screen.h"
+#include "app/recorder.h"
+#include "engine/core/digest.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
@@ -33,6 +38,39 @@ GameSession::GameSession(Options options, std::string argv0)
 
 GameSession::~GameSession() {
     if (pollHook_ >= 0) World::Get().RemoveHook(pollHook_);
+    if (failedHook_ >= 0) SceneManager::RemoveLoadFailedHook(failedHook_);
+    if (wallClockSet_) DateTime::SetNowOverride(std::nullopt);
+}
+
+std::string GameSession::FirstScene() { return SceneManager::SceneNameAt(0); }
+
+void GameSession::SetWallClock(const DateTime& at) {
+    wallClockSet_ = true;
+    wallClockStart_ = at;
+    wallClockSeconds_ = 0;
+    DateTime::SetNowOverride(at);
+}
+
+DateTime GameSession::SetWallClockToNow() {
+    DateTime::SetNowOverride(std::nullopt);
+    const DateTime now = DateTime::Now();
+    SetWallClock(now);
+    return now;
+}
+
+void GameSession::AdvanceWallClock(double seconds) {
+    if (!wallClockSet_) return;
+    wallClockSeconds_ += std::max(0.0, seconds);
+    DateTime::SetNowOverride(wallClockStart_.AddSeconds(int64_t(std::floor(wallClockSeconds_))));
+}
+
+bool GameSession::UseDesktopHost(const std::string& settingsJson, std::string& why) {
+    DesktopHostSettings parsed;
+    if (!DesktopChannelHost::ParseSettings(settingsJson, parsed, why)) return false;
+    desktopHost_ = true;
+    desktopHostSettings_ = settingsJson;
+    hostPending_ = true;
+    return true;
 }
 
 void GameSession::ApplyStartSettings() {
@@ -52,6 +90,13 @@ void GameSession::InstallHost() {
             return;
         }
         Log::Error("tailwag: no external host; using the built-in one");
+    }
+    if (desktopHost_) {
+        DesktopHostSettings settings;
+        std::string why;
+        DesktopChannelHost::ParseSettings(desktopHostSettings_, settings, why);  // checked when set
+        ChannelBridge::SetHost(std::make_unique<DesktopChannelHost>(game::DesktopProtocol(), settings));
+        return;
     }
     if (options_.headless) {
         auto host = std::make_unique<ScriptedChannelHost>(game::ScriptedProtocol());
@@ -119,14 +164,23 @@ bool GameSession::Init() {
             ChannelBridge::Poll();
         },
         -10);
+    // A scene that cannot be loaded is shown to the player (and ends a headless run),
+    // never left as a loading screen waiting for ever.
+    failedHook_ = SceneManager::AddLoadFailedHook([this](const std::string& scene, const std::string& error) {
+        if (loadFailure_.empty()) loadFailure_ = scene + ": " + error;
+        ShowLoadErrorScreen(scene, error, options_.menuScene);
+    });
     return true;
 }
 
 void GameSession::Start(const std::string& scene) {
     ApplyStartSettings();
-    if (!options_.headless && options_.hostSocket.empty()) game::DesktopHostPrompt::Install();
+    if (hostPending_) InstallHost();
+    hostPending_ = false;
+    if ((!options_.headless || desktopHost_) && options_.hostSocket.empty()) game::DesktopHostPrompt::Install();
     started_ = true;
     quitDone_ = false;
+    if (recorder_) recorder_->LineWithFrame("scene " + SessionRecorder::Word(scene.empty() ? FirstScene() : scene));
     if (!scene.empty())
         SceneManager::LoadScene(scene);
     else
@@ -145,16 +199,40 @@ template <class F>
 void GameSession::Timed(F&& frame) {
     double t0 = ThreadCpuSeconds();
     frame();
-    frameCpu_.push_back(ThreadCpuSeconds() - t0);
+    const double t = ThreadCpuSeconds() - t0;
+    // 1 µs to about 20 minutes in steps of 2 %.
+    constexpr size_t kBuckets = 1400;
+    if (frameCpuBuckets_.empty()) frameCpuBuckets_.assign(kBuckets, 0);
+    const double i = t > kCpuBucketBase ? std::log(t / kCpuBucketBase) / std::log(kCpuBucketGrowth) : 0.0;
+    ++frameCpuBuckets_[std::min(kBuckets - 1, size_t(i))];
+    frameCpuMax_ = std::max(frameCpuMax_, t);
     ++frames_;
 }
 
+double GameSession::FrameCpuQuantile(double q) const {
+    if (frames_ == 0 || frameCpuBuckets_.empty()) return 0.0;
+    // The frame at rank q * (frames - 1), as a sorted list of the times would give it.
+    const long long rank = std::llround(std::clamp(q, 0.0, 1.0) * double(frames_ - 1));
+    long long seen = 0;
+    for (size_t i = 0; i < frameCpuBuckets_.size(); ++i) {
+        seen += frameCpuBuckets_[i];
+        if (seen > rank)  // the middle of the bucket, never above the slowest frame
+            return std::min(frameCpuMax_, kCpuBucketBase * std::pow(kCpuBucketGrowth, double(i) + 0.5));
+    }
+    return frameCpuMax_;
+}
+
 void GameSession::Frame() {
+    const double seconds = clock_.FrameSeconds();
     Timed([this] { clock_.Step(); });
+    AdvanceWallClock(seconds);
+    if (recorder_) recorder_->Frame(seconds);
 }
 
 void GameSession::RealFrame(double realSeconds) {
     Timed([realSeconds] { World::Get().RunFrame(realSeconds); });
+    AdvanceWallClock(realSeconds);
+    if (recorder_) recorder_->Frame(realSeconds);
 }
 
 void GameSession::Pause(bool paused) {
@@ -163,18 +241,36 @@ void GameSession::Pause(bool paused) {
     if (paused) store_.Save();
 }
 
+std::string GameSession::DigestHex() const {
+    StateDigest d;
+    AddWorldState(d);
+    for (const std::string& key : store_.Keys()) {
+        d.AddText(key);
+        switch (store_.KeyType(key)) {
+            case PrefType::Int: d.AddInt(store_.GetInt(key)); break;
+            case PrefType::Float: {
+                const float f = store_.GetFloat(key);
+                uint32_t bits = 0;
+                std::memcpy(&bits, &f, sizeof bits);
+                d.AddInt(int64_t(bits) + (int64_t(1) << 40));  // apart from every int value
+                break;
+            }
+            case PrefType::String: d.AddText(store_.GetString(key)); break;
+            case PrefType::None: break;
+        }
+    }
+    return d.Hex();
+}
+
 std::string GameSession::StatsLine() const {
-    std::vector<double> v = frameCpu_;
-    std::sort(v.begin(), v.end());
-    auto at = [&](double q) {
-        return v.empty() ? 0.0 : v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
-    };
+    auto at = [&](double q) { return FrameCpuQuantile(q); };
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     char buf[256];
-    std::snprintf(buf, sizeof buf,
-                  "frames %lld, cpu per frame median %.3f ms, p99 %.3f ms, max %.3f ms, peak memory %.1f MiB", frames_,
-                  at(0.5) * 1e3, at(0.99) * 1e3, v.empty() ? 0.0 : v.back() * 1e3, double(ru.ru_maxrss) / 1024.0);
+    std::snprintf(
+        buf, sizeof buf,
+        "frames %lld, cpu per frame median %.3f ms, p99 %.3f ms, max %.3f ms, peak memory %.1f MiB, digest %s", frames_,
+        at(0.5) * 1e3, at(0.99) * 1e3, frameCpuMax_ * 1e3, double(ru.ru_maxrss) / 1024.0, DigestHex().c_str());
     return buf;
 }
 
@@ -187,6 +283,7 @@ void GameSession::Quit() {
 }
 
 void GameSession::Restart(const std::string& scene) {
+    if (recorder_) recorder_->Line("restart");
     Quit();
     World::Reset();
     ChannelBridge::Reset();

@@ -4,8 +4,10 @@
 #include <cstdlib>
 
 #include "app/game_session.h"
+#include "app/monkey.h"
 #include "app/options.h"
 #include "app/play_script.h"
+#include "app/recorder.h"
 #include "app/script_runner.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
@@ -65,13 +67,25 @@ tw::sdl::ControlBindings DesktopControls(const tw::app::Options& opts) {
 }
 
 // The windowed run: frames on real time until the window closes, SIGINT or the game quits.
+// The first frame runs right after the start, before any event is read (as a script's
+// `scene` does), so a recording replays from the same first frame.
 int RunWindowed(tw::app::GameSession& session, tw::sdl::Desktop& desktop) {
     const tw::app::Options& opts = session.Opts();
+    tw::app::SessionRecorder* recorder = session.Recorder();
     desktop.SetControls(DesktopControls(opts));
-    desktop.SetHandlers({[&] { session.Quit(); }, [&](bool paused) { session.Pause(paused); }, nullptr});
+    auto pause = [&session, recorder](bool paused) {
+        session.Pause(paused);
+        // No frame runs while the window is away; the clock jumps to the time it came back.
+        if (!paused && recorder)
+            recorder->Line("clock " + tw::app::SessionRecorder::Word(session.SetWallClockToNow().ToText()));
+    };
+    desktop.SetHandlers({[&] { session.Quit(); }, pause, nullptr});
     desktop.SetFrameRunner([&](double seconds) { session.RealFrame(seconds); });
+    if (recorder) desktop.Events().SetObserver([recorder](const tw::FedInput& f) { recorder->Feed(f); });
     session.Start(opts.scene);
+    session.RealFrame(1.0 / 60.0);
     desktop.Run();
+    if (recorder) recorder->Finish(session.DigestHex());
     session.Quit();
     tw::Audio::Shutdown();  // the mixer closes before the platform does
     desktop.Shutdown();
@@ -132,12 +146,21 @@ int main(int argc, char** argv) {
     // Read and check the script before the session starts (--script implies --headless,
     // so a bad script never opens a window).
     tw::app::Script script;
-    if (opts.headless && !LoadScript(opts, script)) return 2;
+    if (opts.headless && opts.monkeySeconds <= 0 && !LoadScript(opts, script)) return 2;
     tw::app::GameSession session(opts, argv[0]);
     if (!session.Init()) return 2;
     if (!opts.scene.empty() && !tw::SceneManager::SceneExists(opts.scene)) {
         std::fprintf(stderr, "tailwag: no scene named %s\n", tw::app::ShownValue(opts.scene).c_str());
         return 2;
+    }
+    tw::app::SessionRecorder recorder;
+    if (!opts.record.empty()) {
+        if (!recorder.Open(opts.record, err)) {
+            std::fprintf(stderr, "tailwag: %s\n", err.c_str());
+            return 2;
+        }
+        recorder.WriteHeader(session, !opts.headless && opts.hostSocket.empty());
+        session.SetRecorder(&recorder);
     }
 #if TAILWAG_HAS_SDL
     if (!opts.headless) {
@@ -152,7 +175,12 @@ int main(int argc, char** argv) {
     }
     // `scene` first: start straight there; else the game starts at its first other command.
     tw::app::ScriptRunner runner(session);
-    int rc = runner.Run(script);
+    int rc = 0;
+    if (opts.monkeySeconds > 0)
+        rc = tw::app::Monkey(session, runner, opts.seed.value_or(1)).Run(opts.monkeySeconds);
+    else
+        rc = runner.Run(script);
+    if (recorder.IsOpen()) recorder.Finish(session.DigestHex());
     session.Quit();
     tw::Audio::Shutdown();
     if (opts.stats) std::printf("%s\n", session.StatsLine().c_str());

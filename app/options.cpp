@@ -12,6 +12,7 @@ const char* Usage() {
     return "usage: tailwag [--headless] [--script FILE] [--scene NAME] [--data DIR] [--assets DIR]...\n"
            "               [--seed N] [--lang en|zh] [--fps N] [--size WxH] [--load-frames N]\n"
            "               [--frames N] [--offline] [--host-socket PATH] [--stats] [--help-script]\n"
+           "               [--record FILE] [--monkey SECONDS]\n"
            "  --headless      no window: a fixed game-time clock, as fast as the machine runs\n"
            "  --script FILE   run a play script (implies --headless); exit 0 when every check held,\n"
            "                  1 at the first failed check, 2 for an unreadable script\n"
@@ -19,8 +20,11 @@ const char* Usage() {
            "  --data DIR      data folder (preferences, photos); default: the user data folder\n"
            "  --assets DIR    extra asset folder searched before the built-in one\n"
            "  --host-socket PATH  listen for an external channel host on a local socket\n"
-           "  --stats         print frames, CPU time per frame and peak memory at exit\n"
-           "  --help-script   print the play-script commands and checks (markdown)\n";
+           "  --stats         print frames, CPU time per frame, peak memory and the state digest at exit\n"
+           "  --help-script   print the play-script commands and checks (markdown)\n"
+           "  --record FILE   write a play script of the session (window, script or monkey) that replays it\n"
+           "  --monkey SECONDS  play randomly for SECONDS of game time (headless, seeded by --seed); exit 1\n"
+           "                  on a crash, an error line, a failed check or growing memory\n";
 }
 
 namespace {
@@ -125,6 +129,22 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& err) {
             const char* v = value("a socket path");
             if (!v) return false;
             o.hostSocket = v;
+        } else if (a == "--record") {
+            const char* v = value("a file");
+            if (!v) return false;
+            std::error_code ec;
+            if (std::filesystem::is_directory(v, ec))
+                return err = "--record: '" + ShownValue(v) + "' is a folder, not a file", false;
+            o.record = v;
+        } else if (a == "--monkey") {
+            const char* v = value("a number of seconds");
+            if (!v) return false;
+            char* end = nullptr;
+            const double seconds = std::strtod(v, &end);
+            if (*end || !(seconds > 0) || seconds > 86400)
+                return err = "--monkey takes seconds of game time, above 0 and at most 86400", false;
+            o.monkeySeconds = seconds;
+            o.headless = true;
         } else if (a == "--stats") {
             o.stats = true;
         } else if (a == "--help" || a == "-h") {
@@ -136,6 +156,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& err) {
             return false;
         }
     }
+    if (o.monkeySeconds > 0 && !o.script.empty()) return err = "--monkey and --script cannot go together", false;
     return true;
 }
 

@@ -25,6 +25,13 @@ struct Options {
     // Names the play-script runner uses; game names live here, never in the engine.
     std::string playerObject = "CharController";
     std::string joystickObject = "Move_Turn_Joystick";
+    std::string menuScene = "CatDogStart";  // where the error screen's button goes
+    std::string probePlace = "Game";        // the monkey's memory probe: round trips menu - this
+    std::string record;                     // --record FILE: write a play script of the session
+    double monkeySeconds = 0;  // --monkey SECONDS: random play for that much game time (implies --headless)
+    // A scene that cannot be loaded ends a headless run (status 1) instead of leaving
+    // the error screen up; tests of the screen itself turn this off.
+    bool stopOnLoadFailure = true;
     std::string hostSocket;  // --host-socket PATH: an external channel host on a local socket
 };
 

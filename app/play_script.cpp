@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "app/script_table.h"
+#include "engine/services/datetime.h"
 
 namespace tw::app {
 
@@ -104,7 +105,7 @@ struct Verdict {
 
 struct ArgKind {
     std::string_view name;
-    enum How { Range, NotANumber, PrefValue, DataFile } how = Range;
+    enum How { Range, NotANumber, PrefValue, DataFile, Digest, Step, WallClock } how = Range;
     double lo = 0, hi = 0;
     bool whole = false;
     std::string_view note;  // said after the range in the help output
@@ -113,6 +114,7 @@ struct ArgKind {
 constexpr double kMaxFrames = 10'000'000;  // about two days of game time at 60 frames a second
 constexpr double kMaxSeconds = 86'400;     // one day
 constexpr double kMaxCoordinate = 1'000'000;
+constexpr double kMaxFrameTime = 10;  // seconds one frame may stand for
 constexpr double kInt32Min = -2147483648.0, kInt32Max = 2147483647.0;
 
 // The kinds script_table.h may name; Range kinds take a number from lo to hi (a whole
@@ -129,6 +131,11 @@ const ArgKind kKinds[] = {
     // 32-bit int, its finite float, any text).
     {"prefvalue", ArgKind::PrefValue, 0, 0, false, "a 32-bit int, a finite float, or any text"},
     {"datafile", ArgKind::DataFile, 0, 0, false, "relative, inside the data folder"},
+    {"digest", ArgKind::Digest, 0, 0, false, "16 hex digits"},
+    {"mousebutton", ArgKind::Range, 0, 2, true, ""},
+    {"pixels", ArgKind::Range, 1, 16384, true, ""},
+    {"frametime", ArgKind::Step, 0, kMaxFrameTime, false, "above 0, at most 10"},
+    {"datetime", ArgKind::WallClock, 0, 0, false, "\"yyyy/MM/dd HH:mm:ss\""},
 };
 
 const ArgKind* FindKind(std::string_view name) {
@@ -171,6 +178,19 @@ Verdict Test(const ArgKind& k, Words w, size_t i) {
             return {};
         case ArgKind::DataFile:
             return InsideDataFolder(w[i]) ? Verdict{} : Verdict{kBounds, "a relative path inside the data folder"};
+        case ArgKind::Step: {
+            Verdict v = InRange(w[i], k.lo, k.hi, false);
+            double d = 0;
+            if (v.level == kMatched && ToNumber(w[i], d) && d <= 0) v = {kBounds, ""};
+            if (v.level == kBounds) v.says = "a number of seconds above 0 and at most 10";
+            return v;
+        }
+        case ArgKind::WallClock:
+            return DateTime::Parse(w[i]) ? Verdict{} : Verdict{kBounds, "a date and time as yyyy/MM/dd HH:mm:ss"};
+        case ArgKind::Digest:
+            return w[i].size() == 16 && w[i].find_first_not_of("0123456789abcdef") == std::string::npos
+                       ? Verdict{}
+                       : Verdict{kBounds, "a digest of 16 lower-case hex digits"};
     }
     return {};
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/recorder.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -23,6 +24,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_draw.h"
+#include "engine/ui/widgets.h"
 
 namespace tw::app {
 
@@ -81,7 +83,10 @@ GameObject* FollowPath(const std::string& path) {
 }  // namespace
 
 ScriptRunner::ScriptRunner(GameSession& session) : session_(session) {
-    sink_ = Log::AddSink([this](const LogEntry& e) { window_.push_back(e); });
+    sink_ = Log::AddSink([this](const LogEntry& e) {
+        for (auto& [part, seen] : logSeen_)
+            if (!seen && e.text.find(part) != std::string::npos) seen = true;
+    });
 }
 
 ScriptRunner::~ScriptRunner() { Log::RemoveSink(sink_); }
@@ -162,9 +167,14 @@ void ScriptRunner::EnsureStarted() {
     }
 }
 
+std::string ScriptRunner::StoppingLoadFailure() const {
+    if (!session_.Opts().stopOnLoadFailure || session_.LoadFailure().empty()) return "";
+    return "the scene " + ShownValue(session_.LoadFailure()) + " (the game shows its error screen)";
+}
+
 void ScriptRunner::RunFrames(long long n) {
     EnsureStarted();
-    for (long long i = 0; i < n && !Application::QuitRequested(); ++i) {
+    for (long long i = 0; i < n && !Application::QuitRequested() && StoppingLoadFailure().empty(); ++i) {
         session_.Frame();
         ++framesRun_;
         SampleCamera();
@@ -211,11 +221,60 @@ void ScriptRunner::SampleCamera() {
 void ScriptRunner::RunSeconds(double seconds) { RunFrames(FramesFor(seconds)); }
 
 void ScriptRunner::PointerDownUp(glm::vec2 at) {
-    Input::MouseMove(at);
-    Input::MouseButtonEvent(0, true);
+    std::string unused;
+    Feed(FedInput::OfPoint(FedInput::Kind::MouseMove, at), unused);
+    Feed(FedInput::OfMouseButton(0, true), unused);
     RunFrames(1);
-    Input::MouseButtonEvent(0, false);
+    Feed(FedInput::OfMouseButton(0, false), unused);
     RunFrames(1);
+}
+
+bool ScriptRunner::Feed(const FedInput& f, std::string& fail) {
+    using K = FedInput::Kind;
+    const std::string& name = f.text;
+    switch (f.kind) {
+        case K::Key: Input::KeyEvent(f.key, f.down); break;
+        case K::MouseMove: Input::MouseMove(f.at); break;
+        case K::MouseButton: Input::MouseButtonEvent(f.button, f.down); break;
+        case K::Scroll: Input::Scroll(f.at); break;
+        case K::Touch: Input::TouchEvent(f.finger, f.phase, f.at); break;
+        case K::LetGo: Input::ReleaseAll(); break;
+        case K::Text: InputField::InsertText(f.text); break;
+        case K::Backspace: InputField::DeleteBackward(); break;
+        case K::Submit: InputField::Submit(); break;
+        case K::Joystick:
+        case K::JoystickRelease: {
+            OnScreenJoystick* j = OnScreenJoystick::Find(session_.Opts().joystickObject);
+            if (!j && f.kind == K::JoystickRelease) break;  // gone with its scene: nothing holds it
+            if (!j)
+                return fail = "expected the joystick " + Quote(session_.Opts().joystickObject) + ", saw none", false;
+            if (f.kind == K::Joystick)
+                j->SetScriptedAxis(f.at);
+            else
+                j->ReleaseScripted();
+            break;
+        }
+        case K::Button:
+        case K::ButtonTap: {
+            OnScreenButton* b = OnScreenButton::Find(name);
+            if (!b && f.kind == K::Button && !f.down) break;  // gone with its scene: nothing holds it
+            if (!b) return fail = "expected an on-screen button " + Quote(name) + ", saw none", false;
+            if (f.kind == K::ButtonTap)
+                b->Tap();
+            else if (f.down)
+                b->Press();
+            else
+                b->Release();
+            break;
+        }
+        case K::ScreenSize:
+            Input::SetScreenSize(f.size.x, f.size.y);
+            session_.Opts().width = f.size.x;  // a restart keeps it
+            session_.Opts().height = f.size.y;
+            break;
+    }
+    if (SessionRecorder* r = session_.Recorder()) r->Feed(f);
+    return true;
 }
 
 bool ValueMatches(const Json& actual, const FieldInfo* field, const std::string& expected, double tolerance,
@@ -354,9 +413,8 @@ bool ScriptRunner::CheckPref(CheckWords w, std::string& fail) {
 }
 
 bool ScriptRunner::CheckLogWindow(CheckWords w, bool wantSeen, std::string& fail) {
-    bool seen = false;
-    for (auto& e : window_)
-        if (e.text.find(w[1]) != std::string::npos) seen = true;
+    auto it = logSeen_.find(w[1]);
+    const bool seen = it != logSeen_.end() && it->second;
     if (seen == wantSeen) return true;
     fail = wantSeen ? "expected a log line containing " + Quote(w[1]) + ", saw none since the last mark"
                     : "expected no log line containing " + Quote(w[1]) + ", saw one";
@@ -480,6 +538,13 @@ bool ScriptRunner::CheckCameraInside(CheckWords w, std::string& fail) const {
     return true;
 }
 
+bool ScriptRunner::CheckDigest(CheckWords w, std::string& fail) {
+    const std::string now = session_.DigestHex();
+    if (now == w[1]) return true;
+    fail = "expected digest " + w[1] + ", saw " + now;
+    return false;
+}
+
 std::string ScriptRunner::Dump(GameObject* root) {
     std::ostringstream os;
     std::function<void(GameObject&, int)> one = [&](GameObject& g, int depth) {
@@ -514,6 +579,21 @@ std::string ScriptRunner::Dump(GameObject* root) {
 // Commands: one member per row of TW_SCRIPT_COMMANDS. The reader has checked each line
 // against its row, so the words are there and numbers are in their bounds.
 
+namespace {
+// What a recording writes of a command. Input goes as the `feed` lines it is fed as,
+// frames as `frametime` and `frames`, starts and restarts as `scene` and `restart`
+// (the session writes those); checks and output leave nothing. These change the state
+// otherwise and are written as they stand, before they run:
+const char* const kWrittenAsTheyStand[] = {"call",   "teleport", "host", "host-answer", "set",
+                                           "delete", "seed",     "lang", "clock"};
+// ... and this one runs its own frame, written with it:
+const char* const kWrittenWithTheirFrame[] = {"type"};
+
+bool Among(const std::string& name, std::span<const char* const> names) {
+    return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
+}
+}  // namespace
+
 bool ScriptRunner::Exec(const ScriptLine& l, std::string& fail) {
     using RunFn = bool (ScriptRunner::*)(const ScriptLine&, std::string&);
 #define TW_COMMAND_MEMBER(name, forms, help, member) &ScriptRunner::member,
@@ -521,6 +601,13 @@ bool ScriptRunner::Exec(const ScriptLine& l, std::string& fail) {
 #undef TW_COMMAND_MEMBER
     const int i = FindScriptCommand(l.args[0]);
     if (i < 0) return fail = "unknown command", false;
+    if (SessionRecorder* r = session_.Recorder()) {
+        if (Among(l.args[0], kWrittenAsTheyStand)) r->Line(l.text);
+        if (Among(l.args[0], kWrittenWithTheirFrame)) {
+            EnsureStarted();  // the start's frame comes first
+            r->LineWithFrame(l.text);
+        }
+    }
     return (this->*kCommands[i])(l, fail);
 }
 
@@ -529,16 +616,76 @@ bool ScriptRunner::RunScene(const ScriptLine& l, std::string& fail) {
     if (!SceneManager::SceneExists(name))
         return fail = "expected a scene " + Quote(name) + ", saw none by that name", false;
     // First in the script, or first after a restart: the game starts there.
-    if (restartPending_)
+    if (restartPending_) {
         FinishRestart(name);
-    else if (!session_.Started())
+    } else if (!session_.Started()) {
         session_.Start(name);
-    else
+    } else {
+        if (SessionRecorder* r = session_.Recorder()) r->LineWithFrame("scene " + SessionRecorder::Word(name));
         SceneManager::LoadScene(name);
+    }
     RunFrames(1);
     if (SceneManager::ActiveSceneName() != name)
         return fail = "expected scene " + Quote(name) + " loaded, saw " + Quote(SceneManager::ActiveSceneName()), false;
     return true;
+}
+
+bool ScriptRunner::RunFrameTime(const ScriptLine& l, std::string&) {
+    double seconds = 0;
+    if (l.args[1] == "default" || !ToDouble(l.args[1], seconds))
+        session_.Clock().UseDefaultStep();
+    else
+        session_.Clock().SetFrameSeconds(seconds);
+    return true;
+}
+
+bool ScriptRunner::RunClock(const ScriptLine& l, std::string& fail) {
+    std::optional<DateTime> at = DateTime::Parse(l.args[1]);
+    if (!at) return fail = "expected a time as yyyy/MM/dd HH:mm:ss, saw " + Quote(l.args[1]), false;
+    session_.SetWallClock(*at);
+    return true;
+}
+
+bool ScriptRunner::RunFeed(const ScriptLine& l, std::string& fail) {
+    const auto& a = l.args;
+    auto num = [&](size_t i) {
+        double v = 0;
+        ToDouble(a[i], v);
+        return float(v);
+    };
+    using K = FedInput::Kind;
+    const std::string& what = a[1];
+    if (what != "screen") EnsureStarted();
+    FedInput f;
+    if (what == "key") {
+        Key k = KeyFromName(a[2]);
+        if (k == Key::None) return fail = "expected a key name, saw " + Quote(a[2]), false;
+        f = FedInput::OfKey(k, a[3] == "down");
+    } else if (what == "move" || what == "scroll") {
+        f = FedInput::OfPoint(what == "move" ? K::MouseMove : K::Scroll, {num(2), num(3)});
+    } else if (what == "mouse") {
+        f = FedInput::OfMouseButton(int(num(2)), a[3] == "down");
+    } else if (what == "touch") {
+        const TouchPhase phase = a[3] == "began"   ? TouchPhase::Began
+                                 : a[3] == "moved" ? TouchPhase::Moved
+                                 : a[3] == "ended" ? TouchPhase::Ended
+                                                   : TouchPhase::Canceled;
+        f = FedInput::OfTouch(int(num(2)), phase, {num(4), num(5)});
+    } else if (what == "letgo") {
+        f = FedInput::Of(K::LetGo);
+    } else if (what == "text") {
+        f = FedInput::OfText(K::Text, a[2]);
+    } else if (what == "edit") {
+        f = FedInput::Of(a[2] == "backspace" ? K::Backspace : K::Submit);
+    } else if (what == "joystick") {
+        f = a[2] == "release" ? FedInput::OfText(K::JoystickRelease, session_.Opts().joystickObject)
+                              : FedInput::OfPoint(K::Joystick, {num(2), num(3)}, session_.Opts().joystickObject);
+    } else if (what == "button") {
+        f = FedInput::OfText(a[3] == "press" ? K::ButtonTap : K::Button, a[2], a[3] == "down");
+    } else {
+        f = FedInput::OfScreenSize({int(num(2)), int(num(3))});
+    }
+    return Feed(f, fail);
 }
 
 bool ScriptRunner::RunFrames(const ScriptLine& l, std::string&) {
@@ -568,6 +715,7 @@ bool ScriptRunner::RunUntil(const ScriptLine& l, std::string& fail) {
     for (long long i = 0;; ++i) {
         std::string f;
         if (Evaluate(check, f)) return true;
+        if (!StoppingLoadFailure().empty()) return false;  // Run says why
         if (i >= limit) {
             std::ostringstream os;
             os << timeout;
@@ -603,14 +751,15 @@ bool ScriptRunner::RunDrag(const ScriptLine& l, std::string&) {
     EnsureStarted();
     glm::vec2 from{float(v[0]), float(v[1])}, to{float(v[2]), float(v[3])};
     long long n = FramesFor(v[4]);
-    Input::MouseMove(from);
-    Input::MouseButtonEvent(0, true);
+    std::string unused;
+    Feed(FedInput::OfPoint(FedInput::Kind::MouseMove, from), unused);
+    Feed(FedInput::OfMouseButton(0, true), unused);
     RunFrames(1);
     for (long long i = 1; i <= n; ++i) {
-        Input::MouseMove(from + (to - from) * (float(i) / float(n)));
+        Feed(FedInput::OfPoint(FedInput::Kind::MouseMove, from + (to - from) * (float(i) / float(n))), unused);
         RunFrames(1);
     }
-    Input::MouseButtonEvent(0, false);
+    Feed(FedInput::OfMouseButton(0, false), unused);
     RunFrames(1);
     return true;
 }
@@ -665,23 +814,23 @@ bool ScriptRunner::RunJoystick(const ScriptLine& l, std::string& fail) {
     double x = 0, y = 0;
     ToDouble(a[1], x);
     ToDouble(a[2], y);
-    Ref<OnScreenJoystick> ref(j);
-    j->SetScriptedAxis({float(x), float(y)});
+    const std::string& name = session_.Opts().joystickObject;
+    if (!Feed(FedInput::OfPoint(FedInput::Kind::Joystick, {float(x), float(y)}, name), fail)) return false;
     joystickHeld_ = true;
     if (a.size() == 4) {
         double seconds = 0;
         ToDouble(a[3], seconds);
         RunSeconds(seconds);
-        if (ref) ref->ReleaseScripted();
+        Feed(FedInput::OfText(FedInput::Kind::JoystickRelease, name), fail);
         joystickHeld_ = false;
         RunFrames(1);
     }
     return true;
 }
 
-bool ScriptRunner::RunRelease(const ScriptLine&, std::string&) {
+bool ScriptRunner::RunRelease(const ScriptLine&, std::string& fail) {
     EnsureStarted();
-    if (OnScreenJoystick* j = OnScreenJoystick::Find(session_.Opts().joystickObject)) j->ReleaseScripted();
+    Feed(FedInput::OfText(FedInput::Kind::JoystickRelease, session_.Opts().joystickObject), fail);
     joystickHeld_ = false;
     RunFrames(1);
     return true;
@@ -690,11 +839,8 @@ bool ScriptRunner::RunRelease(const ScriptLine&, std::string&) {
 bool ScriptRunner::RunButton(const ScriptLine& l, std::string& fail) {
     const auto& a = l.args;
     EnsureStarted();
-    OnScreenButton* b = OnScreenButton::Find(a[1]);
-    if (!b) return fail = "expected an on-screen button " + Quote(a[1]) + ", saw none", false;
-    if (a[2] == "down") b->Press();
-    if (a[2] == "up") b->Release();
-    if (a[2] == "press") b->Tap();
+    const auto kind = a[2] == "press" ? FedInput::Kind::ButtonTap : FedInput::Kind::Button;
+    if (!Feed(FedInput::OfText(kind, a[1], a[2] == "down"), fail)) return false;
     RunFrames(1);
     return true;
 }
@@ -704,11 +850,10 @@ bool ScriptRunner::RunKey(const ScriptLine& l, std::string& fail) {
     EnsureStarted();
     Key k = KeyFromName(a[1]);
     if (k == Key::None) return fail = "expected a key name, saw " + Quote(a[1]), false;
-    if (a[2] == "down" || a[2] == "press") Input::KeyEvent(k, true);
-    if (a[2] == "up") Input::KeyEvent(k, false);
+    Feed(FedInput::OfKey(k, a[2] != "up"), fail);
     RunFrames(1);
     if (a[2] == "press") {
-        Input::KeyEvent(k, false);
+        Feed(FedInput::OfKey(k, false), fail);
         RunFrames(1);
     }
     return true;
@@ -763,6 +908,12 @@ bool ScriptRunner::RunHost(const ScriptLine& l, std::string& fail) {
 
 bool ScriptRunner::RunHostAnswer(const ScriptLine& l, std::string& fail) {
     const auto& a = l.args;
+    if (a[1] == "desktop") {
+        std::string why;
+        if (!session_.UseDesktopHost(a[2], why))
+            return fail = "expected desktop host settings, saw " + Quote(a[2]) + " (" + why + ")", false;
+        return true;
+    }
     if (!session_.Host()) return fail = "expected the scripted host, saw another host", false;
     if (a[1] == "video") session_.Host()->SetVideoAnswer(a[2] == "yes");
     if (a[1] == "channel") session_.Host()->SetChannelAnswer(a[2]);
@@ -803,7 +954,7 @@ bool ScriptRunner::RunRestart(const ScriptLine&, std::string&) {
 void ScriptRunner::FinishRestart(const std::string& scene) {
     restartPending_ = false;
     session_.Restart(scene);
-    window_.clear();
+    ForgetLogLines();
 }
 
 bool ScriptRunner::RunSeed(const ScriptLine& l, std::string&) {
@@ -821,7 +972,7 @@ bool ScriptRunner::RunLang(const ScriptLine& l, std::string&) {
 }
 
 bool ScriptRunner::RunMark(const ScriptLine&, std::string&) {
-    window_.clear();
+    ForgetLogLines();
     camera_ = CameraWindow{};
     return true;
 }
@@ -901,11 +1052,27 @@ void ScriptRunner::FinishPendingRestart() {
     RunFrames(1);
 }
 
+void ScriptRunner::WatchLogParts(const Script& script) {
+    for (const ScriptLine& l : script.lines) {
+        const auto& a = l.args;
+        if ((a[0] == "expect" || a[0] == "until") && a.size() >= 3 && (a[1] == "log" || a[1] == "nolog"))
+            logSeen_.try_emplace(a[2], false);
+    }
+}
+
+void ScriptRunner::ForgetLogLines() {
+    for (auto& [part, seen] : logSeen_) seen = false;
+}
+
 int ScriptRunner::Run(const Script& script) {
+    WatchLogParts(script);
     for (const ScriptLine& l : script.lines) {
         if (l.args[0] != "scene") FinishPendingRestart();
         std::string fail;
-        if (!Exec(l, fail)) {
+        bool ok = Exec(l, fail);
+        // A scene that could not be loaded ends the run at the command it happened in.
+        if (std::string stop = StoppingLoadFailure(); !stop.empty()) ok = false, fail = stop;
+        if (!ok) {
             failure_ = ShownValue(script.file) + ":" + std::to_string(l.line) + ": " + ShownValue(l.text) + ": " + fail;
             std::fprintf(stderr, "%s\n", failure_.c_str());
             return 1;
@@ -914,6 +1081,11 @@ int ScriptRunner::Run(const Script& script) {
     }
     FinishPendingRestart();
     EnsureStarted();
+    if (std::string stop = StoppingLoadFailure(); !stop.empty()) {
+        failure_ = ShownValue(script.file) + ": at the start: " + stop;
+        std::fprintf(stderr, "%s\n", failure_.c_str());
+        return 1;
+    }
     return 0;
 }
 

@@ -3,6 +3,7 @@
 // objects through the type registry. Durations count seconds of the headless clock,
 // unscaled, so they pass at time scale 0.
 #pragma once
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "app/script_table.h"
 #include "engine/anim/follow_camera.h"
 #include "engine/core/log.h"
+#include "engine/platform/headless/fed_input.h"
 #include "engine/reflect/registry.h"
 
 namespace tw {
@@ -51,11 +53,17 @@ private:
     bool CheckPresence(CheckWords w, bool wantExists, std::string& fail);
     bool CheckLogWindow(CheckWords w, bool wantSeen, std::string& fail);
     void EnsureStarted();
+    // Notes the parts of every `log` / `nolog` check of the script, so lines are matched
+    // against them as they are logged.
+    void WatchLogParts(const Script& script);
+    void ForgetLogLines();  // a `mark`: no part seen since
     // The quit and reset of a `restart`, then the start: in `scene` when given, else at
     // build index 0.
     void FinishRestart(const std::string& scene);
     // A `restart` not followed by `scene`: finished at build index 0 and one frame run.
     void FinishPendingRestart();
+    // Feeds one piece of input as the window would, and writes it to the recording.
+    bool Feed(const FedInput& f, std::string& fail);
     void RunFrames(long long n);
     void RunSeconds(double seconds);
     long long FramesFor(double seconds) const;
@@ -64,6 +72,8 @@ private:
     // Widget helpers
     bool Click(const std::string& path, std::string& fail);
     void PointerDownUp(glm::vec2 at);
+    // A scene failed to load while stopping on that is asked for: the message, else "".
+    std::string StoppingLoadFailure() const;
     std::string Dump(GameObject* root);
 
     // What the follow camera did in the frames since the last `mark` (`camera` checks):
@@ -79,7 +89,10 @@ private:
 
     GameSession& session_;
     std::string failure_;
-    std::vector<LogEntry> window_;  // log lines since the last `mark`
+    // The parts the script's `log` and `nolog` checks look for, each with whether a log
+    // line since the last `mark` held it. Only these are kept, never the lines
+    // themselves, so a long run does not pile up its log in memory.
+    std::map<std::string, bool, std::less<>> logSeen_;
     int sink_ = -1;
     bool joystickHeld_ = false;
     bool restartPending_ = false;  // a `restart` waits to see whether a `scene` follows it

@@ -20,6 +20,9 @@
     ROW("scene", "NAME",                                                                                            \
         "load a scene (as the first command, or the first after `restart`: start there)", RunScene)                \
     ROW("frames", "N:frames", "run N frames", RunFrames)                                                            \
+    ROW("frametime", "SECONDS:frametime; default",                                                                  \
+        "the time each later frame stands for (`default`: 1 / the frames per second); what a recording writes "    \
+        "to replay the window's frame times", RunFrameTime)                                                          \
     ROW("wait", "SECONDS:seconds", "run frames for SECONDS", RunWait)                                               \
     ROW("until", "CHECK [TIMEOUT:seconds]",                                                                         \
         "run frames until the check holds; fail after TIMEOUT seconds, 10 when left out", RunUntil)                 \
@@ -41,8 +44,9 @@
     ROW("teleport", "PATH [DX:coord DY:coord DZ:coord]",                                                            \
         "put \"CharController\" at PATH's world position plus the offset", RunTeleport)                            \
     ROW("host", "MESSAGE [\"ARG\"]", "a message from the channel host", RunHost)                                    \
-    ROW("host-answer", "video yes|no; channel \"JSON\"",                                                            \
-        "how the scripted host answers video and channel requests", RunHostAnswer)                                 \
+    ROW("host-answer", "video yes|no; channel \"JSON\"; desktop \"SETTINGS\"",                                      \
+        "how the scripted host answers video and channel requests; `desktop`: from the next start on, answer as "  \
+        "the window's desktop host with these desktop_host.json settings", RunHostAnswer)                          \
     ROW("set", "pref int|float|string KEY VALUE:prefvalue; network on|off",                                         \
         "write a preference; network reachability", RunSet)                                                         \
     ROW("delete", "pref KEY", "remove a preference", RunDelete)                                                     \
@@ -50,12 +54,21 @@
         "quit as a player would (store saved), reset all static state, start again on the same data folder: at "   \
         "build index 0, or in the scene of a `scene` command right after", RunRestart)                              \
     ROW("seed", "N:seed", "the random seed", RunSeed)                                                               \
+    ROW("clock", "TIME:datetime",                                                                                   \
+        "the wall clock the game reads, from then on advancing with the time the frames stand for", RunClock)       \
     ROW("lang", "en|zh", "the device language", RunLang)                                                            \
     ROW("mark", "", "start a new window for `log`, `nolog` and `camera` checks", RunMark)                          \
     ROW("screenshot", "FILE:datafile",                                                                              \
         "capture the frame as a PNG; renders offscreen through EGL when there is no window, and fails clearly "    \
         "when no GL context can be made", RunScreenshot)                                                            \
     ROW("dump", "[PATH]", "print the object tree with components, active flags and texts", RunDump)               \
+    ROW("feed", "key NAME down|up; move X:coord Y:coord; mouse B:mousebutton down|up; scroll DX:coord DY:coord; "   \
+                "touch FINGER:count began|moved|ended|canceled X:coord Y:coord; letgo; text \"TEXT\"; "             \
+                "edit backspace|submit; joystick X:coord Y:coord; joystick release; button NAME down|up|press; "     \
+                "screen W:pixels H:pixels",                                                                          \
+        "one piece of input for the next frame, fed as the window feeds it (no frame runs): a key, the pointer, a " \
+        "mouse button, the wheel, a finger, let go of everything, typed text and editing keys, the on-screen "      \
+        "joystick and buttons, the screen size; what a recording writes", RunFeed)                                 \
     ROW("expect", "CHECK", "fail unless the check holds", RunExpect)
 
 #define TW_SCRIPT_CHECKS(ROW)                                                                                       \
@@ -75,5 +88,6 @@
     ROW("opened", "\"URL\"", "", CheckOpened)                                                                       \
     ROW("camera", "clear; inside X1:coord Y1:coord Z1:coord X2:coord Y2:coord Z2:coord",                            \
         "in every frame since the last `mark`: nothing solid on the line from the follow camera's target (at its "  \
-        "look height) to the camera; the camera inside the box", CheckCamera)
+        "look height) to the camera; the camera inside the box", CheckCamera)                            \
+    ROW("digest", "HEX:digest", "the state digest `--stats` prints at exit", CheckDigest)
 // clang-format on

@@ -86,6 +86,11 @@ std::string ActiveSceneName();
 // Called after a scene was loaded and its objects' Awake/OnEnable ran (before Start).
 int AddSceneLoadedHook(std::function<void(const Scene&)> fn);
 void RemoveSceneLoadedHook(int id);
+// Called when a scene cannot be built (a damaged scene or template file), after its
+// error line: the load is dropped and the game stays in the scene it was in, so the app
+// can show the fault instead of leaving a loading screen waiting.
+int AddLoadFailedHook(std::function<void(const std::string& scene, const std::string& error)> fn);
+void RemoveLoadFailedHook(int id);
 }  // namespace SceneManager
 
 }  // namespace tw

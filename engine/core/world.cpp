@@ -101,7 +101,18 @@ struct World::Impl {
     int asyncFrames = 10;
     std::map<int, std::function<void(const Scene&)>> loadedHooks;
     int nextLoadedHook = 1;
+    std::map<int, std::function<void(const std::string&, const std::string&)>> failedHooks;
+    int nextFailedHook = 1;
 };
+
+namespace {
+// A scene could not be built: its error line, then whoever shows the fault to the player.
+void ReportLoadFailure(World::Impl& im, const std::string& scene, const std::string& how, const std::string& err) {
+    Log::Error("SceneManager " + how + ": " + err);
+    auto hooks = im.failedHooks;
+    for (auto& [id, fn] : hooks) fn(scene, err);
+}
+}  // namespace
 
 World::World()
     : impl_(std::make_unique<Impl>()), active_(std::make_unique<Scene>()), persistent_(std::make_unique<Scene>()) {
@@ -810,7 +821,7 @@ void World::RunFrame(double realSeconds) {
                 op->done_ = true;
             } else {
                 op->failed_ = true;
-                Log::Error("SceneManager LoadSceneAsync: " + err);
+                ReportLoadFailure(im, op->scene_, "LoadSceneAsync", err);
             }
             break;  // one activation per frame; the others wait
         }
@@ -872,7 +883,7 @@ void World::RunFrame(double realSeconds) {
     if (im.hasPendingLoad) {
         im.hasPendingLoad = false;
         std::string err;
-        if (!SwapScene(im.pendingLoad, err)) Log::Error("SceneManager LoadScene: " + err);
+        if (!SwapScene(im.pendingLoad, err)) ReportLoadFailure(im, im.pendingLoad, "LoadScene", err);
     }
     RunHooks(im, Phase::FrameEnd);
 }
@@ -1035,6 +1046,12 @@ int AddSceneLoadedHook(std::function<void(const Scene&)> fn) {
     return id;
 }
 void RemoveSceneLoadedHook(int id) { Im().loadedHooks.erase(id); }
+int AddLoadFailedHook(std::function<void(const std::string&, const std::string&)> fn) {
+    int id = Im().nextFailedHook++;
+    Im().failedHooks[id] = std::move(fn);
+    return id;
+}
+void RemoveLoadFailedHook(int id) { Im().failedHooks.erase(id); }
 }  // namespace SceneManager
 
 // ------------------------------------------------------------------ time

@@ -5,8 +5,8 @@
 namespace tw {
 namespace {
 
-std::vector<AnalyticsEvent>& EventList() {
-    static std::vector<AnalyticsEvent> events;
+std::deque<AnalyticsEvent>& EventList() {
+    static std::deque<AnalyticsEvent> events;
     return events;
 }
 
@@ -42,12 +42,15 @@ std::string Describe(const AnalyticsEvent& event) {
 void CustomEvent(std::string name, std::map<std::string, std::string> fields) {
     AnalyticsEvent event{std::move(name), std::move(fields)};
     Log::Info(Describe(event));
-    EventList().push_back(std::move(event));
+    auto& list = EventList();
+    // A long run keeps only the latest events.
+    if (list.size() >= kKeptEvents) list.pop_front();
+    list.push_back(std::move(event));
 }
 
-const std::vector<AnalyticsEvent>& Events() { return EventList(); }
+const std::deque<AnalyticsEvent>& Events() { return EventList(); }
 
-void Clear() { EventList().clear(); }
+void Clear() { std::deque<AnalyticsEvent>().swap(EventList()); }
 
 }  // namespace Analytics
 }  // namespace tw

@@ -9,6 +9,7 @@
 // Line breaks and tabs in names and values are written as \n, \r, \t so that one event
 // is always one line.
 #pragma once
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,8 +24,10 @@ struct AnalyticsEvent {
 namespace Analytics {
 // Logs and records one event.
 void CustomEvent(std::string name, std::map<std::string, std::string> fields = {});
-// Every event since start-up or the last Clear, oldest first.
-const std::vector<AnalyticsEvent>& Events();
+// The list keeps the last kKeptEvents events, so a long session holds no more.
+inline constexpr size_t kKeptEvents = 16;
+// The events since start-up or the last Clear, oldest first (see kKeptEvents).
+const std::deque<AnalyticsEvent>& Events();
 void Clear();
 // The log line of an event, as above.
 std::string Describe(const AnalyticsEvent& event);

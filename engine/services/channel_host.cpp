@@ -109,7 +109,7 @@ void ChannelBridge::Reset() {
 }
 
 void ScriptedChannelHost::Send(const std::string& method, const std::string& arg) {
-    sent_.push_back({method, arg});
+    Record(method, arg);
     const auto& p = protocol_;
     if (std::find(p.videoRequests.begin(), p.videoRequests.end(), method) != p.videoRequests.end()) {
         ChannelBridge::Post(videoAnswer_ ? p.videoWatched : p.videoRefused, arg);
@@ -126,9 +126,26 @@ bool ScriptedChannelHost::WasSent(const std::string& method, const std::optional
 
 int ScriptedChannelHost::SentCount(const std::string& method) const {
     int n = 0;
-    for (const auto& c : sent_)
-        if (c.method == method) ++n;
+    for (size_t i = 0; i < sent_.size(); ++i)
+        if (sent_[i].method == method) n += counts_[i];
     return n;
+}
+
+void ScriptedChannelHost::Record(const std::string& method, const std::string& arg) {
+    auto key = std::make_pair(method, arg);
+    if (auto it = index_.find(key); it != index_.end()) {
+        ++counts_[it->second];
+        return;
+    }
+    if (sent_.size() >= 2 * kKeptCalls) {
+        sent_.erase(sent_.begin(), sent_.begin() + std::ptrdiff_t(kKeptCalls));
+        counts_.erase(counts_.begin(), counts_.begin() + std::ptrdiff_t(kKeptCalls));
+        index_.clear();
+        for (size_t i = 0; i < sent_.size(); ++i) index_[{sent_[i].method, sent_[i].arg}] = i;
+    }
+    index_[std::move(key)] = sent_.size();
+    sent_.push_back({method, arg});
+    counts_.push_back(1);
 }
 
 void ScriptedChannelHost::Inject(const std::string& method, const std::string& arg) {

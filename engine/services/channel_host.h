@@ -13,6 +13,7 @@
 // delivered while no receiver is set is dropped with a warning.
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,8 +77,8 @@ struct ScriptedHostProtocol {
     std::string channelReply;                // reply carrying the channel answer text
 };
 
-// Host for play scripts and tests. It records every Send and answers by the protocol,
-// each answer posted (so delivered at the next Poll):
+// Host for play scripts and tests. It records what is sent (see Sent) and answers by
+// the protocol, each answer posted (so delivered at the next Poll):
 //   a video request with argument A: videoWatched A when the video answer is yes (the
 //       default), videoRefused A when no
 //   the channel request: channelReply with the channel answer text ("" by default: the
@@ -89,12 +90,20 @@ public:
     explicit ScriptedChannelHost(ScriptedHostProtocol protocol = {}) : protocol_(std::move(protocol)) {}
     void Send(const std::string& method, const std::string& arg) override;
 
+    // The different calls sent (method and argument), in the order each was first sent;
+    // a call sent again is counted, not listed again. At least the last kKeptCalls
+    // different ones are kept, so a long scripted run does not grow the list.
+    static constexpr size_t kKeptCalls = 4096;
     const std::vector<ChannelCall>& Sent() const { return sent_; }
     // Whether method was sent, with exactly arg when one is given.
     bool WasSent(const std::string& method, const std::optional<std::string>& arg = std::nullopt) const;
     // How many times method was sent.
     int SentCount(const std::string& method) const;
-    void ClearSent() { sent_.clear(); }
+    void ClearSent() {
+        sent_.clear();
+        counts_.clear();
+        index_.clear();
+    }
 
     void SetVideoAnswer(bool watched) { videoAnswer_ = watched; }
     bool VideoAnswer() const { return videoAnswer_; }
@@ -104,7 +113,10 @@ public:
 
 private:
     ScriptedHostProtocol protocol_;
+    void Record(const std::string& method, const std::string& arg);
     std::vector<ChannelCall> sent_;
+    std::vector<int> counts_;                                      // how often each of sent_ was sent
+    std::map<std::pair<std::string, std::string>, size_t> index_;  // position in sent_
     bool videoAnswer_ = true;
     std::string channelAnswer_;
 };

@@ -241,7 +241,14 @@ BasePanel* UIManager::GetPanel(const std::string& typeName) {
 BasePanel* UIManager::ShowPanel(const std::string& typeName) {
     const TypeInfo* type = TypeRegistry::Find(typeName);
     if (!type || !type->IsA(BasePanel::StaticType())) {
-        Warn("type:" + typeName, "UIManager ShowPanel: " + typeName + " is not a panel type");
+        const std::string key = "type:" + typeName;
+        const std::string text = "UIManager ShowPanel: " + typeName + " is not a panel type";
+        // No such type at all is a panel this build does not have yet (its feature comes
+        // later; the menu asks for some at every start): a warning, nothing opens.
+        if (type)
+            Warn(key, text);
+        else if (std::find(warned_.begin(), warned_.end(), key) == warned_.end())
+            warned_.push_back(key), Log::Warning(text);
         return nullptr;
     }
     return ShowPanel(*type);

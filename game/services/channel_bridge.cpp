@@ -49,6 +49,11 @@ void ClientIdeSystem::ControlVideo(const std::string& name, const std::string& p
 
 void ClientIdeSystem::ControlChannel(const std::string& name, ChannelListener listener, Ref<Object> owner,
                                      const std::string& parameter) {
+    // Listeners whose owner is gone would wait for ever when no answer comes (no
+    // receiver drops them); every listener gets the same stored fields, so dropping one
+    // never hands a reply to the wrong kind of listener.
+    std::erase_if(ClientIdeMessage::ActionCh,
+                  [](const ClientIdeMessage::ChannelWaiter& w) { return w.hasOwner && !w.owner.IsAlive(); });
     ClientIdeMessage::ActionCh.push_back({std::move(listener), owner, owner.Id().generation != 0});
     // A reply that came before the receiver would be dropped and every later reply would
     // answer the wrong listener; the receiver asks for the waiting ones when it starts.

@@ -50,6 +50,13 @@ TEST_F(CommandLine, BadValuesAreRefusedWithWhatIsWrong) {
         {{"--seed", "-1"}, "--seed: '-1' is not a number"},
         {{"--fps", "0"}, "--fps takes 1..1000"},
         {{"--wobble"}, "unknown argument '--wobble'"},
+        {{"--record", (dir / "folder").string()},
+         "--record: '" + (dir / "folder").string() + "' is a folder, not a file"},
+        {{"--record", ""}, "--record needs a file, saw an empty value"},
+        {{"--monkey", "0"}, "--monkey takes seconds of game time, above 0 and at most 86400"},
+        {{"--monkey", "nan"}, "--monkey takes seconds of game time"},
+        {{"--monkey", "86401"}, "--monkey takes seconds of game time"},
+        {{"--monkey", "5", "--script", file}, "--monkey and --script cannot go together"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -71,6 +78,11 @@ TEST_F(CommandLine, GoodValuesAreTaken) {
     EXPECT_EQ(o.scene, "Menu");
     EXPECT_TRUE(o.helpScript);
     ASSERT_TRUE(Parse({"--data", fresh}, o, err)) << "a data folder that is not there yet is made: " << err;
+    Options m;
+    ASSERT_TRUE(Parse({"--monkey", "120", "--record", (dir / "run.play").string()}, m, err)) << err;
+    EXPECT_EQ(m.monkeySeconds, 120);
+    EXPECT_TRUE(m.headless) << "the monkey plays headless";
+    EXPECT_EQ(m.record, (dir / "run.play").string());
 }
 
 TEST_F(CommandLine, EchoedArgumentsAreCut) {

@@ -47,11 +47,18 @@ TEST(PlayScript, EveryCommandFamilyIsAcceptedInItsDocumentedShapes) {
         "expect scene A\nexpect active A true\nexpect exists A false\nexpect text A \"t\"\nexpect text A ~ \"t\"\n"
         "expect pref int K 1\nexpect pref string K ~ \"x\"\nexpect pref absent K\nexpect log \"x\"\n"
         "expect nolog \"x\"\nexpect field T.f 1\nexpect field P T.f 1\nexpect fill Bar 0.5\nexpect timescale 0\n"
-        "expect host-sent onReady\nexpect host-sent ADShowVideo \"Coins\"\nexpect file photo.png\nexpect count Pet 1\n";
+        "expect host-sent onReady\nexpect host-sent ADShowVideo \"Coins\"\nexpect file photo.png\nexpect count Pet 1\n"
+        // What recordings write.
+        "frametime 0.016712\nframetime default\nclock \"2026/12/25 18:01:08\"\nhost-answer desktop \"{}\"\n"
+        "feed key W down\nfeed key Escape up\nfeed move 10.5 20\nfeed mouse 0 down\nfeed scroll 0 -1\n"
+        "feed touch 1 began 5 6\nfeed touch 1 canceled 5 6\nfeed letgo\nfeed text \"h i\"\nfeed edit backspace\n"
+        "feed edit submit\nfeed joystick 0.5 -1\nfeed joystick release\nfeed button PunchButton down\n"
+        "feed button ActionButton press\nfeed screen 1280 720\nexpect digest 0123456789abcdef\n"
+        "until digest 0123456789abcdef 2\n";
     Script s;
     std::string err;
     ASSERT_TRUE(ParseScript(good, "good.play", s, err)) << err;
-    EXPECT_EQ(s.lines.size(), 56u);
+    EXPECT_EQ(s.lines.size(), 78u);
     EXPECT_EQ(s.lines[4].line, 5);
     EXPECT_TRUE(UntilHasTimeout(s.lines[4].args));
     EXPECT_FALSE(UntilHasTimeout(s.lines[3].args));
@@ -143,6 +150,19 @@ TEST(PlayScript, NumbersOutOfTheirBoundsAndPathsOutOfTheDataFolderFailAtReading)
         {"screenshot \"\"", "is not a relative path inside the data folder"},
         {"screenshot shots/", "is not a relative path inside the data folder"},
         {"screenshot .", "is not a relative path inside the data folder"},
+        {"frametime 0", "'frametime': '0' is not a number of seconds above 0 and at most 10"},
+        {"frametime -0.1", "'frametime': '-0.1' is not a number of seconds above 0 and at most 10"},
+        {"frametime 11", "'frametime': '11' is not a number of seconds above 0 and at most 10"},
+        {"frametime nan", "'frametime': 'nan' is not a number of seconds"},
+        {"clock \"2026/02/30 10:00:00\"",
+         "'clock': '2026/02/30 10:00:00' is not a date and time as yyyy/MM/dd HH:mm:ss"},
+        {"clock 2026/01/01", "is not a date and time as yyyy/MM/dd HH:mm:ss"},
+        {"feed mouse 3 down", "'feed': '3' is not a whole number from 0 to 2"},
+        {"feed screen 0 720", "'feed': '0' is not a whole number from 1 to 16384"},
+        {"feed touch -1 began 1 2", "'feed': '-1' is not a whole number from 0 to 2147483647"},
+        {"feed move nan 2", "'feed': 'nan' is not a number from -1000000 to 1000000"},
+        {"expect digest 12ab", "'digest': '12ab' is not a digest of 16 lower-case hex digits"},
+        {"expect digest 0123456789ABCDEF", "is not a digest of 16 lower-case hex digits"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -157,11 +177,12 @@ TEST(PlayScript, ValuesAtTheirBoundsAreAccepted) {
         "seed 0\nseed 4294967295\nset pref int K 2147483647\nset pref int K -2147483648\nset pref float K 3.4e38\n"
         "set pref float K -1e-30\nset pref string K 1e99\nscreenshot shots/a.png\nscreenshot ./a/../b.png\n"
         "tap -1000000 1000000\njoystick 0 1 0.5\nexpect pref string K nan\nexpect field P T.f nan\n"
-        "expect count Pet 0\nexpect timescale 0.5\n";
+        "expect count Pet 0\nexpect timescale 0.5\nframetime 10\nframetime 0.000001\nfeed mouse 2 up\n"
+        "feed screen 16384 1\nclock \"9999/12/31 23:59:59\"\n";
     Script s;
     std::string err;
     ASSERT_TRUE(ParseScript(good, "good.play", s, err)) << err;
-    EXPECT_EQ(s.lines.size(), 22u);
+    EXPECT_EQ(s.lines.size(), 27u);
     EXPECT_FALSE(UntilHasTimeout(s.lines[6].args)) << "host-sent takes -5 as its argument";
 }
 

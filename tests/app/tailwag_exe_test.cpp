@@ -98,6 +98,37 @@ TEST_F(Executable, BadOptionsAndScriptsExitTwoWithTheirMessage) {
     }
 }
 
+TEST_F(Executable, ASceneThatCannotBeLoadedEndsAHeadlessRunWithStatusOne) {
+    // The menu damaged: the opening screen would wait for it for ever; a script stops at
+    // once (not at its time-out), and so does the built-in demo.
+    fs::create_directories(dir / "assets" / "scenes");
+    std::ofstream(dir / "assets" / "scenes" / "CatDogStart.json") << "{ broken";
+    const std::string data = (dir / "data").string(), assets = (dir / "assets").string();
+    const std::string script = Write("menu.play", "until scene CatDogStart 600\n");
+    Ran r = Run({"--script", script, "--data", data, "--assets", assets});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(script + ":1: until scene CatDogStart 600: the scene CatDogStart: "), std::string::npos)
+        << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
+    EXPECT_NE(r.err.find("CatDogStart.json"), std::string::npos) << "the file is named";
+    r = Run({"--headless", "--data", data, "--assets", assets});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("the scene CatDogStart: "), std::string::npos);
+}
+
+TEST_F(Executable, ARecordedScriptRunReplaysToTheDigestItPrinted) {
+    const std::string data = (dir / "data").string(), recording = (dir / "run.play").string();
+    const std::string script = Write("walk.play",
+                                     "scene Game\nwait 1\njoystick 0 1 0.5\nbutton JumpButton press\nwait 1\n");
+    const Ran first = Run({"--script", script, "--data", data, "--record", recording, "--stats"});
+    ASSERT_EQ(first.status, 0) << first.err.substr(first.err.size() > 2000 ? first.err.size() - 2000 : 0);
+    const size_t at = first.out.find("digest ");
+    ASSERT_NE(at, std::string::npos) << first.out;
+    fs::create_directories(dir / "replay");
+    const Ran replay = Run({"--script", recording, "--data", (dir / "replay").string(), "--stats"});
+    EXPECT_EQ(replay.status, 0) << replay.err.substr(replay.err.size() > 2000 ? replay.err.size() - 2000 : 0);
+    EXPECT_NE(replay.out.find(first.out.substr(at, 23)), std::string::npos) << first.out << replay.out;
+}
+
 TEST_F(Executable, HelpScriptPrintsTheTableAndChecks) {
     const Ran r = Run({"--help-script"});
     EXPECT_EQ(r.status, 0) << r.err;

@@ -7,16 +7,24 @@
 
 namespace tw {
 
-HeadlessClock::HeadlessClock(int fps) : fps_(std::max(1, fps)) {}
+HeadlessClock::HeadlessClock(int fps) : fps_(std::max(1, fps)), step_(1.0 / fps_) {}
+
+bool HeadlessClock::SetFrameSeconds(double seconds) {
+    if (!(seconds > 0) || !std::isfinite(seconds)) return false;
+    step_ = seconds;
+    return true;
+}
 
 int64_t HeadlessClock::FramesFor(double seconds) const {
     // A small slack so 0.5 s at 60 fps is 30 frames, not 31 from rounding noise.
-    return std::max<int64_t>(1, int64_t(std::ceil(seconds * fps_ - 1e-9)));
+    const double frames = step_ == 1.0 / fps_ ? seconds * fps_ : seconds / step_;
+    return std::max<int64_t>(1, int64_t(std::ceil(frames - 1e-9)));
 }
 
 void HeadlessClock::Step() {
-    World::Get().RunFrame(FrameSeconds());
+    World::Get().RunFrame(step_);
     ++frames_;
+    elapsed_ += step_;
 }
 
 }  // namespace tw

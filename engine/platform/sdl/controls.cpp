@@ -99,9 +99,11 @@ void ControlMapper::ApplyButtonEdges(const std::vector<bool>& before) {
             // Press logs when the controls are off; a key held down would repeat that line.
             if (!button || button->IsDown() || !Available(*button) || !OnScreenControls::Enabled()) continue;
             button->Press();
+            Tell(FedInput::OfText(FedInput::Kind::Button, name, true));
             if (button->IsDown()) pressed_.insert(name);
         } else if (pressed_.erase(name) && button && button->IsDown()) {
             button->Release();
+            Tell(FedInput::OfText(FedInput::Kind::Button, name, false));
         }
     }
 }
@@ -123,7 +125,10 @@ void ControlMapper::OnPadButton(int pad, PadButton button, bool down) {
     bool changed = down ? padButtons_.insert(id).second : padButtons_.erase(id) > 0;
     if (!changed) return;
     for (const auto& pk : bindings_.padKeys)
-        if (pk.padButton == button && pk.key != Key::None) Input::KeyEvent(pk.key, down);
+        if (pk.padButton == button && pk.key != Key::None) {
+            Input::KeyEvent(pk.key, down);
+            Tell(FedInput::OfKey(pk.key, down));
+        }
     ApplyButtonEdges(before);
 }
 
@@ -153,7 +158,10 @@ void ControlMapper::ReleaseAll() {
     sticks_.clear();
     ApplyButtonEdges(before);
     for (const std::string& name : pressed_)
-        if (OnScreenButton* b = OnScreenButton::Find(name); b && b->IsDown()) b->Release();
+        if (OnScreenButton* b = OnScreenButton::Find(name); b && b->IsDown()) {
+            b->Release();
+            Tell(FedInput::OfText(FedInput::Kind::Button, name, false));
+        }
     pressed_.clear();
     ReleaseJoystick();
 }
@@ -169,7 +177,11 @@ glm::vec2 ControlMapper::MoveAxis() const {
 void ControlMapper::ReleaseJoystick() {
     if (!drivingJoystick_) return;
     drivingJoystick_ = false;
-    if (OnScreenJoystick* j = OnScreenJoystick::Find(bindings_.joystick)) j->ReleaseScripted();
+    toldJoystick_ = 0;
+    if (OnScreenJoystick* j = OnScreenJoystick::Find(bindings_.joystick)) {
+        j->ReleaseScripted();
+        Tell(FedInput::OfText(FedInput::Kind::JoystickRelease, bindings_.joystick));
+    }
 }
 
 void ControlMapper::Update() {
@@ -187,6 +199,13 @@ void ControlMapper::Update() {
     }
     j->SetScriptedAxis(axis);
     drivingJoystick_ = true;
+    // Pushed again every frame; told only when the push or the joystick (a new scene's) changes.
+    const uint64_t id = j->Id().Packed();
+    if (axis != toldAxis_ || id != toldJoystick_) {
+        toldAxis_ = axis;
+        toldJoystick_ = id;
+        Tell(FedInput::OfPoint(FedInput::Kind::Joystick, axis, bindings_.joystick));
+    }
 }
 
 }  // namespace tw::sdl

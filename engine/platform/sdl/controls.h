@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/input/input.h"
+#include "engine/platform/headless/fed_input.h"
 
 namespace tw::sdl {
 
@@ -88,6 +89,9 @@ public:
 
     // Replaces the table; everything held is let go first.
     void SetBindings(ControlBindings bindings);
+    // Told of every key event, button press and release and joystick push this feeds
+    // (a push only when the axis or the joystick changed).
+    void SetObserver(FedInputObserver observer) { observer_ = std::move(observer); }
     const ControlBindings& Bindings() const { return bindings_; }
 
     // A keyboard key went down or up (the caller drops key repeats).
@@ -113,8 +117,14 @@ private:
     // Presses the buttons whose binding became held, releases those that let go.
     void ApplyButtonEdges(const std::vector<bool>& before);
     void ReleaseJoystick();
+    void Tell(const FedInput& f) const {
+        if (observer_) observer_(f);
+    }
 
     ControlBindings bindings_;
+    FedInputObserver observer_;
+    glm::vec2 toldAxis_{0.0f};  // the last push told, and to which joystick
+    uint64_t toldJoystick_ = 0;
     std::set<Key> keys_;
     std::set<std::pair<int, PadButton>> padButtons_;
     std::vector<std::pair<int, glm::vec2>> sticks_;  // per pad, after the dead zone

@@ -143,11 +143,18 @@ void EventPump::ResetState() {
     controls_.ReleaseAll();
 }
 
+void EventPump::SetObserver(FedInputObserver observer) {
+    observer_ = observer;
+    controls_.SetObserver(std::move(observer));
+}
+
 void EventPump::SetSizes(glm::ivec2 window, glm::ivec2 drawable) {
     window_ = glm::max(window, glm::ivec2(1));
     drawable_ = glm::max(drawable, glm::ivec2(1));
-    if (drawable_.x != Input::ScreenWidth() || drawable_.y != Input::ScreenHeight())
+    if (drawable_.x != Input::ScreenWidth() || drawable_.y != Input::ScreenHeight()) {
         Input::SetScreenSize(drawable_.x, drawable_.y);
+        Tell(FedInput::OfScreenSize(drawable_));
+    }
 }
 
 void EventPump::RefreshSizes(uint32_t windowId) {
@@ -190,24 +197,36 @@ void EventPump::Handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT: HandleWindow(e); break;
         case SDL_KEYDOWN: HandleKey(e, true); break;
         case SDL_KEYUP: HandleKey(e, false); break;
-        case SDL_TEXTINPUT: InputField::InsertText(e.text.text); break;
+        case SDL_TEXTINPUT:
+            InputField::InsertText(e.text.text);
+            Tell(FedInput::OfText(FedInput::Kind::Text, e.text.text));
+            break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID)
-                Input::MouseMove(MouseToPixels(float(e.motion.x), float(e.motion.y)));
+            if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                const glm::vec2 at = MouseToPixels(float(e.motion.x), float(e.motion.y));
+                Input::MouseMove(at);
+                Tell(FedInput::OfPoint(FedInput::Kind::MouseMove, at));
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) break;  // the touch itself arrives as a finger
             int button = MouseButtonIndex(e.button.button);
             if (button < 0) break;
-            Input::MouseMove(MouseToPixels(float(e.button.x), float(e.button.y)));
-            Input::MouseButtonEvent(button, e.type == SDL_MOUSEBUTTONDOWN);
+            const glm::vec2 at = MouseToPixels(float(e.button.x), float(e.button.y));
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            Input::MouseMove(at);
+            Tell(FedInput::OfPoint(FedInput::Kind::MouseMove, at));
+            Input::MouseButtonEvent(button, down);
+            Tell(FedInput::OfMouseButton(button, down));
             break;
         }
         case SDL_MOUSEWHEEL: {
             if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
             float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-            Input::Scroll(glm::vec2(e.wheel.preciseX, e.wheel.preciseY) * flip);
+            const glm::vec2 notches = glm::vec2(e.wheel.preciseX, e.wheel.preciseY) * flip;
+            Input::Scroll(notches);
+            Tell(FedInput::OfPoint(FedInput::Kind::Scroll, notches));
             break;
         }
         case SDL_FINGERDOWN:
@@ -264,13 +283,20 @@ void EventPump::HandleKey(const SDL_Event& e, bool down) {
     InputField* field = InputField::Focused();
     if (down && field) {
         // Editing keys repeat while held, as in any text box.
-        if (key == Key::Backspace) InputField::DeleteBackward();
-        if (key == Key::Return && !e.key.repeat) InputField::Submit();
+        if (key == Key::Backspace) {
+            InputField::DeleteBackward();
+            Tell(FedInput::Of(FedInput::Kind::Backspace));
+        }
+        if (key == Key::Return && !e.key.repeat) {
+            InputField::Submit();
+            Tell(FedInput::Of(FedInput::Kind::Submit));
+        }
     }
     if (e.key.repeat) return;
     if (down && key == Key::F11 && handlers_.toggleFullscreen) handlers_.toggleFullscreen();
     if (key == Key::None) return;
     Input::KeyEvent(key, down);
+    Tell(FedInput::OfKey(key, down));
     // Typing into a field must not punch or walk; a release always goes through so
     // nothing stays held.
     if (down && field) return;
@@ -298,18 +324,18 @@ void EventPump::HandleFinger(const SDL_Event& e) {
     glm::vec2 at = TouchToPixels(e.tfinger.x, e.tfinger.y);
     if (e.type == SDL_FINGERDOWN) {
         if (Paused()) return;
-        Input::TouchEvent(FingerSlot(e.tfinger.touchId, e.tfinger.fingerId, true), TouchPhase::Began, at);
+        const int slot = FingerSlot(e.tfinger.touchId, e.tfinger.fingerId, true);
+        Input::TouchEvent(slot, TouchPhase::Began, at);
+        Tell(FedInput::OfTouch(slot, TouchPhase::Began, at));
         return;
     }
     // A finger that went down before a let-go (or elsewhere) is not ours to move.
     int slot = FingerSlot(e.tfinger.touchId, e.tfinger.fingerId, false);
     if (slot < 0) return;
-    if (e.type == SDL_FINGERMOTION) {
-        Input::TouchEvent(slot, TouchPhase::Moved, at);
-    } else {
-        Input::TouchEvent(slot, TouchPhase::Ended, at);
-        fingers_.erase(std::make_pair(e.tfinger.touchId, e.tfinger.fingerId));
-    }
+    const TouchPhase phase = e.type == SDL_FINGERMOTION ? TouchPhase::Moved : TouchPhase::Ended;
+    Input::TouchEvent(slot, phase, at);
+    Tell(FedInput::OfTouch(slot, phase, at));
+    if (phase == TouchPhase::Ended) fingers_.erase(std::make_pair(e.tfinger.touchId, e.tfinger.fingerId));
 }
 
 void EventPump::HandlePadAdded(int deviceIndex) {
@@ -340,6 +366,7 @@ void EventPump::HandlePadRemoved(int32_t instanceId) {
 
 void EventPump::LetGo() {
     Input::ReleaseAll();
+    Tell(FedInput::Of(FedInput::Kind::LetGo));
     controls_.ReleaseAll();
     fingers_.clear();
     for (auto& [id, stick] : sticks_) stick = glm::vec2(0.0f);

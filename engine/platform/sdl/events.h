@@ -44,6 +44,9 @@ public:
     EventPump& operator=(const EventPump&) = delete;
 
     void SetHandlers(PlatformHandlers handlers) { handlers_ = std::move(handlers); }
+    // Told of every piece of input this pump (and its control bindings) feeds the engine,
+    // in order, so a session can be written down as it is played.
+    void SetObserver(FedInputObserver observer);
     ControlMapper& Controls() { return controls_; }
 
     // The window's size in window coordinates and its drawable in pixels (they differ
@@ -89,8 +92,12 @@ private:
     void ChangePauseReasons(unsigned set, unsigned clear);
     void LetGo();
     int FingerSlot(int64_t touchId, int64_t fingerId, bool create);
+    void Tell(const FedInput& f) const {
+        if (observer_) observer_(f);
+    }
 
     PlatformHandlers handlers_;
+    FedInputObserver observer_;
     ControlMapper controls_;
     glm::ivec2 window_{0};
     glm::ivec2 drawable_{0};

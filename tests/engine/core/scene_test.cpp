@@ -121,6 +121,29 @@ TEST_F(Scenes, AsyncLoadOfAMissingSceneFailsAndStays) {
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Menu");
 }
 
+TEST_F(Scenes, ASceneThatCannotBeBuiltIsReportedToTheLoadFailedHooksAndTheGameStays) {
+    SceneManager::SetExtraSceneCheck([](const std::string& n) { return n == "Broken"; });
+    std::vector<std::string> failed;
+    int hook = SceneManager::AddLoadFailedHook([&](const std::string& scene, const std::string& err) {
+        failed.push_back(scene + ": " + err);
+    });
+    Load("Menu");
+    LogCapture log;
+    SceneManager::LoadScene("Broken");
+    Frames(1);
+    EXPECT_EQ(failed, Strings{"Broken: no scene Broken"});
+    EXPECT_TRUE(log.ContainsAt(LogLevel::Error, "SceneManager LoadScene: no scene Broken"));
+    AsyncOperation* op = SceneManager::LoadSceneAsync("Broken");
+    Frames(15);
+    EXPECT_TRUE(op->Failed());
+    EXPECT_EQ(failed.size(), 2u) << "once for the immediate load, once for the asynchronous one";
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Menu");
+    SceneManager::RemoveLoadFailedHook(hook);
+    SceneManager::LoadScene("Broken");
+    Frames(1);
+    EXPECT_EQ(failed.size(), 2u);
+}
+
 TEST_F(Scenes, PersistentObjectsSurviveAndKeepTheirRoutines) {
     Load("Menu");
     auto* keep = GameObject::Create("keep");

@@ -37,6 +37,18 @@ TEST_F(AnalyticsTest, EachEventIsOneLogLineAndOneRecordedEntry) {
     EXPECT_TRUE(Analytics::Events().empty());
 }
 
+TEST_F(AnalyticsTest, ALongSessionKeepsOnlyTheLatestEvents) {
+    Log::SetConsole(false);
+    for (size_t i = 0; i < 10 * Analytics::kKeptEvents; ++i) Analytics::CustomEvent("e", {{"i", std::to_string(i)}});
+    Log::SetConsole(true);
+    const auto& events = Analytics::Events();
+    EXPECT_EQ(events.size(), Analytics::kKeptEvents);
+    EXPECT_EQ(events.front().fields.at("i"), std::to_string(9 * Analytics::kKeptEvents));
+    EXPECT_EQ(events.back().fields.at("i"), std::to_string(10 * Analytics::kKeptEvents - 1));
+    Analytics::Clear();
+    EXPECT_TRUE(Analytics::Events().empty());
+}
+
 TEST_F(GameServiceTest, CallsWhileSignedOutAreSkippedAndNotRecorded) {
     LogCapture log;
     GameService::ReportScore("best", 10);

@@ -84,6 +84,16 @@ TEST_F(ChannelHostTest, InjectedMessagesAndRepliesToRepliesWaitForTheirOwnPoll) 
     EXPECT_EQ(host_->SentCount("ADShowVideo"), 1);
 }
 
+TEST_F(ChannelHostTest, ACallSentAgainIsCountedNotListedAgain) {
+    Log::SetConsole(false);
+    for (size_t i = 0; i < 3 * ScriptedChannelHost::kKeptCalls; ++i) ChannelBridge::Send("unique", std::to_string(i));
+    for (int i = 0; i < 5000; ++i) ChannelBridge::Send("onChannelInfo", "");
+    Log::SetConsole(true);
+    EXPECT_EQ(host_->SentCount("onChannelInfo"), 5000);
+    EXPECT_LE(host_->Sent().size(), 2 * ScriptedChannelHost::kKeptCalls);  // bounded however long the run
+    EXPECT_TRUE(host_->WasSent("unique", std::to_string(3 * ScriptedChannelHost::kKeptCalls - 1)));
+}
+
 TEST_F(ChannelHostTest, PostsFromAnotherThreadArriveInOrderAtThePoll) {
     std::thread poster([] {
         for (int i = 0; i < 200; ++i) ChannelBridge::Post("tick", std::to_string(i));

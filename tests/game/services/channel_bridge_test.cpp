@@ -104,6 +104,19 @@ TEST_F(Bridge, ChannelRepliesMatchRequestsFirstInFirstOutAndDeadOwnersConsumeThe
     EXPECT_EQ(calls.back(), "third 0") << "keys missing from a reply read as their defaults";
 }
 
+TEST_F(Bridge, ListenersOfGoneOwnersDoNotPileUpWhenNoReplyEverComes) {
+    // No receiver (a run started past the scene that holds it): replies are dropped, and
+    // every scene's panels ask again.
+    for (int scene = 0; scene < 50; ++scene) {
+        auto* panel = GameObject::Create("panel");
+        ClientIdeSystem::ControlChannel(
+            "onChannelInfo", [](const ChannelObj&) {}, panel);
+        tw::Destroy(panel);
+        Frame();
+    }
+    EXPECT_LE(ClientIdeMessage::ActionCh.size(), 1u);
+}
+
 TEST_F(Bridge, EmptyAndDamagedRepliesKeepTheStoredSettingsAndStillAnswer) {
     LogCapture log;
     MakeReceiver(Channel::Null, true);

@@ -1,0 +1,30 @@
+# The state digest of a play script is the same in every run, and a recording of a run
+# replays to it: runs SCRIPT twice on fresh data folders (the first one recorded), then
+# the recording; each prints its digest with --stats, and the recording's last line
+# checks the digest itself.
+function(run_digest out_var label)
+  set(data ${WORK}/data-${label})
+  file(REMOVE_RECURSE ${data})
+  execute_process(COMMAND ${EXE} ${ARGN} --data ${data} --stats RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${label} run failed (exit ${rc}):\n${err}")
+  endif()
+  string(REGEX MATCH "digest ([0-9a-f]+)" _ "${out}")
+  if(NOT CMAKE_MATCH_1)
+    message(FATAL_ERROR "${label} run printed no digest:\n${out}")
+  endif()
+  set(${out_var} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
+
+file(MAKE_DIRECTORY ${WORK})
+set(recording ${WORK}/recorded.play)
+run_digest(first first --script ${SCRIPT} --record ${recording})
+run_digest(second second --script ${SCRIPT})
+run_digest(replay replay --script ${recording})
+if(NOT first STREQUAL second)
+  message(FATAL_ERROR "two runs of ${SCRIPT} ended in different states: digest ${first}, then ${second}")
+endif()
+if(NOT replay STREQUAL first)
+  message(FATAL_ERROR "the recording of ${SCRIPT} replayed to digest ${replay}, the run printed ${first}")
+endif()
+message(STATUS "digest ${first} in both runs and the replay")
