@@ -182,6 +182,13 @@ int Monkey::Run(double seconds) {
         } else {
             ++actions_;
             ok = Play(NextAction(), fail);
+            // A load the game asked for itself in the same frame (a back key pressed just
+            // before) wins over the monkey's switch; a scene that cannot be loaded is
+            // told apart by the load-failed hook and an error line.
+            if (!ok && session_.LoadFailure().empty() && fail.find("\" loaded, saw \"") != std::string::npos) {
+                ++overtaken_;
+                ok = true;
+            }
         }
         SampleMemory(done);
     }
@@ -208,10 +215,12 @@ int Monkey::Run(double seconds) {
     std::string probeText;
     for (long long p : probes_) probeText += (probeText.empty() ? "" : " ") + std::to_string(p);
     std::printf(
-        "monkey: %s s of game time in %s s, %lld actions, %lld scene switches, %lld restarts, heap peak "
+        "monkey: %s s of game time in %s s, %lld actions, %lld scene switches (%lld overtaken by the "
+        "game's own), %lld restarts, heap peak "
         "%s MiB (first 20 %%: %s MiB), resident peak %s MiB, bytes a menu trip leaves: %s\n",
-        Num(played).c_str(), Num(wall).c_str(), actions_, switches_, restarts_, Num(double(peak_) * mib).c_str(),
-        Num(double(peakEarly_) * mib).c_str(), Num(double(PeakResidentBytes()) * mib).c_str(), probeText.c_str());
+        Num(played).c_str(), Num(wall).c_str(), actions_, switches_, overtaken_, restarts_,
+        Num(double(peak_) * mib).c_str(), Num(double(peakEarly_) * mib).c_str(),
+        Num(double(PeakResidentBytes()) * mib).c_str(), probeText.c_str());
     if (why.empty()) return 0;
     std::fprintf(stderr, "monkey: failed after %s s of game time: %s\nmonkey: the last actions:\n", Num(played).c_str(),
                  why.c_str());

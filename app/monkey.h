@@ -52,6 +52,7 @@ private:
     size_t peakEarly_ = 0, peak_ = 0;
     std::vector<long long> probes_;  // bytes a trip left behind, per probe
     long long actions_ = 0, switches_ = 0, restarts_ = 0;
+    long long overtaken_ = 0;  // switches the game's own load in the same frame won over
 };
 
 }  // namespace tw::app

@@ -809,8 +809,6 @@ bool ScriptRunner::RunCall(const ScriptLine& l, std::string& fail) {
 bool ScriptRunner::RunJoystick(const ScriptLine& l, std::string& fail) {
     const auto& a = l.args;
     EnsureStarted();
-    OnScreenJoystick* j = OnScreenJoystick::Find(session_.Opts().joystickObject);
-    if (!j) return fail = "expected the joystick " + Quote(session_.Opts().joystickObject) + ", saw none", false;
     double x = 0, y = 0;
     ToDouble(a[1], x);
     ToDouble(a[2], y);

@@ -104,10 +104,22 @@ const std::string& LanguageManager::Pick(const std::string& chinese, const std::
     return PickLanguage(chinese, english);
 }
 
+namespace {
+// The scene-loaded hook of the manager that owns the run. A reset (a restart) drops
+// the objects without their OnDestroy, so the hook goes with the statics, not only
+// with the manager: otherwise every restart would add one more.
+int& OwnerHook() {
+    static int hook = -1;
+    return hook;
+}
+}  // namespace
+
 void LanguageManager::ResetStatics() {
     mLanguage = FromSystem();
     isLoad = false;
     ChangeListeners().clear();
+    if (OwnerHook() >= 0) SceneManager::RemoveSceneLoadedHook(OwnerHook());
+    OwnerHook() = -1;
 }
 
 void LanguageManager::Awake() {
@@ -119,11 +131,15 @@ void LanguageManager::Awake() {
     owner_ = true;
     World::Get().DontDestroyOnLoad(&GetGameObject());
     mLanguage = StartLanguage();
-    hook_ = SceneManager::AddSceneLoadedHook([](const Scene&) { ChangLanguge(); });
+    if (OwnerHook() >= 0) SceneManager::RemoveSceneLoadedHook(OwnerHook());
+    hook_ = OwnerHook() = SceneManager::AddSceneLoadedHook([](const Scene&) { ChangLanguge(); });
 }
 
 void LanguageManager::OnDestroy() {
-    if (hook_ >= 0) SceneManager::RemoveSceneLoadedHook(hook_);
+    if (hook_ >= 0 && hook_ == OwnerHook()) {
+        SceneManager::RemoveSceneLoadedHook(hook_);
+        OwnerHook() = -1;
+    }
     if (owner_) isLoad = false;
 }
 

@@ -61,6 +61,25 @@ TEST_F(Panels, UnknownPanelsLogOnceAndGiveNothing) {
     EXPECT_TRUE(log.Contains("no template UI/BasePanel"));
 }
 
+TEST_F(Panels, TheLanguageIsAppliedOnceASceneLoadsHoweverOftenTheGameRestarted) {
+    // A restart drops the objects without their OnDestroy; the manager's scene-loaded
+    // hook must go with the reset, or every restart would add one more call per load.
+    SceneManager::SetExtraSceneCheck([](const std::string& n) { return n == "Empty"; });
+    SceneManager::SetBuilder([](const std::string&, std::vector<std::unique_ptr<GameObject>>&, std::string&) {
+        return true;
+    });
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        World::Reset();
+        GameObject::Create("LanguageManager")->AddComponent<LanguageManager>();
+        Frames(1);
+        LogCapture log;
+        SceneManager::LoadScene("Empty");
+        Frames(1);
+        EXPECT_EQ(log.Count("LanguageManager ChangLanguge"), 1);
+    }
+}
+
 TEST_F(Panels, CommonPanelsSendTheirCues) {
     auto& ui = UIManager::instance();
     host->ClearSent();
