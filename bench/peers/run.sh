@@ -20,7 +20,7 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cp -r "$here/dispatch" "$here/physics" "$work/"
-export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
+export HOME="$work/user" XDG_DATA_HOME="$work/user/data" XDG_CONFIG_HOME="$work/user/config"
 mkdir -p "$HOME"
 run_scene() {  # scene dir, fixed fps, extra args...
     local dir="$1" fps="$2"
