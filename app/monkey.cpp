@@ -129,6 +129,15 @@ void Monkey::SampleMemory(double fraction) {
     if (fraction <= 0.2) peakEarly_ = peak_;
 }
 
+bool Monkey::Overtaken(const std::string& fail) {
+    // A load the game asked for itself in the same frame (a back key pressed just
+    // before) wins over the monkey's switch; a scene that cannot be loaded is told
+    // apart by the load-failed hook and an error line.
+    if (!session_.LoadFailure().empty() || fail.find("\" loaded, saw \"") == std::string::npos) return false;
+    ++overtaken_;
+    return true;
+}
+
 bool Monkey::Probe(std::string& fail) {
     const std::string& menu = session_.Opts().menuScene;
     const std::string& place = session_.Opts().probePlace;
@@ -140,11 +149,13 @@ bool Monkey::Probe(std::string& fail) {
     // ones start and end in the same state, so they must hold no more memory.
     // The heap is read after every trip; the middle of the first three readings against
     // the middle of the last three keeps the allocator's own caches out of the figure.
+    // First whatever the random play set going (a loading screen, a back key) settles.
+    if (!Play("wait 3\nscene " + SessionRecorder::Word(menu) + "\nwait 1", fail)) return Overtaken(fail);
     for (int i = probes_.empty() ? kTripsPerProbe : 1; i > 0; --i)
-        if (!Play(trip, fail)) return false;
+        if (!Play(trip, fail)) return Overtaken(fail);
     std::vector<long long> heap;
     for (int i = 0; i < kTripsPerProbe; ++i) {
-        if (!Play(trip, fail)) return false;
+        if (!Play(trip, fail)) return Overtaken(fail);
         heap.push_back((long long)LiveHeapBytes());
     }
     auto middle = [](long long a, long long b, long long c) {
@@ -182,13 +193,7 @@ int Monkey::Run(double seconds) {
         } else {
             ++actions_;
             ok = Play(NextAction(), fail);
-            // A load the game asked for itself in the same frame (a back key pressed just
-            // before) wins over the monkey's switch; a scene that cannot be loaded is
-            // told apart by the load-failed hook and an error line.
-            if (!ok && session_.LoadFailure().empty() && fail.find("\" loaded, saw \"") != std::string::npos) {
-                ++overtaken_;
-                ok = true;
-            }
+            if (!ok && Overtaken(fail)) ok = true;
         }
         SampleMemory(done);
     }

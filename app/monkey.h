@@ -42,6 +42,8 @@ private:
     bool Play(const std::string& lines, std::string& fail);
     void SampleMemory(double fraction);
     bool Probe(std::string& fail);
+    // The failure is a scene switch the game's own load won over (counted; not a fault).
+    bool Overtaken(const std::string& fail);
 
     GameSession& session_;
     ScriptRunner& runner_;

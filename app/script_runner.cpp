@@ -586,6 +586,8 @@ namespace {
 // otherwise and are written as they stand, before they run:
 const char* const kWrittenAsTheyStand[] = {"call",   "teleport", "host", "host-answer", "set",
                                            "delete", "seed",     "lang", "clock"};
+// (of which these start the game first, so the start is written before them)
+const char* const kStartingTheGame[] = {"call", "teleport", "host"};
 // ... and this one runs its own frame, written with it:
 const char* const kWrittenWithTheirFrame[] = {"type"};
 
@@ -602,11 +604,10 @@ bool ScriptRunner::Exec(const ScriptLine& l, std::string& fail) {
     const int i = FindScriptCommand(l.args[0]);
     if (i < 0) return fail = "unknown command", false;
     if (SessionRecorder* r = session_.Recorder()) {
-        if (Among(l.args[0], kWrittenAsTheyStand)) r->Line(l.text);
-        if (Among(l.args[0], kWrittenWithTheirFrame)) {
-            EnsureStarted();  // the start's frame comes first
-            r->LineWithFrame(l.text);
-        }
+        const std::string& name = l.args[0];
+        if (Among(name, kStartingTheGame) || Among(name, kWrittenWithTheirFrame)) EnsureStarted();
+        if (Among(name, kWrittenAsTheyStand)) r->Line(l.text);
+        if (Among(name, kWrittenWithTheirFrame)) r->LineWithFrame(l.text);
     }
     return (this->*kCommands[i])(l, fail);
 }

@@ -4,8 +4,17 @@
 
 namespace tw {
 
+namespace {
+template <class T>
+void Keep(std::vector<T>& records) {
+    constexpr size_t kKept = SilentAudioBackend::kKeptRecords;
+    if (records.size() >= 2 * kKept) records.erase(records.begin(), records.begin() + std::ptrdiff_t(kKept));
+}
+}  // namespace
+
 bool SilentAudioBackend::Start(const VoiceStart& v) {
     std::string clip = v.clip ? v.clip->Name() : "";
+    Keep(played_);
     played_.push_back(PlayRecord{v.id, clip, v.source, v.volume, v.pan, v.pitch, v.loop, v.oneShot});
     sounding_.push_back(VoiceRecord{v.id, clip, v.source, v.volume, v.pan, false, v.oneShot});
     return true;
@@ -14,6 +23,7 @@ bool SilentAudioBackend::Start(const VoiceStart& v) {
 void SilentAudioBackend::Stop(VoiceId id) {
     auto it = std::find_if(sounding_.begin(), sounding_.end(), [&](const VoiceRecord& s) { return s.voice == id; });
     if (it == sounding_.end()) return;
+    Keep(stopped_);
     stopped_.push_back(StopRecord{id, it->clip, it->source});
     sounding_.erase(it);
 }

@@ -53,7 +53,7 @@ public:
     static SilentAudioBackend* Silent();
 };
 
-// Plays nothing; remembers every play and stop, and what is sounding now.
+// Plays nothing; remembers the plays and stops (the latest ones), and what is sounding now.
 class SilentAudioBackend : public AudioBackend {
 public:
     // One Start call, as asked.
@@ -94,7 +94,10 @@ public:
     void StopAll() override;
     bool IsSounding(VoiceId id) const override;
 
-    // Every play and stop since the backend was chosen or last cleared, in call order.
+    // The plays and stops since the backend was chosen or last cleared, in call order:
+    // at least the last kKeptRecords of each (at most twice as many), so a long run
+    // does not grow them without bound.
+    static constexpr size_t kKeptRecords = 512;
     const std::vector<PlayRecord>& Played() const { return played_; }
     const std::vector<StopRecord>& Stopped() const { return stopped_; }
     // Plays of one clip (by name), in call order.

@@ -194,10 +194,12 @@ TEST_F(Replay, ARecordedRunReplaysToItsDigest) {
     ASSERT_TRUE(recorder.Open(recording.string(), err));
     recorder.WriteHeader(*session, false);
     session->SetRecorder(&recorder);
-    ASSERT_EQ(Play("set pref int Coins 12\nscene ScriptFixture\ncall ScriptProbe.Add 4\ntap 100 100\n"
-                   "key Space press\nframetime 0.05\nwait 0.3\nscene ScriptOther\nrestart\nscene ScriptFixture\n"
-                   "call Stage ScriptProbe.Say \"two words\"\nwait 0.1\n"),
-              "");
+    // The first command that needs the game starts it at build index 0.
+    ASSERT_EQ(
+        Play("set pref int Coins 12\ncall ScriptProbe.Add 2\nscene ScriptFixture\ncall ScriptProbe.Add 4\ntap 100 100\n"
+             "key Space press\nframetime 0.05\nwait 0.3\nscene ScriptOther\nrestart\nscene ScriptFixture\n"
+             "call Stage ScriptProbe.Say \"two words\"\nwait 0.1\n"),
+        "");
     const std::string digest = session->DigestHex();
     recorder.Finish(digest);
     session->SetRecorder(nullptr);

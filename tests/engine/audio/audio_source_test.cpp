@@ -45,6 +45,19 @@ TEST_F(AudioSourceTest, OneShotsOverlapScaledByTheSourceVolume) {
     EXPECT_TRUE(Silent().Voices().empty());
 }
 
+TEST_F(AudioSourceTest, ALongRunKeepsOnlyTheLatestRecords) {
+    AddListener();
+    AudioSource* bell = AddSource("Bell");
+    const size_t kept = SilentAudioBackend::kKeptRecords;
+    for (size_t i = 0; i < 5 * kept; ++i) {
+        bell->PlayOneShot(kShort, 0.5f);
+        if (i % 64 == 0) Frames(10);  // the short ones run out
+    }
+    EXPECT_GE(Silent().Played().size(), kept);
+    EXPECT_LE(Silent().Played().size(), 2 * kept) << "bounded however long the run";
+    EXPECT_EQ(Silent().Played().back().voice, Silent().Voices().back().voice) << "the latest play is kept";
+}
+
 TEST_F(AudioSourceTest, PlayRestartsTheOwnClipAndLeavesOneShots) {
     AddListener();
     AudioSource* radio = AddSource("Radio", kLong);
