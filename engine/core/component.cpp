@@ -29,7 +29,6 @@ struct BaseTypesRegistrar {
 
 void Behaviour::TwReflect(TypeBuilder<Behaviour>& t) { t.Field("enabled", &Behaviour::enabled_); }
 
-Transform& Component::GetTransform() const { return gameObject_->GetTransform(); }
 const std::string& Component::Name() const { return gameObject_->Name(); }
 
 void Behaviour::SetEnabled(bool on) {

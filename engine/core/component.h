@@ -30,7 +30,7 @@ public:
     static void TwReflect(TypeBuilder<Component>&) {}
 
     GameObject& GetGameObject() const { return *gameObject_; }
-    Transform& GetTransform() const;
+    Transform& GetTransform() const { return *transform_; }
     const std::string& Name() const;
 
     // Same as GetGameObject().GetComponent<T>(): the first component of type T (base
@@ -46,6 +46,7 @@ protected:
     friend class GameObject;
     friend class World;
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;  // its object's (kept by GameObject; one load for the frame loop)
 };
 
 // Per-behaviour bookkeeping the frame loop reads; not part of the public API.

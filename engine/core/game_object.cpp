@@ -24,6 +24,8 @@ const std::vector<std::unique_ptr<Component>>& ComponentsOf(const GameObject& g)
 GameObject::GameObject(std::string name) : name_(std::move(name)) {
     auto t = std::make_unique<Transform>();
     t->gameObject_ = this;
+    t->transform_ = t.get();
+    transform_ = t.get();
     components_.push_back(std::move(t));
 }
 
@@ -81,6 +83,7 @@ void GameObject::SetActive(bool on) {
 Component* GameObject::Attach(std::unique_ptr<Component> c) {
     if (!c) return nullptr;
     c->gameObject_ = this;
+    c->transform_ = transform_;
     Component* raw = c.get();
     World& w = World::Get();
     if (auto* t = dynamic_cast<Transform*>(raw)) {
@@ -90,6 +93,8 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
         t->localRotation_ = old.localRotation_;
         t->localScale_ = old.localScale_;
         components_.front() = std::move(c);
+        transform_ = t;
+        for (auto& each : components_) each->transform_ = t;
         w.OnHierarchyChanged();
         return raw;
     }

@@ -43,7 +43,7 @@ public:
     // inside this call; deactivation runs OnDisable and stops routines.
     void SetActive(bool on);
 
-    Transform& GetTransform() const { return *static_cast<Transform*>(components_.front().get()); }
+    Transform& GetTransform() const { return *transform_; }
     Scene* GetScene() const;
 
     // Components -------------------------------------------------------------
@@ -150,6 +150,9 @@ private:
     Scene* scene_ = nullptr;  // set on roots only; children ask their root
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> children_;
+    // The first component, held here too so that reaching it costs one load, not two (the
+    // frame loop reaches every behaviour's transform).
+    Transform* transform_ = nullptr;
 };
 
 }  // namespace tw

@@ -6,7 +6,12 @@
 namespace tw {
 
 namespace Time {
-float DeltaTime();  // scaled frame time; the fixed step inside FixedUpdate
+namespace detail {
+// What DeltaTime() answers, kept by the frame loop (read by every behaviour every frame,
+// so it is a plain load rather than a call).
+extern float gDeltaTime;
+}  // namespace detail
+inline float DeltaTime() { return detail::gDeltaTime; }  // scaled frame time; the fixed step inside FixedUpdate
 float UnscaledDeltaTime();
 float FixedDeltaTime();   // 0.02 s
 double TimeSinceStart();  // scaled seconds since the run started ("time")

@@ -14,11 +14,9 @@ TW_REGISTER(Transform) {
     t.Field("localScale", &Transform::localScale_);
 }
 
-namespace {
-uint64_t gStampCounter = 0;
-}
-
-void Transform::Touch() { stamp_ = ++gStampCounter; }
+namespace detail {
+uint64_t gTransformStamp = 0;
+}  // namespace detail
 
 uint64_t Transform::ChangeStamp() const {
     uint64_t s = 0;
@@ -26,10 +24,6 @@ uint64_t Transform::ChangeStamp() const {
     return s;
 }
 
-void Transform::SetLocalPosition(glm::vec3 p) {
-    localPosition_ = p;
-    Touch();
-}
 void Transform::SetLocalRotation(glm::quat q) {
     localRotation_ = glm::normalize(q);
     Touch();

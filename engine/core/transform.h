@@ -10,6 +10,10 @@
 
 namespace tw {
 
+namespace detail {
+extern uint64_t gTransformStamp;  // the last change stamp handed out
+}  // namespace detail
+
 enum class Space { World, Self };
 
 class Transform : public Component {
@@ -18,7 +22,10 @@ class Transform : public Component {
 public:
     // Local values (relative to the parent).
     glm::vec3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(glm::vec3 p);
+    void SetLocalPosition(glm::vec3 p) {
+        localPosition_ = p;
+        Touch();
+    }
     glm::quat LocalRotation() const { return localRotation_; }
     void SetLocalRotation(glm::quat q);
     glm::vec3 LocalEulerAngles() const;
@@ -79,7 +86,7 @@ public:
 
 protected:
     friend class GameObject;
-    void Touch();
+    void Touch() { stamp_ = ++detail::gTransformStamp; }
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};

@@ -164,6 +164,7 @@ void World::Reset() {
     im.lateList.clear();
     im.guiList.clear();
     gTime = TimeState{};
+    Time::detail::gDeltaTime = 0;
     for (auto& fn : ResetHandlers()) fn();
 }
 
@@ -784,10 +785,8 @@ void Dispatch(World& w, std::vector<Behaviour*>& list, const char* what, Skip sk
     for (size_t i = 0; i < n && i < list.size(); ++i) {
         Behaviour* b = list[i];
         BehaviourState& s = b->LoopState();
-        if (skip(s)) {
-            compact = true;
-            continue;
-        }
+        // (An entry already known to lack the callback is not skipped here: it is gone after
+        // this walk's compaction, and calling the empty base once more only sets its flag again.)
         if (!s.started || !b->Enabled() || b->IsPendingDestroy() || !b->GetGameObject().ActiveInHierarchy()) continue;
         World::Guard(b, what, [&] { call(*b); });
         if (skip(s)) compact = true;
@@ -809,6 +808,7 @@ void World::RunFrame(double realSeconds) {
     gTime.unscaledDelta = float(step);
     gTime.unscaledTime += step;
     gTime.delta = float(step * gTime.scale);
+    Time::detail::gDeltaTime = gTime.delta;
     gTime.time += gTime.delta;
 
     // Asynchronous loads advance even at time scale 0; a finished one swaps scenes.
@@ -841,6 +841,7 @@ void World::RunFrame(double realSeconds) {
             gTime.fixedAccumulator -= kFixedStep;
             ++steps;
             gTime.inFixed = true;
+            Time::detail::gDeltaTime = float(kFixedStep);
             RunPendingStarts(im);
             if (listDirty_) RebuildDispatch(*this, im), listDirty_ = false;
             Dispatch(
@@ -849,6 +850,7 @@ void World::RunFrame(double realSeconds) {
             RunHooks(im, Phase::FixedStep);
             ResumeReady(im, WaitRequest::FixedStep);
             gTime.inFixed = false;
+            Time::detail::gDeltaTime = gTime.delta;
         }
         if (steps == kMaxFixedStepsPerFrame) gTime.fixedAccumulator = std::min(gTime.fixedAccumulator, kFixedStep);
     }
@@ -1056,7 +1058,9 @@ void RemoveLoadFailedHook(int id) { Im().failedHooks.erase(id); }
 
 // ------------------------------------------------------------------ time
 namespace Time {
-float DeltaTime() { return gTime.inFixed ? float(kFixedStep) : gTime.delta; }
+namespace detail {
+float gDeltaTime = 0;
+}  // namespace detail
 float UnscaledDeltaTime() { return gTime.unscaledDelta; }
 float FixedDeltaTime() { return float(kFixedStep); }
 double TimeSinceStart() { return gTime.time; }
