@@ -1,0 +1,338 @@
+#!/usr/bin/env python3
+"""Writes the Beach, Supermarket, Halloween ("Menu") and Easter ("mainGame") scenes, their
+materials, the prop animations Fly and Bob and the controllers of their people.
+
+  tools/gen_place_scenes.py [Beach|Supermarket|Menu|mainGame ...]   (default: all)
+
+Handler objects are written under "Interactives" in mission index order (the level
+controller numbers handlers depth first in file order). Standard-library Python only;
+the same output on every run.
+"""
+
+import sys
+
+from place_kit_gen import (CAMERA, KIT, Mats, V, action, clip, collision, controller, cube, cyl, drive, effect,
+                           eat_away, emote, emotion_handler, event_system, handler, head, hide, item, kit, light,
+                           mesh, move_to, obj, particles, path_ride, person, ref, refs, ride, scene_canvas, sound,
+                           sparkle, sphere, volume, write_scene)
+
+I = "Interactives"
+
+
+def P(name):
+    return I + "/" + name
+
+
+def fence_ring(m, mat, x0, x1, z0, z1, height=1.2, skip_north=False, visible=True):
+    """Walls all round the rectangle, solid, tagged nothing."""
+    kids = []
+    w = x1 - x0
+    d = z1 - z0
+    cx = (x0 + x1) / 2.0
+    cz = (z0 + z1) / 2.0
+    parts = [("South", (cx, height / 2, z0), (w + 0.4, height, 0.3)),
+             ("West", (x0, height / 2, cz), (0.3, height, d + 0.4)),
+             ("East", (x1, height / 2, cz), (0.3, height, d + 0.4))]
+    if not skip_north:
+        parts.append(("North", (cx, height / 2, z1), (w + 0.4, height, 0.3)))
+    for n, p, s in parts:
+        if visible:
+            kids.append(cube(n, p, s, mat, solid=True))
+        else:
+            kids.append(obj(n, p, scale=s, comps=[{"type": "BoxCollider"}]))
+    return kids
+
+
+def ground(name, mat, center, size, top=0.0, tag="Floor", extra=None):
+    w, d = size
+    comps = [{"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "materials": [mat]},
+             {"type": "BoxCollider"}]
+    if extra:
+        comps += extra
+    return obj(name, (center[0], top - 0.1, center[1]), scale=(w, 0.2, d), comps=comps, tag=tag, layer="Ground")
+
+
+# ----------------------------------------------------------------------------- Beach
+def beach_people_controllers():
+    clip("People/BeachDoze", "Asleep on the sand: head dropped to one side, arms still.", 2.0, True,
+         [("Head", "localEulerAngles.z", [(0, 18), (1, 22), (2, 18)]),
+          ("LeftArm", "localEulerAngles.z", [(0, -6), (2, -6)]),
+          ("RightArm", "localEulerAngles.z", [(0, 6), (2, 6)])])
+    clip("People/BeachRead", "Holding a book up, head bent over it.", 2.0, True,
+         [("Head", "localEulerAngles.x", [(0, 20), (1, 24), (2, 20)]),
+          ("LeftArm", "localEulerAngles.x", [(0, -60), (2, -60)]),
+          ("RightArm", "localEulerAngles.x", [(0, -60), (2, -60)])])
+    clip("People/BeachCheer", "Both arms up and a hop: the sand castle is finished.", 1.6, False,
+         [("RightArm", "localEulerAngles.z", [(0, 4), (0.3, 150), (1.3, 150), (1.6, 4)]),
+          ("LeftArm", "localEulerAngles.z", [(0, -4), (0.3, -150), (1.3, -150), (1.6, -4)]),
+          ("Torso", "localPosition.y", [(0, 1.2), (0.4, 1.3), (0.8, 1.2), (1.2, 1.3), (1.6, 1.2)])])
+    controller("People/BeachSleeper", "The man asleep on his towel: dozing, woken up grumpy.",
+               ["trigger_idle"], "People/BeachDoze",
+               [("sleep", "People/BeachDoze", True), ("trigger_upset", "People/PersonUpset", False)])
+    controller("People/BeachReader", "The man reading under his umbrella: a start when scared.",
+               ["trigger_idle"], "People/BeachRead", [("trigger_upset", "People/PersonUpset", False)])
+    controller("People/BeachKid", "The kid by the sand pile: cheers at the finished castle.",
+               ["trigger_idle"], "People/PersonIdle", [("trigger_excited", "People/BeachCheer", False)])
+
+
+def beach():
+    m = Mats("Beach")
+    m.add("Sand", (0.93, 0.84, 0.58)).add("WetSand", (0.78, 0.68, 0.46)).add("Sea", (0.12, 0.48, 0.78, 0.85),
+                                                                                "TransparentLit")
+    m.add("DeepSea", (0.1, 0.38, 0.68)).add("Boardwalk", (0.62, 0.45, 0.3)).add("Wood", (0.5, 0.34, 0.2))
+    m.add("Sparkle", (1, 0.95, 0.4), "Unlit").add("Red", (0.85, 0.12, 0.1)).add("White", (0.96, 0.96, 0.95))
+    m.add("Blue", (0.15, 0.35, 0.9)).add("Yellow", (1, 0.82, 0.1)).add("Green", (0.2, 0.7, 0.3))
+    m.add("Orange", (1, 0.55, 0.1)).add("Rock", (0.42, 0.4, 0.38)).add("Metal", (0.6, 0.62, 0.66))
+    m.add("Beam", (1, 0.95, 0.6), "Unlit").add("Towel", (0.9, 0.3, 0.5)).add("TowelBlue", (0.25, 0.55, 0.9))
+    m.add("Skin", (0.96, 0.8, 0.68)).add("Hair", (0.35, 0.22, 0.12)).add("HairBlond", (0.95, 0.8, 0.4))
+    m.add("Shorts", (0.2, 0.3, 0.6)).add("ShirtYellow", (0.95, 0.8, 0.3)).add("ShirtStripe", (0.9, 0.2, 0.2))
+    m.add("Whale", (0.3, 0.4, 0.55)).add("Shark", (0.55, 0.6, 0.68)).add("Pink", (0.95, 0.6, 0.65))
+    m.add("Burger", (0.7, 0.4, 0.15)).add("Cone", (0.86, 0.62, 0.32)).add("IceCream", (0.95, 0.75, 0.9))
+    m.add("Bubble", (0.7, 0.85, 1, 0.5), "TransparentLit").add("Seagull", (0.95, 0.95, 0.95))
+    m.add("Glass", (0.55, 0.8, 0.95, 0.45), "TransparentLit").add("Black", (0.08, 0.08, 0.1))
+    m.write()
+    beach_people_controllers()
+    sp = m("Sparkle")
+
+    inter = []
+    # 0 sand castle
+    pile = P("SandPile")
+    castle = [cube("CastlePiece%d" % (i + 1), p, s, m("WetSand"), active=False)
+              for i, (p, s) in enumerate([((0, 0.3, 0), (1.6, 0.6, 1.6)), ((0, 0.8, 0), (1.1, 0.4, 1.1)),
+                                           ((0, 1.15, 0), (0.7, 0.3, 0.7)), ((0, 1.45, 0), (0.25, 0.3, 0.25))])]
+    inter.append(action(I, "SandPile", (0, 0, -4), "Sand pile", "沙堆", "achivementBuildSandCastle",
+                        {"type": "BuildSandCastleInteraction",
+                         "SandCastlePieces": refs([pile + "/CastlePiece%d" % i for i in range(1, 5)]),
+                         "SandParticles": ref(pile + "/SandParticles"), "BuildPieceWaitTime": 2,
+                         "PartnerAnimator": ref(P("BeachKid"), "Animator"), "AutoCamPoint": ref(pile + "/CastleCam"),
+                         "InteractionAudio": "Sounds/Click"},
+                        [cyl("Heap", (0, 0.08, 0), (2, 0.16, 2), m("Sand")),
+                         cyl("Bucket", (0.9, 0.2, 0.6), (0.3, 0.2, 0.3), m("Red")),
+                         obj("CastleCam", (0, 1, 0))] + castle +
+                        [particles("SandParticles", (0, 0.3, 0), (0.93, 0.85, 0.6, 1), rate=20, speed=1.5, size=0.12,
+                                   life=0.6), sparkle(sp, 1.2)],
+                        tag="BuildObject", size=(2, 1.6, 2)))
+    inter.append(person(I, "BeachKid", (2.4, 0, -4), "People/BeachKid", m("ShirtYellow"), m("HairBlond"),
+                        m("Shorts"), rot=(0, -90, 0), scale=(0.7, 0.7, 0.7)))
+    # 1 radio
+    inter.append(action(I, "BeachRadio", (-6, 0, -2), "Radio", "收音机", "radioOnBeach",
+                        effect(P("BeachRadio/MusicNotes"), "Sounds/RadioTune", loop=True),
+                        [cube("Case", (0, 0.2, 0), (0.6, 0.4, 0.3), m("Blue"), solid=True),
+                         cyl("Speaker", (0, 0.2, -0.16), (0.2, 0.02, 0.2), m("Black"), rot=(90, 0, 0)),
+                         particles("MusicNotes", (0, 0.6, 0), (1, 0.35, 0.6, 1), rate=4, speed=0.5, size=0.08,
+                                   life=2.2), sparkle(sp, 0.8)],
+                        tag="SwitchOnObject", size=(0.6, 0.4, 0.3)))
+    # 2 the sleeping man, woken from his towel
+    inter.append(person(I, "SleepingMan", (-2.6, 0.15, 4.6), "People/BeachSleeper", m("ShirtStripe"), m("Hair"),
+                        m("Shorts"), rot=(-90, 0, 0),
+                        add=[{"type": "AnimationRandomStart", "AnimTriggerNames": ["sleep"]}, emotion_handler(),
+                             handler("achievementWakeManBeach", "SleepingMan")]))
+    inter.append(action(I, "Towel", (0, 0, 2), "Towel", "毛巾", None, emote([P("SleepingMan")]),
+                        [cube("Cloth", (0, 0.01, 0), (1.2, 0.02, 2), m("Towel")),
+                         cube("Stripe", (0, 0.025, 0.5), (1.2, 0.01, 0.3), m("White")), sparkle(sp, 0.6)],
+                        tag="JumpAtObject", size=(1.2, 0.1, 2)))
+    # 3 the jet ski at the waterline
+    jet = P("JetSki")
+    inter.append(obj("JetSki", (0, -0.05, 15.6), tag="DriveObject", comps=[
+        {"type": "Rigidbody", "mass": 20, "isKinematic": True, "freezeRotationX": True, "freezeRotationZ": True},
+        {"type": "BoxCollider", "size": V(1.2, 0.8, 2.4), "center": V(0, 0.4, 0)},
+        volume((3.6, 2, 4.6), (0, 1, 0)), item("Jet ski", "水上摩托", "JetSki"),
+        drive(jet, particles_name="Spray", extra={"InteractionAudio": "Sounds/Splash"}),
+        handler("achivementJetSki", "JetSki")],
+        kids=[cube("Hull", (0, 0.3, 0), (1.2, 0.5, 2.4), m("Yellow")),
+              cube("Nose", (0, 0.35, 1.3), (0.8, 0.4, 0.5), m("Yellow"), rot=(20, 0, 0)),
+              cube("SeatPad", (0, 0.6, -0.4), (0.5, 0.15, 1), m("Black")),
+              cyl("Handlebar", (0, 0.9, 0.5), (0.06, 0.4, 0.06), m("Metal"), rot=(0, 0, 90)),
+              obj("Seat", (0, 0.75, -0.3)), obj("Cam", (0, 1.5, 0)),
+              particles("Spray", (0, 0.2, -1.3), (0.85, 0.95, 1, 0.9), rot=(-30, 180, 0), rate=16, speed=2)]))
+    # 4 the lighthouse switch on its rock
+    inter.append(action(I, "LighthouseSwitch", (-16, 0, 19), "Lighthouse switch", "灯塔开关",
+                        "achivementTurnLightHouseOn", effect(P("LighthouseSwitch/LighthouseBeam"), "Sounds/Click"),
+                        [cube("Box", (0, 0.5, 0), (0.5, 1, 0.4), m("Metal"), solid=True),
+                         cube("Lever", (0, 0.9, -0.25), (0.1, 0.3, 0.1), m("Red")),
+                         obj("LighthouseBeam", (0, 9.2, 3), active=False, kids=[
+                             mesh("Lamp", "Sphere", (0, 0, 0), (1.4, 1.4, 1.4), m("Beam")),
+                             cube("BeamLeft", (-5, 0, 0), (10, 0.5, 0.5), m("Beam")),
+                             cube("BeamRight", (5, 0, 0), (10, 0.5, 0.5), m("Beam"))],
+                             comps=[{"type": "RotateObject", "axisSpeed": [0, 45, 0]}]),
+                         sparkle(sp, 1.4)],
+                        tag="SwitchOnObject", size=(0.5, 1, 0.4)))
+    # 5 bongos
+    inter.append(action(I, "Bongos", (-9, 0, 1), "Bongos", "邦戈鼓", "jamminOnTheBeach", sound("Sounds/Button"),
+                        [cyl("DrumLeft", (-0.22, 0.25, 0), (0.35, 0.25, 0.35), m("Wood"), solid=True),
+                         cyl("DrumRight", (0.22, 0.2, 0), (0.3, 0.2, 0.3), m("Wood"), solid=True),
+                         sparkle(sp, 0.8)], tag="HitWithPawObject", size=(0.8, 0.5, 0.4)))
+    # 6 a hollow in the sand
+    inter.append(action(I, "SandHollow", (-12, 0, -4), "Sand hollow", "沙坑", "achivementDozeSand",
+                        sound("Sounds/Slurp"),
+                        [cyl("Dip", (0, 0.01, 0), (1.6, 0.02, 1.6), m("WetSand")), sparkle(sp, 0.6)],
+                        tag="SleepObject", size=(1.6, 0.1, 1.6)))
+    # 7 sun lounger
+    inter.append(action(I, "SunLounger", (-6, 0, 6), "Sun lounger", "日光躺椅", "achivementNapAtBeach",
+                        sound("Sounds/Slurp"),
+                        [cube("Bed", (0, 0.35, 0), (0.8, 0.1, 1.8), m("TowelBlue"), solid=True),
+                         cube("Back", (0, 0.6, 0.8), (0.8, 0.5, 0.1), m("TowelBlue"), rot=(-20, 0, 0)),
+                         cube("Legs", (0, 0.15, 0), (0.7, 0.3, 1.6), m("White")), sparkle(sp, 1.1)],
+                        tag="SleepObject", size=(0.8, 0.8, 1.8)))
+    # 8 skateboard along the boardwalk
+    sk = P("Skateboard")
+    inter.append(action(I, "Skateboard", (-14, 0, -15), "Skateboard", "滑板", "achivementSkateboardBeach",
+                        path_ride(sk, [(-14, 0, -15), (-14, 0, -12.8), (12, 0, -12.8), (12, 0, -15)], speed=3),
+                        [cube("Deck", (0, 0.1, 0), (0.4, 0.05, 1.0), m("Orange")),
+                         cyl("WheelF", (0, 0.05, 0.35), (0.1, 0.2, 0.1), m("Black"), rot=(0, 0, 90)),
+                         cyl("WheelB", (0, 0.05, -0.35), (0.1, 0.2, 0.1), m("Black"), rot=(0, 0, 90)),
+                         obj("Seat", (0, 0.15, 0)), obj("Cam", (0, 1.2, 0)), sparkle(sp, 0.6)],
+                        tag="RideObject", size=(0.4, 0.2, 1)))
+    # 9 the reading man, scared by his umbrella
+    inter.append(person(I, "ReadingMan", (10.5, 0, 4), "People/BeachReader", m("ShirtYellow"), m("Hair"),
+                        m("Shorts"), rot=(0, -90, 0),
+                        add=[emotion_handler(), handler("achivementScaredManOnBeach", "ReadingMan")]))
+    inter.append(obj("BeachUmbrella", (9, 0, 3), comps=[
+        {"type": "Rigidbody", "mass": 2, "isKinematic": True},
+        {"type": "BoxCollider", "size": V(0.5, 2.4, 0.5), "center": V(0, 1.2, 0)},
+        collision("Beach umbrella", "沙滩伞", 5), {"type": "EmotionTrigger", "CharactersToEmote": refs([P("ReadingMan")])}],
+        kids=[cyl("Pole", (0, 1.2, 0), (0.08, 1.2, 0.08), m("White")),
+              cyl("Canopy", (0, 2.4, 0), (2.6, 0.1, 2.6), m("Red")),
+              cyl("CanopyTop", (0, 2.5, 0), (1.6, 0.1, 1.6), m("White"))]))
+    # 10 fireworks, then the view of the sky
+    fw = P("FireworksBox")
+    inter.append(action(I, "FireworksBox", (14, 0, 15), "Fireworks", "烟花", "achivementFireworks",
+                        dict(effect(fw + "/Burst", "Sounds/Crash"),
+                             FollowOnInteraction=ref(fw + "/FireworksView", "MoveCameraInteraction")),
+                        [cube("Crate", (0, 0.3, 0), (0.8, 0.6, 0.6), m("Red"), solid=True),
+                         cyl("Rocket", (0, 0.8, 0), (0.1, 0.3, 0.1), m("Yellow")),
+                         particles("Burst", (0, 8, 3), (1, 0.5, 0.8, 1), rate=60, speed=5, size=0.3, life=1.5,
+                                   angle=80, maxp=120),
+                         obj("FireworksView", comps=[{"type": "MoveCameraInteraction",
+                                                      "AutoCamPoint": ref(fw + "/SkyCam"), "ResetTime": 4}]),
+                         obj("SkyCam", (0, 4, -6)), sparkle(sp, 1.2)],
+                        tag="SwitchOnObject", size=(0.8, 0.6, 0.6)))
+    # 11 burger stand on the boardwalk
+    inter.append(action(I, "BurgerStand", (-5, 0, -15), "Burger stand", "汉堡摊", "achievementEatHamburger",
+                        hide(P("BurgerStand/Burger")),
+                        [cube("Counter", (0, 0.5, 0.2), (1.8, 1, 0.8), m("Red"), solid=True),
+                         cube("Roof", (0, 2.4, 0.2), (2.2, 0.1, 1.2), m("White")),
+                         cyl("PostL", (-0.9, 1.7, 0.6), (0.06, 0.7, 0.06), m("White")),
+                         cyl("PostR", (0.9, 1.7, 0.6), (0.06, 0.7, 0.06), m("White")),
+                         obj("Burger", (0, 1.1, -0.05), kids=[
+                             cyl("Bun", (0, 0, 0), (0.35, 0.06, 0.35), m("Burger")),
+                             cyl("Patty", (0, 0.06, 0), (0.36, 0.03, 0.36), m("Black")),
+                             cyl("Top", (0, 0.11, 0), (0.35, 0.06, 0.35), m("Burger"))]),
+                         sparkle(sp, 1.5)],
+                        tag="EatDrinkObject", size=(1.8, 1, 1.2)))
+    # 12 an old sand castle to squash
+    inter.append(action(I, "OldSandCastle", (-3, 0, 9), "Sand castle", "沙堡", "achievementSquashSandCastles",
+                        {"type": "ScaleInteraction", "ScaleTo": [1, 0.15, 1], "Time": 0.5,
+                         "InteractionAudio": "Sounds/Crash"},
+                        [cube("Keep", (0, 0.4, 0), (1, 0.8, 1), m("Sand")),
+                         cube("Tower", (0, 1.0, 0), (0.4, 0.5, 0.4), m("Sand")),
+                         cube("FlagPole", (0, 1.45, 0), (0.03, 0.4, 0.03), m("Wood")),
+                         cube("Flag", (0.12, 1.55, 0), (0.2, 0.12, 0.02), m("Red"))],
+                        direct=True, size=(1, 1.2, 1)))
+    # 13 bubble machine on the pier
+    inter.append(action(I, "BubbleMachine", (14, 0, 20), "Bubble machine", "泡泡机", "achivementBubbles",
+                        effect(P("BubbleMachine/Bubbles"), "Sounds/Button"),
+                        [cube("Box", (0, 0.3, 0), (0.6, 0.6, 0.5), m("Pink"), solid=True),
+                         cyl("Nozzle", (0, 0.7, 0), (0.15, 0.1, 0.15), m("Metal")),
+                         particles("Bubbles", (0, 0.8, 0), (0.75, 0.9, 1, 0.8), rate=12, speed=1, size=0.25, life=3,
+                                   angle=40), sparkle(sp, 1.0)],
+                        tag="HitWithPawObject", size=(0.6, 0.6, 0.5)))
+    # 14 the crab on the shore
+    inter.append(action(I, "Crab", (6, 0, 12.5), "Crab", "螃蟹", "scaredCrabs",
+                        move_to(["Points/SeaPoint"], InteractionAudio="Sounds/Squeak"),
+                        [sphere("Shell", (0, 0.15, 0), (0.5, 0.25, 0.4), m("Red")),
+                         sphere("ClawL", (-0.32, 0.12, -0.2), (0.15, 0.1, 0.12), m("Red")),
+                         sphere("ClawR", (0.32, 0.12, -0.2), (0.15, 0.1, 0.12), m("Red"))],
+                        tag="MoveAwayObject", size=(0.6, 0.3, 0.5)))
+    # 15 telescope at the end of the pier
+    inter.append(action(I, "Telescope", (14, 0, 26), "Telescope", "望远镜", "achivementTelescope",
+                        {"type": "MoveCameraInteraction", "AutoCamPoint": ref(P("Telescope/SeaView")), "ResetTime": 8},
+                        [cyl("Stand", (0, 0.5, 0), (0.1, 0.5, 0.1), m("Metal"), solid=True),
+                         cyl("Tube", (0, 1.1, 0.1), (0.15, 0.35, 0.15), m("Blue"), rot=(70, 0, 0)),
+                         obj("SeaView", (0, 2, 2), rot=(5, 0, 0)), sparkle(sp, 1.6)],
+                        tag="WaitTimeObject", size=(0.4, 1.3, 0.6)))
+    # 16, 17 heads: the whale on the sand bar, the shark by the pier
+    inter.append(head(I, "Whale", (-6, 0.4, 30), "鲸鱼", "achievementCollectedAnimal16", m("Whale"), m("White"), sp,
+                      ears=False))
+    inter.append(head(I, "Shark", (18, 0.4, 22), "鲨鱼", "achievementCollectedAnimal17", m("Shark"), m("White"), sp,
+                      ears=False))
+    # 18 ice cream kiosk on the boardwalk
+    inter.append(action(I, "IceCreamKiosk", (6, 0, -15.5), "Ice cream kiosk", "冰淇淋亭", "achivementIceCreamOnTheBeach",
+                        hide(P("IceCreamKiosk/Cone")),
+                        [cube("Counter", (0, 0.5, 0.2), (1.8, 1, 0.8), m("White"), solid=True),
+                         cube("Roof", (0, 2.4, 0.2), (2.2, 0.1, 1.2), m("Pink")),
+                         cyl("PostL", (-0.9, 1.7, 0.6), (0.06, 0.7, 0.06), m("White")),
+                         cyl("PostR", (0.9, 1.7, 0.6), (0.06, 0.7, 0.06), m("White")),
+                         obj("Cone", (0, 1.2, -0.05), kids=[
+                             cyl("Wafer", (0, 0, 0), (0.12, 0.15, 0.12), m("Cone")),
+                             sphere("Scoop", (0, 0.2, 0), (0.22, 0.22, 0.22), m("IceCream"))]),
+                         sparkle(sp, 1.6)],
+                        tag="EatDrinkObject", size=(1.8, 1, 1.2)))
+
+    points = obj("Points", kids=[obj("SeaPoint", (6, -0.05, 20))])
+
+    # the sea, the shore strip, the boardwalk and the fences
+    splash = obj("SplashSound", comps=[{"type": "AudioSource", "clip": "Sounds/Splash", "loop": True,
+                                        "playOnAwake": False, "enabled": False}])
+    land = obj("Land", kids=[
+        ground("Sand", m("Sand"), (0, -3), (60, 34)),
+        ground("Shoreline", m("WetSand"), (0, 13), (60, 2), top=0.005),
+        obj("Sea", (0, -0.15, 32), scale=(60, 0.2, 36), tag="Floor", layer="Ground",
+            comps=[{"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "materials": [m("Sea")]},
+                   {"type": "BoxCollider"}, {"type": "WaterSoundEffects"}]),
+        cube("OpenSea", (0, -0.3, 120), (400, 0.1, 140), m("DeepSea")),
+        ground("SandBar", m("Sand"), (-6, 30), (6, 4), top=0.0),
+        ground("Pier", m("Boardwalk"), (14, 19), (4, 18), top=0.02),
+        ground("Rock", m("Rock"), (-16, 20.5), (6, 6), top=0.02),
+        ground("BoardwalkDeck", m("Boardwalk"), (0, -15.5), (58, 4), top=0.02),
+        obj("DisembarkStrip", (0, 0, 11), comps=[volume((56, 2, 1), (0, 1, 0)), {"type": "DisembarkCollider"}]),
+        splash])
+    pier_posts = [cyl("PierPost%d" % i, (12 + 4 * (i % 2), -0.5, 11 + 4 * (i // 2)), (0.25, 0.6, 0.25), m("Wood"))
+                  for i in range(10)]
+    lighthouse = [cyl("Tower%d" % i, (-16, 1 + 2 * i, 22), (2.2 - 0.2 * i, 1, 2.2 - 0.2 * i),
+                      m("Red") if i % 2 == 0 else m("White"), solid=(i == 0)) for i in range(4)]
+    lighthouse += [cyl("LampRoom", (-16, 8.6, 22), (1.3, 0.6, 1.3), m("Glass")),
+                   cyl("Cap", (-16, 9.5, 22), (1.5, 0.3, 1.5), m("Red"))]
+    scenery = obj("Scenery", kids=pier_posts + lighthouse + [
+        cyl("Umbrella%dPole" % i, (x, 1.2, z), (0.08, 1.2, 0.08), m("White"), solid=True)
+        for i, (x, z) in enumerate([(-9, 9), (18, 2), (-18, 4)])] + [
+        cyl("Umbrella%dCanopy" % i, (x, 2.4, z), (2.6, 0.1, 2.6), c)
+        for i, (x, z, c) in enumerate([(-9, 9, m("Blue")), (18, 2, m("Yellow")), (-18, 4, m("Green"))])] + [
+        cube("Hut%d" % i, (x, 1.2, -18.5), (4, 2.4, 2), c, solid=True)
+        for i, (x, c) in enumerate([(-20, m("Blue")), (-12, m("Yellow")), (14, m("Green")), (22, m("Red"))])] + [
+        sphere("Buoy%d" % i, (-28 + 8 * i, 0, 44), (0.5, 0.5, 0.5), m("Orange")) for i in range(8)])
+    bounds = obj("Bounds", kids=fence_ring(m, m("Wood"), -30, 30, -20, 50, height=1.2, skip_north=True) +
+                 [obj("SeaLimit", (0, 1, 45), scale=(60, 2, 0.5), comps=[{"type": "BoxCollider"}]),
+                  obj("NorthLimit", (0, 1, 50), scale=(60, 2, 0.5), comps=[{"type": "BoxCollider"}])])
+    free = obj("FreeRoam", kids=[
+        obj("BeachBall%d" % i, (x, 0.4, z), comps=[
+            {"type": "Rigidbody", "mass": 0.3}, {"type": "SphereCollider", "radius": 0.4},
+            collision("Beach ball", "沙滩球", 5, 4)],
+            kids=[sphere("Ball", (0, 0, 0), (0.8, 0.8, 0.8), c)])
+        for i, (x, z, c) in enumerate([(-4, -8, m("Red")), (4, 6, m("Blue"))], 1)] + [
+        obj("DeckChair%d" % i, (x, 0, z), comps=[
+            {"type": "Rigidbody", "mass": 3}, {"type": "BoxCollider", "size": V(0.7, 0.6, 1.2), "center": V(0, 0.3, 0)},
+            collision("Deck chair", "折叠躺椅", 5, 3)],
+            kids=[cube("Frame", (0, 0.3, 0), (0.7, 0.1, 1.2), m("Wood")),
+                  cube("Canvas", (0, 0.45, 0.45), (0.65, 0.5, 0.05), c, rot=(-25, 0, 0))])
+        for i, (x, z, c) in enumerate([(-14, 6, m("ShirtStripe")), (22, 8, m("TowelBlue"))], 1)] + [
+        obj("Seagull", (16, 0, -6), comps=[{"type": "AIFollow", "DistanceClose": 2, "MoveSpeed": 4}],
+            kids=[sphere("Body", (0, 0.3, 0), (0.35, 0.3, 0.55), m("Seagull")),
+                  cube("WingL", (-0.3, 0.4, 0), (0.4, 0.04, 0.25), m("Seagull")),
+                  cube("WingR", (0.3, 0.4, 0), (0.4, 0.04, 0.25), m("Seagull")),
+                  cube("Beak", (0, 0.35, 0.32), (0.06, 0.06, 0.15), m("Yellow"))]),
+        obj("SeagullArea", (17, 2.1, -6), comps=[volume((8, 4, 6), (0, 0, 0)),
+                                                 {"type": "AnimalChaseArea",
+                                                  "FollowingObject": ref("FreeRoam/Seagull", "AIFollow")}])])
+    objects = [kit((0, 0.05, -10), (0.55, 0.85, 1.0)), light((50, 30, 0), 1.3, (1, 0.97, 0.9)), land,
+               obj(I, kids=inter), points, scenery, free, bounds, event_system(), scene_canvas()]
+    write_scene("Beach", "The beach: a sand castle by the kid, a sleeper on his towel, the jet ski at the waterline, "
+                "the pier with its fireworks and telescope, the lighthouse on its rock and the boardwalk with its "
+                "food stands. Written by tools/gen_place_scenes.py.", objects)
+
+
+PLACES = {"Beach": beach}
+
+if __name__ == "__main__":
+    for name in sys.argv[1:] or list(PLACES):
+        PLACES[name]()
