@@ -331,7 +331,273 @@ def beach():
                 "food stands. Written by tools/gen_place_scenes.py.", objects)
 
 
-PLACES = {"Beach": beach}
+
+# ----------------------------------------------------------------------------- props
+def prop_animations():
+    clip("Props/FlyRock", "A kiddie plane's body rocking and bobbing as it flies.", 2.0, True,
+         [("Body", "localEulerAngles.z", [(0, -8), (1, 8), (2, -8)]),
+          ("Body", "localPosition.y", [(0, 0.6), (0.5, 0.75), (1, 0.6), (1.5, 0.75), (2, 0.6)])])
+    controller("Props/Fly", "A ride that flies: resting, then rocking while ridden (\"fly\").", [], "Props/FlyRest",
+               [("fly", "Props/FlyRock", True)])
+    clip("Props/FlyRest", "The plane at rest.", 1.0, True, [("Body", "localPosition.y", [(0, 0.6), (1, 0.6)])])
+    clip("Props/BobOnce", "Apples bobbing up once in their tub.", 1.2, False,
+         [("Apples", "localPosition.y", [(0, 0.5), (0.4, 0.8), (0.8, 0.45), (1.2, 0.5)])])
+    clip("Props/BobRest", "Apples floating still.", 1.0, True, [("Apples", "localPosition.y", [(0, 0.5), (1, 0.5)])])
+    controller("Props/Bob", "Apples in a tub: floating, bobbing once on \"bob\".", [], "Props/BobRest",
+               [("bob", "Props/BobOnce", False)])
+
+
+# ----------------------------------------------------------------------------- Supermarket
+def supermarket():
+    m = Mats("Supermarket")
+    m.add("Tiles", (0.9, 0.9, 0.88)).add("Wall", (0.97, 0.97, 0.96)).add("Shelf", (0.75, 0.75, 0.78))
+    m.add("Sparkle", (1, 0.95, 0.4), "Unlit").add("Red", (0.85, 0.12, 0.1)).add("Blue", (0.15, 0.35, 0.9))
+    m.add("Yellow", (1, 0.82, 0.1)).add("Green", (0.2, 0.7, 0.3)).add("Orange", (1, 0.55, 0.1))
+    m.add("Metal", (0.6, 0.62, 0.66)).add("Black", (0.08, 0.08, 0.1)).add("White", (0.98, 0.98, 0.98))
+    m.add("Glass", (0.7, 0.85, 1, 0.4), "TransparentLit").add("Milk", (0.97, 0.97, 0.97))
+    m.add("Note", (0.4, 0.75, 0.45)).add("Coin", (1, 0.85, 0.2)).add("Coffee", (0.35, 0.22, 0.12))
+    m.add("Foam", (0.95, 0.95, 1)).add("Flour", (0.96, 0.94, 0.88)).add("Sack", (0.8, 0.7, 0.5))
+    m.add("Pink", (0.95, 0.6, 0.65)).add("Screen", (0.1, 0.12, 0.2)).add("Fish", (0.55, 0.65, 0.75))
+    m.add("Counter", (0.35, 0.45, 0.8)).add("Box", (0.75, 0.55, 0.35)).add("Purple", (0.55, 0.25, 0.8))
+    m.add("Hippo", (0.6, 0.55, 0.65)).add("Skin", (0.96, 0.8, 0.68)).add("Hair", (0.35, 0.22, 0.12))
+    m.add("Uniform", (0.2, 0.55, 0.35)).add("Trousers", (0.2, 0.2, 0.3)).add("Coat", (0.8, 0.3, 0.4))
+    m.add("Door", (0.6, 0.8, 0.95, 0.5), "TransparentLit").add("Water", (0.5, 0.75, 1, 0.8))
+    m.write()
+    controller("People/CheckoutLady", "The checkout lady: at her till, startled by the bell.", ["trigger_idle"],
+               "People/PersonIdle", [("trigger_upset", "People/PersonUpset", False)])
+    controller("People/Shopper", "A shopper with her bag.", ["trigger_idle"], "People/PersonIdle", [])
+    sp = m("Sparkle")
+    inter = []
+    cam = CAMERA
+    # 0 trolley
+    tr = P("Trolley")
+    inter.append(obj("Trolley", (0, 0, -10), tag="DriveObject", comps=[
+        {"type": "Rigidbody", "mass": 10, "isKinematic": True, "freezeRotationX": True, "freezeRotationZ": True},
+        {"type": "BoxCollider", "size": V(0.9, 1.0, 1.3), "center": V(0, 0.5, 0)},
+        volume((3.9, 2, 4.4), (0, 1, 0)), item("Trolley", "购物车", "Trolley"),
+        drive(tr, limit=7, ret=True, extra={"InteractionAudio": "Sounds/Click"}),
+        handler("achievementTrollyRide", "Trolley")],
+        kids=[cube("Basket", (0, 0.7, 0), (0.9, 0.5, 1.3), m("Metal")),
+              cube("Handle", (0, 1.1, -0.7), (0.9, 0.06, 0.06), m("Red")),
+              cyl("Wheel1", (-0.4, 0.1, 0.5), (0.15, 0.05, 0.15), m("Black"), rot=(0, 0, 90)),
+              cyl("Wheel2", (0.4, 0.1, 0.5), (0.15, 0.05, 0.15), m("Black"), rot=(0, 0, 90)),
+              cyl("Wheel3", (-0.4, 0.1, -0.5), (0.15, 0.05, 0.15), m("Black"), rot=(0, 0, 90)),
+              cyl("Wheel4", (0.4, 0.1, -0.5), (0.15, 0.05, 0.15), m("Black"), rot=(0, 0, 90)),
+              obj("Seat", (0, 0.95, 0)), obj("Cam", (0, 1.6, 0))]))
+    # 1 ATM
+    notes = [cube("Banknote%d" % i, (-0.3 + 0.15 * i, 1.0, -0.3), (0.25, 0.02, 0.12), m("Note"),
+                  extra=[{"type": "Rigidbody", "mass": 0.05, "isKinematic": True}]) for i in range(1, 6)]
+    for n in notes:
+        n["components"].insert(2, {"type": "BoxCollider"})
+    inter.append(action(I, "ATM", (-9, 0, -1), "Cash machine", "取款机", "achievementATM",
+                        {"type": "PopupItemInteraction", "ObjectsToPopup": refs([P("ATM/Banknote%d" % i) for i in range(1, 6)]),
+                         "Force": 0.6, "InteractionAudio": "Sounds/Button"},
+                        [cube("Cabinet", (0, 0.9, 0.1), (0.8, 1.8, 0.5), m("Blue"), solid=True),
+                         cube("Screen", (0, 1.3, -0.16), (0.5, 0.3, 0.02), m("Screen"))] + notes + [sparkle(sp, 2.1)],
+                        tag="HitWithPawObject", size=(0.8, 1.8, 0.7)))
+    # 2 fire alarm on its pillar
+    inter.append(action(I, "FireAlarm", (9, 0, -1), "Fire alarm", "火警警报", "achievementFireAlarm",
+                        effect(P("FireAlarm/Sprinklers"), "Sounds/Button", loop=True),
+                        [cube("Pillar", (0, 1.5, 0.3), (0.6, 3, 0.6), m("Wall"), solid=True),
+                         cube("Alarm", (0, 1.2, -0.02), (0.3, 0.3, 0.1), m("Red")),
+                         particles("Sprinklers", (0, 2.9, -1), (0.5, 0.75, 1, 0.9), rot=(90, 0, 0), rate=30,
+                                   speed=2, size=0.08, angle=35), sparkle(sp, 1.8)],
+                        tag="JumpAtObject", size=(0.6, 1.5, 0.6)))
+    # 3 milk shelf
+    cartons = [cube("MilkCarton%d" % i, (-0.4 + 0.4 * (i - 1), 1.0, 0.0), (0.2, 0.35, 0.2), m("Milk"),
+                    extra=[{"type": "BoxCollider"}, {"type": "Rigidbody", "mass": 0.3, "isKinematic": True,
+                                                     "useGravity": False}]) for i in range(1, 4)]
+    inter.append(action(I, "MilkShelf", (-5, 0, 4), "Milk shelf", "牛奶货架", "achievementMilkPuddle",
+                        {"type": "DropItemInteraction", "Items": refs([P("MilkShelf/MilkCarton%d" % i) for i in range(1, 4)]),
+                         "InteractionAudio": "Sounds/Splash"},
+                        [cube("Unit", (0, 0.4, 0.25), (1.6, 0.8, 0.5), m("Shelf"), solid=True),
+                         cube("Back", (0, 1.0, 0.45), (1.6, 1.2, 0.1), m("Shelf"))] + cartons + [sparkle(sp, 1.8)],
+                        tag="HitWithPawObject", size=(1.6, 1.8, 0.9)))
+    # 4 sample tray in the cafe
+    inter.append(action(I, "SampleTray", (-10, 0, -5), "Free samples", "免费试吃", "achievementFreeLunchSupermarket",
+                        eat_away(),
+                        [cube("Table", (0, 0.35, 0), (0.8, 0.7, 0.6), m("White"), solid=True),
+                         cyl("Tray", (0, 0.75, 0), (0.6, 0.03, 0.6), m("Metal")),
+                         sphere("Bite1", (-0.12, 0.8, 0), (0.1, 0.08, 0.1), m("Orange")),
+                         sphere("Bite2", (0.12, 0.8, 0.05), (0.1, 0.08, 0.1), m("Yellow")), sparkle(sp, 1.2)],
+                        tag="EatDrinkObject", size=(0.8, 0.8, 0.6)))
+    # 5 soap bottle
+    inter.append(action(I, "SoapBottle", (2, 0, 4), "Soap bottle", "洗洁精", "achievementFoamPartySupermarket",
+                        effect(P("SoapBottle/Foam"), "Sounds/Splash"),
+                        [cube("Stand", (0, 0.3, 0), (0.6, 0.6, 0.5), m("Shelf"), solid=True),
+                         cyl("Bottle", (0, 0.8, 0), (0.2, 0.2, 0.2), m("Green")),
+                         particles("Foam", (0, 0.9, 0), (0.95, 0.95, 1, 1), rate=30, speed=1.2, size=0.3, life=2,
+                                   angle=60), sparkle(sp, 1.3)],
+                        tag="HitObject", size=(0.6, 1, 0.5)))
+    # 6 flour sack
+    inter.append(action(I, "FlourSack", (9, 0, 5), "Flour sack", "面粉袋", "achievementFlour",
+                        effect(P("FlourSack/FlourCloud"), "Sounds/Button"),
+                        [cyl("Sack", (0, 0.45, 0), (0.7, 0.45, 0.6), m("Sack"), solid=True),
+                         particles("FlourCloud", (0, 0.8, 0), (0.96, 0.94, 0.88, 0.9), rate=30, speed=0.8, size=0.35,
+                                   life=2, angle=70), sparkle(sp, 1.2)],
+                        tag="HitWithPawObject", size=(0.7, 0.9, 0.6)))
+    # 7 inflatable boat
+    inter.append(action(I, "InflatableBoat", (0, 0, -1), "Inflatable boat", "充气船", "achievementBouncyBoat",
+                        {"type": "JumpInteraction", "BounceOnStay": True},
+                        [cube("Floor", (0, 0.1, 0), (1.8, 0.2, 1.2), m("Orange"), solid=True),
+                         cyl("SideL", (-0.9, 0.25, 0), (0.3, 0.6, 0.3), m("Yellow"), rot=(90, 0, 0)),
+                         cyl("SideR", (0.9, 0.25, 0), (0.3, 0.6, 0.3), m("Yellow"), rot=(90, 0, 0))],
+                        direct=True, size=(2, 0.5, 1.4)))
+    # 8 the till
+    coins = [cyl("Coin%d" % i, (-0.3 + 0.12 * i, 1.1, 0), (0.12, 0.02, 0.12), m("Coin"), active=False,
+                 extra=[{"type": "BoxCollider"}, {"type": "Rigidbody", "mass": 0.05, "isKinematic": True}])
+             for i in range(1, 7)]
+    inter.append(action(I, "Till", (10, 0, -5), "Till", "收银机", "achievementCashout",
+                        {"type": "DropItemInteraction", "Items": refs([P("Till/Coin%d" % i) for i in range(1, 7)]),
+                         "DropAll": True, "InteractionAudio": "Sounds/Button"},
+                        [cube("Counter", (0, 0.45, 0.2), (1.6, 0.9, 0.8), m("Counter"), solid=True),
+                         cube("Register", (0, 1.05, 0.2), (0.5, 0.3, 0.4), m("Black"))] + coins + [sparkle(sp, 1.6)],
+                        tag="HitWithPawObject", size=(1.6, 1.2, 1.2)))
+    # 9 the mouse
+    inter.append(action(I, "StoreMouse", (-4, 0, -7), "Mouse", "老鼠", "achievementMouse",
+                        move_to(["Points/StoreMouseHole"], InteractionAudio="Sounds/Squeak"),
+                        [sphere("Body", (0, 0.12, 0), (0.25, 0.2, 0.4), m("Metal")),
+                         sphere("Ear", (0, 0.25, 0.15), (0.12, 0.12, 0.04), m("Pink"))],
+                        tag="MoveAwayObject", size=(0.4, 0.3, 0.5)))
+    # 10 kiddie plane
+    pl = P("KiddiePlane")
+    inter.append(action(I, "KiddiePlane", (4, 0, -6), "Kiddie plane", "儿童飞机", "achievementPlaneRide",
+                        ride(pl, shake=True, trigger="fly"),
+                        [cyl("Base", (0, 0.15, 0), (1, 0.15, 1), m("Metal"), solid=True),
+                         obj("Body", (0, 0.6, 0), kids=[
+                             cube("Fuselage", (0, 0, 0), (0.6, 0.5, 1.6), m("Red")),
+                             cube("Wings", (0, 0.1, 0.1), (2, 0.08, 0.4), m("Yellow")),
+                             cube("Tail", (0, 0.35, -0.7), (0.08, 0.4, 0.3), m("Yellow"))]),
+                         obj("Seat", (0, 0.9, 0)), obj("Cam", (0, 2, 0)), sparkle(sp, 1.6)],
+                        tag="RideObject", size=(2, 1.2, 1.6),
+                        pre=[{"type": "Animator", "controller": "Props/Fly"}]))
+    # 11 hippo head in the stockroom
+    inter.append(head(I, "Hippo", (4, 0.4, 18), "河马", "achievementCollectedAnimal9", m("Hippo"), m("Pink"), sp))
+    # 12 coffee machine
+    inter.append(action(I, "CoffeeMachine", (-10, 0, -11.5), "Coffee machine", "咖啡机", "achievementCoffeeSpill",
+                        {"type": "CoffeeInteraction", "CameraFilter": ref(cam, "DistortionEffect"), "StartDelay": 1,
+                         "EndDelay": 5, "InteractionAudio": "Sounds/Slurp"},
+                        [cube("Counter", (0, 0.45, 0.1), (1.2, 0.9, 0.6), m("White"), solid=True),
+                         cube("Machine", (0, 1.2, 0.15), (0.5, 0.6, 0.4), m("Black")),
+                         cyl("Cup", (0, 0.98, -0.1), (0.12, 0.08, 0.12), m("Coffee")), sparkle(sp, 1.8)],
+                        tag="EatDrinkObject", size=(1.2, 1.5, 0.8)))
+    # 13 stack of boxes
+    inter.append(obj("BoxStack", (-12.5, 0.75, 1), comps=[
+        {"type": "Rigidbody", "mass": 3}, {"type": "BoxCollider", "size": V(1, 1.5, 1)},
+        collision("Big box", "大箱子", 10, 6), handler("achievementBigBoxBash", "BoxStack")],
+        kids=[cube("Lower", (0, -0.375, 0), (1, 0.75, 1), m("Box")), cube("Upper", (0, 0.375, 0), (0.9, 0.75, 0.9), m("Box"))]))
+    # 14 the checkout lady and her bell
+    inter.append(person(I, "CheckoutLady", (12.6, 0, -10), "People/CheckoutLady", m("Uniform"), m("Hair"),
+                        m("Trousers"), rot=(0, -90, 0), add=[emotion_handler(),
+                                                             handler("achievementScareCheckoutLady", "CheckoutLady")]))
+    inter.append(action(I, "ServiceBell", (10, 0, -10), "Service bell", "服务铃", None, emote([P("CheckoutLady")]),
+                        [cube("Counter", (0, 0.45, 0.2), (1.6, 0.9, 0.8), m("Counter"), solid=True),
+                         cyl("Bell", (0, 0.95, 0), (0.2, 0.06, 0.2), m("Coin")), sparkle(sp, 1.4)],
+                        tag="JumpAtObject", size=(1.6, 1, 1.2)))
+    # 15 display TV on its stand
+    inter.append(obj("DisplayTV", (2, 0.95, 12), tag="HitObject", comps=[
+        {"type": "Rigidbody", "mass": 4}, volume((3.4, 2.2, 3.6), (0, 0.1, 0)), item("TV", "电视", "DisplayTV"),
+        {"type": "PushInteraction", "PushDirection": [0, 0, 400], "FreezeAfterSeconds": 4},
+        {"type": "ExplodeCollide", "CollisionTag": "Floor"}, {"type": "AudioSource", "clip": "Sounds/Crash", "playOnAwake": False},
+        handler("achievementBreakTheTv", "DisplayTV")],
+        kids=[cube("Screen", (0, 0.35, 0), (1.4, 0.8, 0.12), m("Screen"), solid=True),
+              cube("Foot", (0, -0.1, 0), (0.5, 0.1, 0.3), m("Metal"), solid=True), sparkle(sp, 1.0)]))
+    # 16 pet bed display
+    inter.append(action(I, "PetBedDisplay", (2, 0, 8), "Pet bed", "宠物床", "achievementTakeANap", sound("Sounds/Slurp"),
+                        [cyl("Cushion", (0, 0.08, 0), (1.3, 0.08, 1.3), m("Purple")),
+                         cyl("Rim", (0, 0.15, 0), (1.45, 0.05, 1.45), m("Pink")), sparkle(sp, 0.7)],
+                        tag="SleepObject", size=(1.4, 0.3, 1.4)))
+    # 17 fish counter
+    inter.append(action(I, "FishCounter", (-5, 0, 12), "Fish counter", "鱼柜台", "achievementFindTheFish",
+                        hide(P("FishCounter/Fish")),
+                        [cube("Counter", (0, 0.45, 0.1), (1.6, 0.9, 0.6), m("Glass"), solid=True),
+                         cube("Ice", (0, 0.9, 0.1), (1.5, 0.05, 0.5), m("White")),
+                         sphere("Fish", (0, 1.0, 0.05), (0.6, 0.15, 0.2), m("Fish")), sparkle(sp, 1.5)],
+                        tag="EatDrinkObject", size=(1.6, 1.1, 0.8)))
+    # 18 the freezer aisle
+    inter.append(action(I, "FreezerAisle", (-5, 0, 8), "Freezer aisle", "冷冻区", "achievementIceShelf",
+                        {"type": "DrunkInteraction", "CameraFilter": ref(cam, "WobbleEffect"), "StartDelay": 0.5,
+                         "EndDelay": 4, "InteractionAudio": "Sounds/Click"},
+                        [cube("FrostL", (-2.4, 0.01, 0), (0.8, 0.02, 2.6), m("White")),
+                         cube("FrostR", (2.4, 0.01, 0), (0.8, 0.02, 2.6), m("White"))],
+                        direct=True, vol=volume((5.2, 2, 2.6), (0, 1, 0))))
+
+    points = obj("Points", kids=[obj("StoreMouseHole", (-14.6, 0, -7))])
+    # the building: floor, walls, doors, shelves
+    wall = m("Wall")
+    walls = []
+    for n, p_, s_ in [("WallWest", (-15, 1.75, 2), (0.3, 3.5, 36)), ("WallEast", (15, 1.75, 2), (0.3, 3.5, 36)),
+                      ("WallNorth", (0, 1.75, 20), (30.3, 3.5, 0.3)),
+                      ("WallSouthLeft", (-8.5, 1.75, -16), (13, 3.5, 0.3)),
+                      ("WallSouthRight", (8.5, 1.75, -16), (13, 3.5, 0.3)),
+                      ("StockWallLeft", (-7, 1.75, 15), (16, 3.5, 0.3)),
+                      ("StockWallRight", (9.5, 1.75, 15), (11, 3.5, 0.3))]:
+        walls.append(cube(n, p_, s_, wall, solid=True))
+    walls.append(obj("DoorwayLimit", (0, 1.25, -16.5), scale=(4, 2.5, 0.3), comps=[{"type": "BoxCollider"}]))
+    shelving = []
+    boxes = [m("Red"), m("Blue"), m("Yellow"), m("Green"), m("Orange"), m("Purple")]
+    for k, x in enumerate([-8.6, -1.2, 5.6, 13.0]):
+        shelving.append(cube("ShelfUnit%d" % k, (x, 1.0, 8.5), (0.9, 2.0, 11), m("Shelf"), solid=True))
+        for row in range(3):
+            for j in range(5):
+                shelving.append(cube("Goods%d_%d_%d" % (k, row, j), (x, 0.45 + 0.6 * row, 3.8 + 2.2 * j),
+                                     (1.0, 0.35, 1.4), boxes[(k + row + j) % len(boxes)]))
+    freezers = [cube("GlassFreezer%d" % i, (-14.2, 0.9, 4 + 3 * i), (1.2, 1.8, 2.8), m("Glass"), solid=True)
+                for i in range(4)]
+    pillars = [cube("Pillar%d" % i, (x, 1.75, -1), (0.6, 3.5, 0.6), wall, solid=True) for i, x in enumerate([-13, -4.5, 4.5, 13])]
+    building = obj("Building", kids=[ground("StoreFloor", m("Tiles"), (0, 2), (30, 36))] + walls + shelving + freezers +
+                   pillars + [cube("CheckoutBelt", (10, 0.45, -13.5), (1.4, 0.9, 3), m("Black"), solid=True)])
+    doors = obj("AutomaticDoors", (0, 0, -16), comps=[
+        volume((4, 2.5, 3), (0, 1.25, 0)),
+        {"type": "TriggerEnable", "TriggerTag": "Player", "TriggerOut": ref("FreeRoam/AutomaticDoors/ClosedDoors"),
+         "TriggerIn": ref("FreeRoam/AutomaticDoors/OpenDoors")}],
+        kids=[obj("ClosedDoors", kids=[cube("Left", (-1, 1.25, 0), (2, 2.5, 0.08), m("Door")),
+                                       cube("Right", (1, 1.25, 0), (2, 2.5, 0.08), m("Door"))]),
+              obj("OpenDoors", active=False, kids=[cube("Left", (-2.6, 1.25, 0.1), (1.2, 2.5, 0.08), m("Door")),
+                                                    cube("Right", (2.6, 1.25, 0.1), (1.2, 2.5, 0.08), m("Door"))])])
+    cans = []
+    k = 0
+    for row, n in enumerate([3, 2, 1]):
+        for j in range(n):
+            k += 1
+            cans.append(obj("Can%d" % k, (5 + (j - (n - 1) / 2.0) * 0.34, 0.2 + 0.4 * row, -14), comps=[
+                {"type": "Rigidbody", "mass": 0.2}, {"type": "BoxCollider", "size": V(0.3, 0.4, 0.3)},
+                dict(collision("Can", "罐头", 5, 3), IsTin=True)],
+                kids=[cyl("Tin", (0, 0, 0), (0.3, 0.2, 0.3), boxes[k % len(boxes)])]))
+    shelf_props = obj("ShelfProps", (9, 0, 12), comps=[{"type": "EnableProps", "Props": refs(
+        ["FreeRoam/ShelfProps/Prop%d" % i for i in range(1, 5)])}],
+        kids=[cube("Board", (0, 1.6, 0.4), (2.4, 0.08, 0.5), m("Shelf"), solid=True)] + [
+            obj("Prop%d" % i, (-0.9 + 0.6 * (i - 1), 1.85, 0.4), comps=[
+                {"type": "BoxCollider", "size": V(0.35, 0.35, 0.35)},
+                {"type": "Rigidbody", "useGravity": False, "mass": 0.5}],
+                kids=[cube("Look", (0, 0, 0), (0.35, 0.35, 0.35), boxes[i])]) for i in range(1, 5)])
+    aisle = obj("AisleVolume", (9, 0, 10), comps=[
+        volume((5, 2, 3), (0, 1, 0)),
+        {"type": "TriggerEvents", "Once": True,
+         "OnEnter": [{"target": ref("FreeRoam/ShelfProps"), "type": "EnableProps", "operation": "ActivateProps"}]}])
+    basket = obj("Basket", (-12, 0, -9), tag="HitObject", comps=[
+        {"type": "Rigidbody", "mass": 1}, volume((2.8, 2, 2.8), (0, 1, 0)),
+        {"type": "BoxCollider", "size": V(0.7, 0.4, 0.5), "center": V(0, 0.2, 0)},
+        item("Basket", "购物篮", "Basket"), {"type": "PushInteraction", "PushDirection": [0, 0, 200], "FreezeAfterSeconds": 3}],
+        kids=[cube("Body", (0, 0.2, 0), (0.7, 0.4, 0.5), m("Red"))])
+    shopper = person("FreeRoam", "Shopper", (-12, 0, 12), "People/Shopper", m("Coat"), m("Hair"), m("Trousers"),
+                     rot=(0, 90, 0),
+                     add=[{"type": "RemoveItemBehavior", "ItemToRemove": ref("FreeRoam/Shopper/Bag")}],
+                     kids=[cube("Bag", (0.45, 0.6, 0), (0.3, 0.4, 0.2), m("Yellow")),
+                           obj("ShopperVolume", (0, 1, 0), comps=[
+                               volume((2.4, 2, 2.4), (0, 0, 0)),
+                               {"type": "TriggerEvents", "Once": True, "OnEnter": [
+                                   {"target": ref("FreeRoam/Shopper"), "type": "RemoveItemBehavior",
+                                    "operation": "HandleInteraction"}]}])])
+    free = obj("FreeRoam", kids=[doors] + cans + [shelf_props, aisle, basket, shopper])
+    objects = [kit((0, 0.05, -14), (0.92, 0.94, 0.96)), light((55, 20, 0), 1.0), building, obj(I, kids=inter), points,
+               free, event_system(), scene_canvas()]
+    write_scene("Supermarket", "The supermarket: trolleys and the kiddie plane by the doors, the checkout and the "
+                "cafe at the front, dairy, household and bakery aisles, the pillars and the stockroom. Written by "
+                "tools/gen_place_scenes.py.", objects)
+
+
+PLACES = {"Beach": beach, "Supermarket": supermarket, "Props": prop_animations}
 
 if __name__ == "__main__":
     for name in sys.argv[1:] or list(PLACES):
