@@ -597,7 +597,249 @@ def supermarket():
                 "tools/gen_place_scenes.py.", objects)
 
 
-PLACES = {"Beach": beach, "Supermarket": supermarket, "Props": prop_animations}
+# ----------------------------------------------------------------------------- Halloween
+def halloween():
+    m = Mats("Menu")
+    m.add("Ground", (0.16, 0.14, 0.12)).add("Path", (0.3, 0.27, 0.24)).add("Grass", (0.12, 0.2, 0.1))
+    m.add("Sparkle", (1, 0.95, 0.4), "Unlit").add("Pumpkin", (1, 0.5, 0.05)).add("PumpkinGlow", (1, 0.6, 0.1), "Unlit")
+    m.add("Stem", (0.25, 0.4, 0.1)).add("Stone", (0.45, 0.45, 0.5)).add("Wood", (0.35, 0.22, 0.12))
+    m.add("DarkWood", (0.2, 0.13, 0.08)).add("House", (0.3, 0.25, 0.35)).add("Window", (1, 0.8, 0.35), "Unlit")
+    m.add("Roof", (0.12, 0.1, 0.14)).add("Moon", (0.98, 0.97, 0.85), "Unlit").add("Bone", (0.92, 0.9, 0.82))
+    m.add("Black", (0.06, 0.06, 0.08)).add("Purple", (0.5, 0.2, 0.6)).add("Green", (0.3, 0.8, 0.3))
+    m.add("Potion", (0.4, 1, 0.5), "Unlit").add("Red", (0.75, 0.1, 0.1)).add("Candy", (1, 0.4, 0.7))
+    m.add("Water", (0.15, 0.3, 0.5)).add("Apple", (0.85, 0.1, 0.1)).add("Paper", (0.96, 0.96, 0.94))
+    m.add("Bat", (0.05, 0.05, 0.06)).add("Wolf", (0.45, 0.45, 0.5)).add("Skin", (0.96, 0.8, 0.68))
+    m.add("Hair", (0.8, 0.8, 0.8)).add("Cardigan", (0.45, 0.3, 0.25)).add("Trousers", (0.2, 0.2, 0.25))
+    m.add("Witch", (0.15, 0.1, 0.25)).add("Ghost", (0.95, 0.95, 0.98)).add("Bouncy", (0.55, 0.2, 0.7))
+    m.add("Metal", (0.5, 0.5, 0.55)).add("Tree", (0.18, 0.12, 0.1)).add("Fence", (0.1, 0.1, 0.1))
+    m.write()
+    clip("People/GrandpaDoze", "Asleep in the rocking chair: head fallen forward, a slow breath.", 3.0, True,
+         [("Head", "localEulerAngles.x", [(0, 25), (1.5, 30), (3, 25)])])
+    controller("People/SleepingGrandpa", "Grandpa asleep on the porch: dozing, woken grumpy.", ["trigger_idle"],
+               "People/GrandpaDoze", [("sleep", "People/GrandpaDoze", True),
+                                      ("trigger_upset", "People/PersonUpset", False)])
+    controller("People/TrickOrTreater", "A trick-or-treater on the porch: a start when scared.", ["trigger_idle"],
+               "People/PersonIdle", [("trigger_upset", "People/PersonUpset", False)])
+    sp = m("Sparkle")
+    inter = []
+
+    def pumpkin(n, pos):
+        return obj("Pumpkin%02d" % n, pos, comps=[
+            {"type": "Rigidbody", "mass": 2, "isKinematic": True}, {"type": "SphereCollider", "radius": 0.45},
+            collision("Pumpkin", "南瓜", 5, 3), handler("achievementKnockOver10Pumpkins", "Pumpkins")],
+            kids=[sphere("Body", (0, 0, 0), (1, 0.8, 1), m("Pumpkin")),
+                  cyl("Stem", (0, 0.45, 0), (0.1, 0.1, 0.1), m("Stem")),
+                  cube("Face", (0, 0.05, -0.46), (0.4, 0.15, 0.04), m("PumpkinGlow"))])
+
+    patch = [(8 + 1.5 * (i % 4), 0.4, -9 + 1.6 * (i // 4)) for i in range(12)]
+    # 0 the first pumpkin; the rest come after the nineteen missions
+    inter.append(pumpkin(1, patch[0]))
+    # 1 cauldron
+    inter.append(action(I, "Cauldron", (-3, 0, 0), "Cauldron", "大锅", "achivementBubbles",
+                        effect(P("Cauldron/CauldronBubbles"), "Sounds/Splash"),
+                        [cyl("Pot", (0, 0.45, 0), (1.1, 0.45, 1.1), m("Black"), solid=True),
+                         cyl("Brew", (0, 0.91, 0), (0.95, 0.02, 0.95), m("Potion")),
+                         particles("CauldronBubbles", (0, 1, 0), (0.4, 1, 0.5, 0.9), rate=14, speed=0.6, size=0.2,
+                                   life=1.5), sparkle(sp, 1.5)],
+                        tag="HitWithPawObject", size=(1.1, 0.9, 1.1)))
+    # 2 coffin in the graveyard
+    inter.append(action(I, "Coffin", (-10, 0, -2), "Coffin", "棺材", "achievementTakeANap", sound("Sounds/DoorCreak"),
+                        [cube("Box", (0, 0.25, 0.3), (0.9, 0.5, 1.8), m("DarkWood"), solid=True),
+                         cube("Lid", (0.5, 0.55, 0.3), (0.9, 0.08, 1.8), m("Wood"), rot=(0, 0, 20)), sparkle(sp, 1.0)],
+                        tag="SleepObject", size=(0.9, 0.6, 2.4)))
+    # 3 candy bowl on the porch
+    inter.append(action(I, "CandyBowl", (0, 0, 10), "Candy bowl", "糖果碗", "achievementMmmmmCandy",
+                        hide(P("CandyBowl/Candy")),
+                        [cube("Table", (0, 0.4, 0), (0.6, 0.8, 0.6), m("DarkWood"), solid=True),
+                         cyl("Bowl", (0, 0.85, 0), (0.5, 0.08, 0.5), m("Pumpkin")),
+                         obj("Candy", (0, 0.95, 0), kids=[sphere("Sweet%d" % i, (0.12 * (i - 1), 0, 0.05 * i),
+                                                                 (0.1, 0.1, 0.1), m("Candy")) for i in range(3)]),
+                         sparkle(sp, 1.4)],
+                        tag="EatDrinkObject", size=(0.6, 1, 0.6)))
+    # 4 firework crate by the gate
+    fw = P("FireworkCrate")
+    inter.append(action(I, "FireworkCrate", (-5, 0, -9), "Fireworks", "烟花", "achivementFireworks",
+                        dict(effect(fw + "/Burst", "Sounds/Crash"),
+                             FollowOnInteraction=ref(fw + "/FireworksView", "MoveCameraInteraction")),
+                        [cube("Crate", (0, 0.3, 0), (0.8, 0.6, 0.6), m("Red"), solid=True),
+                         particles("Burst", (0, 8, 4), (1, 0.6, 0.1, 1), rate=60, speed=5, size=0.3, life=1.5,
+                                   angle=80, maxp=120),
+                         obj("FireworksView", comps=[{"type": "MoveCameraInteraction",
+                                                      "AutoCamPoint": ref(fw + "/SkyCam"), "ResetTime": 4}]),
+                         obj("SkyCam", (0, 4, -6)), sparkle(sp, 1.0)],
+                        tag="SwitchOnObject", size=(0.8, 0.6, 0.6)))
+    # 5 the mouse in the graveyard
+    inter.append(action(I, "HauntedMouse", (-9, 0, -7), "Mouse", "老鼠", "achievementFindTheMouse",
+                        move_to(["Points/CryptPoint"], InteractionAudio="Sounds/Squeak"),
+                        [sphere("Body", (0, 0.12, 0), (0.25, 0.2, 0.4), m("Stone")),
+                         sphere("Ear", (0, 0.25, 0.15), (0.12, 0.12, 0.04), m("Candy"))],
+                        tag="MoveAwayObject", size=(0.4, 0.3, 0.5)))
+    # 6 decoration crate
+    inter.append(obj("DecorationCrate", (5, 0.5, -9), comps=[
+        {"type": "Rigidbody", "mass": 3}, {"type": "BoxCollider", "size": V(1, 1, 1)},
+        collision("Decoration crate", "装饰箱", 10, 6), handler("achievementBigBoxBash", "DecorationCrate")],
+        kids=[cube("Box", (0, 0, 0), (1, 1, 1), m("Wood")), cube("Web", (0, 0, -0.51), (0.8, 0.8, 0.01), m("Paper"))]))
+    # 7 grandpa asleep in his rocking chair
+    inter.append(person(I, "SleepingGrandpa", (-3, 0, 13.2), "People/SleepingGrandpa", m("Cardigan"), m("Hair"),
+                        m("Trousers"), rot=(0, 180, 0),
+                        add=[{"type": "AnimationRandomStart", "AnimTriggerNames": ["sleep"]}, emotion_handler(),
+                             handler("achievementWakeUpSleepyHead", "SleepingGrandpa")]))
+    inter.append(action(I, "RockingChair", (-3, 0, 11.4), "Rocking chair", "摇椅", None, emote([P("SleepingGrandpa")]),
+                        [cube("Seat", (0, 0.4, 0), (0.8, 0.08, 0.7), m("Wood"), solid=True),
+                         cube("Rocker", (0, 0.05, 0), (0.1, 0.1, 0.9), m("Wood")), sparkle(sp, 1.0)],
+                        tag="JumpAtObject", size=(0.8, 0.5, 0.8)))
+    # 8 old organ
+    inter.append(action(I, "OldOrgan", (3.5, 0, 12.5), "Old organ", "老风琴", "achievementTwinkleTwinkleLittleStar",
+                        sound("Sounds/RadioTune"),
+                        [cube("Case", (0, 0.6, 0.15), (1.4, 1.2, 0.5), m("DarkWood"), solid=True),
+                         cube("Keys", (0, 0.9, -0.15), (1.2, 0.05, 0.2), m("Bone")),
+                         cyl("Pipe1", (-0.4, 1.6, 0.3), (0.1, 0.5, 0.1), m("Metal")),
+                         cyl("Pipe2", (0, 1.7, 0.3), (0.1, 0.6, 0.1), m("Metal")),
+                         cyl("Pipe3", (0.4, 1.6, 0.3), (0.1, 0.5, 0.1), m("Metal")), sparkle(sp, 2.4)],
+                        tag="JumpAtObject", size=(1.4, 1.2, 0.8)))
+    # 9 spooky bouncy castle in the yard
+    inter.append(action(I, "SpookyBouncyCastle", (4, 0, 2), "Bouncy castle", "充气城堡", "achievementBounceBounceBounce",
+                        {"type": "JumpInteraction", "BounceOnStay": True},
+                        [cube("Floor", (0, 0.15, 0), (2.4, 0.3, 2.4), m("Bouncy"), solid=True),
+                         cube("WallBack", (0, 0.9, 1.2), (2.4, 1.2, 0.3), m("Purple")),
+                         cyl("TowerL", (-1.2, 1.2, 1.2), (0.5, 1.2, 0.5), m("Black")),
+                         cyl("TowerR", (1.2, 1.2, 1.2), (0.5, 1.2, 0.5), m("Black"))],
+                        direct=True, size=(2.4, 0.6, 2.4)))
+    # 10 tree swing
+    sw = P("TreeSwing")
+    inter.append(action(I, "TreeSwing", (12, 0, 5), "Tree swing", "树秋千", "achievementSwingSet",
+                        ride(sw, trigger="swing", seat="Pivot/Seat"),
+                        [cyl("Branch", (0, 3.2, 0), (0.2, 1.2, 0.2), m("Tree"), rot=(0, 0, 90)),
+                         obj("Pivot", (0, 3.2, 0), kids=[
+                             cyl("RopeL", (-0.35, -1.25, 0), (0.03, 1.25, 0.03), m("Paper")),
+                             cyl("RopeR", (0.35, -1.25, 0), (0.03, 1.25, 0.03), m("Paper")),
+                             cube("Plank", (0, -2.5, 0), (0.9, 0.06, 0.4), m("Wood")),
+                             obj("Seat", (0, -2.4, 0))]),
+                         obj("Cam", (0, 2, -4)), sparkle(sp, 1.2)],
+                        tag="RideObject", size=(1, 0.8, 0.6), pre=[{"type": "Animator", "controller": "Props/Swing"}]))
+    # 11 toilet-papered tree
+    rolls = [cyl("TPRoll%d" % i, (-0.6 + 0.25 * i, 1.6 + 0.2 * (i % 2), -0.3), (0.15, 0.12, 0.15), m("Paper"),
+                 extra=[{"type": "BoxCollider"}, {"type": "Rigidbody", "mass": 0.1, "isKinematic": True}])
+             for i in range(1, 7)]
+    inter.append(action(I, "TPTree", (12, 0, -1), "Toilet paper tree", "挂满厕纸的树", "achievementKnockOverTheToiletRolls",
+                        {"type": "PopupItemInteraction", "ObjectsToPopup": refs([P("TPTree/TPRoll%d" % i) for i in range(1, 7)]),
+                         "Force": 0.6, "InteractionAudio": "Sounds/Button"},
+                        [cyl("Trunk", (0, 1.2, 0.2), (0.4, 1.2, 0.4), m("Tree"), solid=True),
+                         cube("Streamer1", (0, 2.0, 0), (1.6, 0.05, 0.05), m("Paper"), rot=(0, 0, 20)),
+                         cube("Streamer2", (0, 2.3, 0), (1.4, 0.05, 0.05), m("Paper"), rot=(0, 0, -25))] + rolls +
+                        [sparkle(sp, 2.8)],
+                        tag="PopupObject", size=(0.4, 2.4, 0.8)))
+    # 12 broomstick over the graveyard
+    br = P("Broomstick")
+    inter.append(action(I, "Broomstick", (-10, 0, 9), "Broomstick", "扫帚", "achievementFlyAway",
+                        path_ride(br, [(-10, 0, 9), (-14, 4, 4), (-10, 6, -4), (-6, 4, 2)], speed=3),
+                        [cyl("Handle", (0, 0.6, 0), (0.06, 0.9, 0.06), m("Wood"), rot=(0, 0, 90)),
+                         cyl("Bristles", (1.0, 0.6, 0), (0.3, 0.25, 0.3), m("Pumpkin"),
+                             rot=(0, 0, 90)),
+                         obj("Seat", (0, 0.75, 0)), obj("Cam", (0, 2, -3)), sparkle(sp, 1.3)],
+                        tag="RideObject", size=(2, 0.8, 0.4)))
+    # 13 potion bottle on its table
+    inter.append(action(I, "PotionBottle", (-3, 0, 5), "Potion", "药水", "achievementRehydrate",
+                        {"type": "DrunkInteraction", "CameraFilter": ref(CAMERA, "WobbleEffect"), "StartDelay": 0.5,
+                         "EndDelay": 4, "InteractionAudio": "Sounds/Slurp"},
+                        [cube("Table", (0, 0.4, 0), (0.8, 0.8, 0.6), m("DarkWood"), solid=True),
+                         cyl("Bottle", (0, 0.95, 0), (0.18, 0.15, 0.18), m("Potion")),
+                         sphere("Flask", (0, 1.1, 0), (0.2, 0.2, 0.2), m("Potion")), sparkle(sp, 1.5)],
+                        tag="EatDrinkObject", size=(0.8, 1.2, 0.6)))
+    # 14 the trick-or-treaters and their jack-o'-lantern
+    inter.append(person(I, "TrickOrTreater1", (6.2, 0, 12), "People/TrickOrTreater", m("Witch"), m("Black"),
+                        m("Witch"), rot=(0, 180, 0), scale=(0.75, 0.75, 0.75),
+                        add=[emotion_handler(), handler("achievementScareGirls", "TrickOrTreater1")]))
+    inter.append(person(I, "TrickOrTreater2", (7.4, 0, 12.2), "People/TrickOrTreater", m("Ghost"), m("Ghost"),
+                        m("Ghost"), rot=(0, 180, 0), scale=(0.7, 0.7, 0.7), add=[emotion_handler()]))
+    inter.append(action(I, "JackOLantern", (5, 0, 9.6), "Jack-o'-lantern", "南瓜灯", None,
+                        emote([P("TrickOrTreater1"), P("TrickOrTreater2")]),
+                        [sphere("Pumpkin", (0, 0.4, 0), (0.9, 0.75, 0.9), m("Pumpkin"), solid=True),
+                         cube("Eyes", (0, 0.5, -0.44), (0.45, 0.12, 0.04), m("PumpkinGlow")),
+                         cube("Mouth", (0, 0.3, -0.44), (0.35, 0.08, 0.04), m("PumpkinGlow")), sparkle(sp, 1.1)],
+                        tag="JumpAtObject", size=(0.9, 0.8, 0.9)))
+    # 15 the costume puppy
+    inter.append(obj("CostumePuppy", (9, 0, 13), rot=(0, 180, 0), comps=[
+        {"type": "SphereCollider", "isTrigger": True, "radius": 1.6, "center": V(0, 0.5, 0)},
+        {"type": "ColliderInteractionTrigger"}, item("Puppy", "小狗", "CostumePuppy"), {"type": "PuppyFriend"},
+        {"type": "SimpleInteraction"}, {"type": "AudioSource", "playOnAwake": False},
+        handler("achievementAnnoyTheDog", "CostumePuppy")],
+        kids=[cyl("Basket", (0, 0.08, 0), (1.0, 0.08, 1.0), m("Wood")),
+              {"template": "Pets/Daisy", "name": "PuppyModel", "transform": {"position": [0, 0.1, 0],
+                                                                            "scale": [0.55, 0.55, 0.55]},
+               "addComponents": [{"type": "Animator", "controller": "Pets/Puppy"}]},
+              cube("Cape", (0, 0.45, 0.1), (0.4, 0.02, 0.5), m("Purple"))]))
+    # 16 the talking skull
+    inter.append(action(I, "TalkingSkull", (-13, 0, 2), "Skull", "骷髅头", "achievementWafflingAway",
+                        {"type": "SpeechInteraction", "MessageText": "Boo! Who goes there?", "MessageTextCh": "呜！谁在那儿？"},
+                        [cube("Plinth", (0, 0.3, 0), (0.6, 0.6, 0.6), m("Stone"), solid=True),
+                         sphere("Skull", (0, 0.8, 0), (0.4, 0.4, 0.4), m("Bone")),
+                         cube("EyeL", (-0.08, 0.85, -0.19), (0.08, 0.08, 0.02), m("Black")),
+                         cube("EyeR", (0.08, 0.85, -0.19), (0.08, 0.08, 0.02), m("Black")), sparkle(sp, 1.3)],
+                        tag="HitWithPawObject", size=(0.6, 1, 0.6)))
+    # 17 apple tub
+    inter.append(action(I, "AppleTub", (2, 0, -4), "Apple tub", "苹果桶", "achievementHereFishyFishy",
+                        {"type": "AnimationInteraction", "AnimationTarget": ref(P("AppleTub")), "TriggerName": "bob",
+                         "AutoCamPoint": ref(P("AppleTub/AppleCam")), "TimeCam": 4},
+                        [cyl("Tub", (0, 0.3, 0), (1.1, 0.3, 1.1), m("Wood"), solid=True),
+                         cyl("Water", (0, 0.58, 0), (1.0, 0.02, 1.0), m("Water")),
+                         obj("Apples", (0, 0.5, 0), kids=[sphere("Apple%d" % i, (0.25 * (i - 1), 0.1, 0.15 * (i % 2)),
+                                                                 (0.2, 0.2, 0.2), m("Apple")) for i in range(3)]),
+                         obj("AppleCam", (0, 2, -2.5), rot=(30, 0, 0)), sparkle(sp, 1.1)],
+                        tag="WaitTimeObject", size=(1.1, 0.6, 1.1),
+                        pre=[{"type": "Animator", "controller": "Props/Bob"}]))
+    # 18 wolf head in the graveyard
+    inter.append(head(I, "Wolf", (-14, 0.4, -5), "狼", "achievementCollectedAnimal18", m("Wolf"), m("Black"), sp))
+    # the other eleven pumpkins carry the same mission at 19-29
+    for n in range(2, 13):
+        inter.append(pumpkin(n, patch[n - 1]))
+
+    points = obj("Points", kids=[obj("CryptPoint", (-14, 0, -10))])
+    house = obj("HouseFront", kids=[
+        cube("Porch", (2, 0.1, 12.5), (16, 0.2, 4), m("DarkWood")),
+        cube("Facade", (2, 3, 15), (18, 6, 0.4), m("House"), solid=True),
+        cube("Roof", (2, 6.6, 15.5), (19, 1.2, 2.5), m("Roof"), rot=(-20, 0, 0)),
+        cube("Door", (0, 1.3, 14.78), (1.4, 2.6, 0.05), m("DarkWood"))] + [
+        cube("Window%d" % i, (x, y, 14.78), (1.4, 1.2, 0.05), m("Window"))
+        for i, (x, y) in enumerate([(-5, 1.8), (5, 1.8), (-5, 4.3), (0, 4.3), (5, 4.3), (9, 1.8)])])
+    graves = [obj("Gravestone%d" % i, (x, 0.5, z), comps=[
+        {"type": "Rigidbody", "mass": 5, "isKinematic": True}, {"type": "BoxCollider", "size": V(0.8, 1, 0.25)},
+        collision("Gravestone", "墓碑", 5, 2)], kids=[cube("Stone", (0, 0, 0), (0.8, 1, 0.25), m("Stone")),
+                                                     cyl("Top", (0, 0.5, 0), (0.8, 0.12, 0.8), m("Stone"), rot=(90, 0, 0))])
+              for i, (x, z) in enumerate([(-7, 3), (-12, 6), (-7, -4)], 1)]
+    trees = []
+    for i, (x, z) in enumerate([(15, 9), (16, -5), (-16, 12), (-4, -14), (15, 15)]):
+        trees += [cyl("TreeTrunk%d" % i, (x, 2, z), (0.5, 2, 0.5), m("Tree"), solid=True),
+                  cube("TreeBranchA%d" % i, (x + 0.8, 3.6, z), (1.8, 0.15, 0.15), m("Tree"), rot=(0, 0, 35)),
+                  cube("TreeBranchB%d" % i, (x - 0.7, 3.2, z), (1.5, 0.15, 0.15), m("Tree"), rot=(0, 0, -40))]
+    glow = [sphere("GlowPumpkin%d" % i, (x, 0.3, z), (0.6, 0.5, 0.6), m("PumpkinGlow"))
+            for i, (x, z) in enumerate([(-2, 11.4), (2, 11.4), (-1.5, -11), (1.5, -11), (-8, 10), (10, -2)])]
+    scenery = obj("Scenery", kids=[sphere("Moon", (-10, 3.3, 14), (2.4, 2.4, 2.4), m("Moon"))] + trees + glow + [
+        cube("GatePostL", (-1.8, 0.9, -13), (0.3, 1.8, 0.3), m("Fence"), solid=True),
+        cube("GatePostR", (1.8, 0.9, -13), (0.3, 1.8, 0.3), m("Fence"), solid=True)])
+    bats = obj("Bats", (0, 7, 2), comps=[{"type": "RotateObject", "axisSpeed": [0, 40, 0]}],
+               kids=[cube("Bat%d" % i, (6 * (1 if i % 2 else -1), 0.5 * i, 3 * (i - 2)), (0.6, 0.05, 0.25), m("Bat"))
+                     for i in range(5)])
+    fence = obj("Bounds", kids=fence_ring(m, m("Fence"), -18, 18, -14, 17, height=1.4, skip_north=False))
+    # the gate gap in the south fence
+    fence["children"][0] = cube("SouthLeft", (-10, 0.7, -14), (16.4, 1.4, 0.3), m("Fence"), solid=True)
+    fence["children"].append(cube("SouthRight", (10, 0.7, -14), (16.4, 1.4, 0.3), m("Fence"), solid=True))
+    fence["children"].append(obj("GateLimit", (0, 0.7, -14.5), scale=(4, 1.4, 0.3), comps=[{"type": "BoxCollider"}]))
+    land = obj("Land", kids=[ground("Yard", m("Ground"), (0, 1.5), (36, 31)),
+                             ground("GatePath", m("Path"), (0, -5), (3, 18), top=0.01),
+                             ground("Graveyard", m("Grass"), (-11, 1), (12, 20), top=0.005)])
+    render = obj("Render Settings", comps=[{"type": "RenderSettingsComponent", "ambientLight": [0.18, 0.16, 0.24, 1],
+                                            "fog": True, "fogColor": [0.95, 0.55, 0.2, 1], "fogMode": "Linear",
+                                            "fogStartDistance": 8, "fogEndDistance": 60}])
+    objects = [render, kit((0, 0.05, -12), (0.10, 0.08, 0.18)), light((40, -30, 0), 0.35, (0.6, 0.7, 1.0)), land,
+               obj(I, kids=inter), points, house, graves and obj("Graves", kids=graves), scenery, bats, fence,
+               event_system(), scene_canvas()]
+    write_scene("Menu", "Halloween: the garden gate, a yard of pumpkins, a cauldron and a bouncy castle, the porch "
+                "with its trick-or-treaters, the graveyard to the west and bare trees to the east, under a bright "
+                "moon in orange fog. Written by tools/gen_place_scenes.py.", objects)
+
+
+PLACES = {"Beach": beach, "Supermarket": supermarket, "Menu": halloween, "Props": prop_animations}
 
 if __name__ == "__main__":
     for name in sys.argv[1:] or list(PLACES):

@@ -226,8 +226,8 @@ def drive(path, limit=0, particles_name=None, ret=False, extra=None):
     return d
 
 
-def ride(path, shake=False, trigger=None, time=8, cam=True):
-    d = {"type": "RideObjectInteraction", "RideOnPoint": ref(path + "/Seat"), "InteractTime": time}
+def ride(path, shake=False, trigger=None, time=8, cam=True, seat="Seat"):
+    d = {"type": "RideObjectInteraction", "RideOnPoint": ref(path + "/" + seat), "InteractTime": time}
     if cam:
         d["AutoCamPoint"] = ref(path + "/Cam")
     if shake:
