@@ -839,7 +839,259 @@ def halloween():
                 "moon in orange fog. Written by tools/gen_place_scenes.py.", objects)
 
 
-PLACES = {"Beach": beach, "Supermarket": supermarket, "Menu": halloween, "Props": prop_animations}
+# ----------------------------------------------------------------------------- Easter
+def easter():
+    m = Mats("mainGame")
+    m.add("Meadow", (0.45, 0.78, 0.35)).add("Hedge", (0.18, 0.48, 0.2)).add("Sparkle", (1, 0.95, 0.4), "Unlit")
+    m.add("Pond", (0.35, 0.6, 0.9, 0.85), "TransparentLit").add("PondBed", (0.25, 0.45, 0.6))
+    m.add("Wood", (0.6, 0.42, 0.26)).add("White", (0.98, 0.98, 0.96)).add("Pink", (0.97, 0.7, 0.8))
+    m.add("Lilac", (0.78, 0.66, 0.95)).add("Mint", (0.6, 0.92, 0.78)).add("Lemon", (1, 0.95, 0.55))
+    m.add("Sky", (0.6, 0.8, 1.0)).add("Chocolate", (0.4, 0.22, 0.1)).add("Foil", (0.95, 0.75, 0.25))
+    m.add("Red", (0.9, 0.25, 0.25)).add("Blue", (0.3, 0.5, 0.95)).add("Stone", (0.7, 0.7, 0.72))
+    m.add("Yellow", (1, 0.85, 0.2)).add("Orange", (1, 0.6, 0.2)).add("Black", (0.08, 0.08, 0.1))
+    m.add("Bark", (0.4, 0.28, 0.18)).add("Leaves", (0.35, 0.7, 0.35)).add("Blossom", (1, 0.8, 0.88))
+    m.add("Fur", (0.92, 0.9, 0.88)).add("Squirrel", (0.7, 0.4, 0.2)).add("Eagle", (0.45, 0.32, 0.2))
+    m.add("Skin", (0.96, 0.8, 0.68)).add("Hair", (0.55, 0.3, 0.15)).add("Dress", (0.95, 0.5, 0.7))
+    m.add("Leggings", (0.5, 0.4, 0.8)).add("Crumb", (0.85, 0.7, 0.45)).add("Fish", (1, 0.55, 0.2))
+    m.add("Metal", (0.6, 0.62, 0.66))
+    m.write()
+    controller("People/ParadeGirl", "The girl at the Easter parade: dancing or playing, upset when disturbed.",
+               ["trigger_idle"], "People/PersonIdle",
+               [("dance_trigger", "People/GirlDance", True), ("guitar_trigger", "People/GirlGuitar", True),
+                ("trigger_upset", "People/PersonUpset", False)])
+    sp = m("Sparkle")
+    eggs = [m("Pink"), m("Lilac"), m("Mint"), m("Lemon"), m("Sky"), m("Orange")]
+    inter = []
+    # 0 bunny hutch
+    inter.append(action(I, "BunnyHutch", (6, 0, -6.8), "Bunny hutch", "兔笼", "achievementBunnies",
+                        {"type": "EnableObjectInteraction", "Object": ref(P("BunnyHutch/Bunnies")), "Enable": True,
+                         "DisableOnStart": True, "InteractionAudio": "Sounds/Squeak"},
+                        [cube("Hutch", (0, 0.5, 0.2), (1.4, 1, 0.8), m("Wood"), solid=True),
+                         cube("Roof", (0, 1.05, 0.2), (1.6, 0.1, 1.0), m("Red")),
+                         cube("Mesh", (0, 0.5, -0.21), (1.0, 0.6, 0.02), m("Metal")),
+                         obj("Bunnies", (0, 0, -1.6), active=False, kids=[
+                             sphere("Bunny%d" % i, (x, 0.2, 0), (0.3, 0.3, 0.4), m("Fur"))
+                             for i, x in enumerate([-0.8, 0, 0.8])]),
+                         sparkle(sp, 1.4)],
+                        tag="HitWithPawObject", size=(1.4, 1.1, 1.2)))
+    # 1 bird table
+    crumbs = [sphere("Crumb%d" % i, (-0.25 + 0.1 * i, 1.25, 0), (0.06, 0.06, 0.06), m("Crumb"), active=False,
+                     extra=[{"type": "SphereCollider"}, {"type": "Rigidbody", "mass": 0.02, "isKinematic": True}])
+              for i in range(1, 7)]
+    inter.append(action(I, "BirdTable", (12, 0, -10), "Bird table", "喂鸟台", "achievementFeedTheBirds",
+                        {"type": "DropItemInteraction", "Items": refs([P("BirdTable/Crumb%d" % i) for i in range(1, 7)]),
+                         "DropAll": True, "InteractionAudio": "Sounds/Click"},
+                        [cyl("Post", (0, 0.6, 0), (0.12, 0.6, 0.12), m("Wood"), solid=True),
+                         cube("Table", (0, 1.2, 0), (0.8, 0.06, 0.8), m("Wood")),
+                         cube("Roof", (0, 1.6, 0), (0.9, 0.06, 0.9), m("Red"), rot=(0, 45, 0))] + crumbs +
+                        [sparkle(sp, 1.9)], tag="HitWithPawObject", size=(0.8, 1.6, 0.8)))
+    # 2 birdbath
+    inter.append(action(I, "Birdbath", (-6, 0, 0), "Birdbath", "鸟浴盆", "achievementRehydrate", sound("Sounds/Slurp"),
+                        [cyl("Stem", (0, 0.4, 0), (0.15, 0.4, 0.15), m("Stone"), solid=True),
+                         cyl("Bowl", (0, 0.85, 0), (0.8, 0.08, 0.8), m("Stone")),
+                         cyl("Water", (0, 0.92, 0), (0.7, 0.02, 0.7), m("Pond")), sparkle(sp, 1.3)],
+                        tag="EatDrinkObject", size=(0.8, 1, 0.8)))
+    # 3 chocolate egg
+    inter.append(action(I, "ChocolateEgg", (0, 0, -6), "Chocolate egg", "巧克力蛋", "achievementEatCandy", eat_away(),
+                        [sphere("Egg", (0, 0.5, 0), (0.7, 1.0, 0.7), m("Chocolate")),
+                         cyl("Ribbon", (0, 0.5, 0), (0.72, 0.05, 0.72), m("Foil")), sparkle(sp, 1.3)],
+                        tag="EatDrinkObject", size=(0.8, 1, 0.8)))
+    # 4 picnic blanket
+    inter.append(action(I, "PicnicBlanket", (13, 0, -1), "Picnic blanket", "野餐毯", "achievementTakeANap",
+                        sound("Sounds/Slurp"),
+                        [cube("Blanket", (0, 0.01, 0), (2, 0.02, 2), m("Red")),
+                         cube("Check", (0, 0.02, 0), (1, 0.01, 1), m("White")),
+                         cube("Hamper", (0.7, 0.2, 0.7), (0.5, 0.4, 0.35), m("Wood")), sparkle(sp, 0.8)],
+                        tag="SleepObject", size=(2, 0.4, 2)))
+    # 5 trampoline
+    inter.append(action(I, "EasterTrampoline", (-3, 0, 2), "Trampoline", "蹦床", "achievementBounceBounceBounce",
+                        {"type": "JumpInteraction", "BounceOnStay": True},
+                        [cyl("Mat", (0, 0.3, 0), (2, 0.05, 2), m("Blue"), solid=True),
+                         cyl("Rim", (0, 0.28, 0), (2.2, 0.04, 2.2), m("Lemon"))],
+                        direct=True, size=(2.2, 0.5, 2.2)))
+    # 6 swing
+    sw = P("EasterSwing")
+    inter.append(action(I, "EasterSwing", (3, 0, 2.5), "Swing", "秋千", "achievementSwingSet",
+                        ride(sw, trigger="swing", seat="Pivot/Seat"),
+                        [cube("Bar", (0, 2.6, 0), (1.6, 0.1, 0.1), m("Wood")),
+                         cube("LegL", (-0.8, 1.3, 0), (0.1, 2.6, 0.1), m("Wood"), solid=True),
+                         cube("LegR", (0.8, 1.3, 0), (0.1, 2.6, 0.1), m("Wood"), solid=True),
+                         obj("Pivot", (0, 2.6, 0), kids=[
+                             cyl("RopeL", (-0.3, -1.0, 0), (0.03, 1.0, 0.03), m("White")),
+                             cyl("RopeR", (0.3, -1.0, 0), (0.03, 1.0, 0.03), m("White")),
+                             cube("Plank", (0, -2.0, 0), (0.8, 0.06, 0.4), m("Pink")),
+                             obj("Seat", (0, -1.9, 0))]),
+                         obj("Cam", (0, 2, -4)), sparkle(sp, 1.2)],
+                        tag="RideObject", size=(1.7, 0.8, 0.4), pre=[{"type": "Animator", "controller": "Props/Swing"}]))
+    # 7 egg crate
+    inter.append(obj("EggCrate", (7.5, 0.5, 0), comps=[
+        {"type": "Rigidbody", "mass": 3}, {"type": "BoxCollider", "size": V(1, 1, 1)},
+        collision("Egg crate", "鸡蛋箱", 10, 6), handler("achievementBigBoxBash", "EggCrate")],
+        kids=[cube("Box", (0, 0, 0), (1, 1, 1), m("Wood")), sphere("EggTop", (0, 0.55, 0), (0.3, 0.4, 0.3), m("Lilac"))]))
+    # 8 balloons
+    inter.append(action(I, "EasterBalloons", (-3.5, 0, -2), "Balloons", "气球", "achievementFlyAway",
+                        move_to(["Points/SkyPoint"], UseMovePointHeight=True),
+                        [cube("Weight", (0, 0.1, 0), (0.3, 0.2, 0.3), m("Metal"), solid=True)] +
+                        [sphere("Balloon%d" % i, (0.3 * (i - 1), 2 + 0.2 * i, 0), (0.5, 0.6, 0.5), eggs[i])
+                         for i in range(3)] + [cyl("String", (0, 1.1, 0), (0.02, 1.0, 0.02), m("White"))],
+                        tag="HitWithPawObject", size=(0.4, 0.4, 0.4)))
+    # 9 card postbox
+    inter.append(action(I, "CardPostbox", (13, 0, 5), "Postbox", "邮筒", "achievementYouGotMail",
+                        {"type": "GiveItemInteraction", "Item": ref(P("CardPostbox/EasterCard")),
+                         "MessageText": "Happy Easter!", "MessageTextch": "复活节快乐！"},
+                        [cyl("Box", (0, 0.7, 0), (0.6, 0.7, 0.6), m("Red"), solid=True),
+                         cube("Card", (0, 1.3, -0.2), (0.4, 0.05, 0.3), m("Pink")),
+                         obj("EasterCard", (0, 1.5, -0.5), active=False,
+                             kids=[cube("Look", (0, 0, 0), (0.35, 0.25, 0.02), m("Lemon"))]),
+                         sparkle(sp, 1.8)],
+                        tag="GiveItemObject", size=(0.6, 1.4, 0.6)))
+    # 10 squirrel, led to its tree
+    inter.append(obj("EasterSquirrel", (10, 0, 10), comps=[
+        {"type": "SphereCollider", "isTrigger": True, "radius": 0.8, "center": V(0, 0.4, 0)},
+        {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+        {"type": "ColliderInteractionTrigger", "GiveScore": False},
+        {"type": "FollowYouInteraction", "MessageText": "Squeak! Take me home.", "MessageText_CN": "吱！带我回家。",
+         "FollowDistance": 3, "MoveSpeed": 6, "PenColliderName": "SquirrelTree"},
+        item("Squirrel", "松鼠", "EasterSquirrel"), handler("achievementSquirrelFriend", "EasterSquirrel")],
+        kids=[sphere("Body", (0, 0.25, 0), (0.3, 0.35, 0.45), m("Squirrel")),
+              sphere("Tail", (0, 0.5, -0.3), (0.25, 0.5, 0.2), m("Squirrel"))]))
+    # 11 lily pond with its fish
+    inter.append(action(I, "LilyPond", (-10, 0, 5), "Lily pond", "荷花池", "achievementHereFishyFishy",
+                        {"type": "AnimationInteraction", "AnimationTarget": ref(P("LilyPond/PondFish")),
+                         "TriggerName": "jump", "AutoCamPoint": ref(P("LilyPond/FishCam")), "TimeCam": 4},
+                        [cyl("LilyPad1", (0.5, 0.0, 1.5), (0.6, 0.02, 0.6), m("Leaves")),
+                         cyl("LilyPad2", (-0.6, 0.0, 2.0), (0.5, 0.02, 0.5), m("Leaves")),
+                         obj("PondFish", (0, 0, 1.5), comps=[{"type": "Animator", "controller": "Props/Hop"}],
+                             kids=[sphere("Fish", (0, -0.3, -0.6), (0.2, 0.2, 0.45), m("Fish"))]),
+                         obj("FishCam", (0, 2, -2), rot=(30, 0, 0)), sparkle(sp, 0.8)],
+                        tag="WaitTimeObject", size=(1, 0.4, 1)))
+    # 12 the first chick
+    inter.append(action(I, "Chick1", (3, 0, -2), "Chick", "小鸡", "achievementAttackTheChickens",
+                        move_to(["Points/ChickPoint"], InteractionAudio="Sounds/Squeak"),
+                        [sphere("Body", (0, 0.2, 0), (0.35, 0.35, 0.4), m("Yellow")),
+                         sphere("Head", (0, 0.42, 0.15), (0.22, 0.22, 0.22), m("Yellow")),
+                         cube("Beak", (0, 0.42, 0.28), (0.06, 0.05, 0.08), m("Orange"))],
+                        tag="HitObject", size=(0.4, 0.5, 0.5)))
+    # 13 duck on the pond
+    inter.append(action(I, "EasterDuck", (-14, -0.05, -1), "Duck", "鸭子", "achievementScareDuck",
+                        move_to(["Points/PondPoint"], InteractionAudio="Sounds/Squeak"),
+                        [sphere("Body", (0, 0.2, 0), (0.45, 0.35, 0.6), m("White")),
+                         sphere("Head", (0, 0.5, 0.25), (0.25, 0.25, 0.25), m("White")),
+                         cube("Beak", (0, 0.48, 0.42), (0.12, 0.05, 0.12), m("Orange"))],
+                        tag="MoveAwayObject", size=(0.5, 0.6, 0.7)))
+    # 14 eagle head at the centre of the maze
+    inter.append(head(I, "Eagle", (0, 0.4, 15), "鹰", "achievementCollectedAnimal5", m("Eagle"), m("Yellow"), sp,
+                      ears=False))
+    # 15 the parade girl and the boombox that sets her off
+    inter.append(person(I, "ParadeGirl", (-6, 0, 8.6), "People/ParadeGirl", m("Dress"), m("Hair"), m("Leggings"),
+                        rot=(0, 180, 0), scale=(0.85, 0.85, 0.85),
+                        add=[{"type": "GirlBehavior", "Guitar": ref(P("ParadeGirl/Guitar"))}, emotion_handler(),
+                             handler("achievementDanceDanceDance", "ParadeGirl")],
+                        kids=[obj("Guitar", (0.05, 0.95, 0.26), rot=(0, 0, 65), kids=[
+                            cyl("Body", (0, -0.05, 0), (0.34, 0.4, 0.1), m("Wood"), rot=(90, 0, 0)),
+                            cube("Neck", (0, 0.34, 0), (0.05, 0.42, 0.03), m("Wood"))])]))
+    inter.append(action(I, "EasterBoombox", (-6, 0, 6), "Boombox", "收录机", None,
+                        emote([P("ParadeGirl")]),
+                        [cube("Case", (0, 0.25, 0), (0.8, 0.5, 0.3), m("Lilac"), solid=True),
+                         cyl("SpeakerL", (-0.22, 0.25, -0.16), (0.25, 0.02, 0.25), m("Black"), rot=(90, 0, 0)),
+                         cyl("SpeakerR", (0.22, 0.25, -0.16), (0.25, 0.02, 0.25), m("Black"), rot=(90, 0, 0)),
+                         sparkle(sp, 0.9)],
+                        tag="SwitchOnObject", size=(0.8, 0.5, 0.3),
+                        post=[{"type": "TriggerEvents", "Once": True, "OnEnter": [
+                            {"target": ref(P("ParadeGirl")), "type": "GirlBehavior", "operation": "HandleInteraction"}]}]))
+    # 16 slide
+    inter.append(action(I, "EasterSlide", (7, 0, 4.5), "Slide", "滑梯", "achievementSlipAndSlide",
+                        {"type": "ClimbObjectInteraction", "MoveToPoints": refs([P("EasterSlide/SlideEnd")]), "Speed": 2,
+                         "FaceArrivalPoint": True},
+                        [cube("Ladder", (0, 1, 0.4), (0.8, 2, 0.1), m("Metal"), solid=True),
+                         cube("Chute", (0, 1, 1.8), (0.8, 0.1, 3), m("Mint"), rot=(-35, 0, 0)),
+                         obj("SlideEnd", (0, 0.05, 3.8)), sparkle(sp, 2.3)],
+                        tag="ClimbObject", size=(0.8, 2, 0.6)))
+    # 17 candy basket
+    inter.append(action(I, "CandyBasket", (16.5, 0, -10), "Candy basket", "糖果篮", "achievementMmmmmCandy",
+                        hide(P("CandyBasket/Candy")),
+                        [cyl("Basket", (0, 0.25, 0), (0.7, 0.25, 0.7), m("Wood"), solid=True),
+                         obj("Candy", (0, 0.55, 0), kids=[sphere("Sweet%d" % i, (0.15 * (i - 1), 0, 0), (0.18, 0.22, 0.18),
+                                                                eggs[i]) for i in range(3)]),
+                         sparkle(sp, 1.0)],
+                        tag="EatDrinkObject", size=(0.7, 0.7, 0.7)))
+    # 18 duck boat round the pond
+    bt = P("DuckBoat")
+    inter.append(action(I, "DuckBoat", (-10, -0.05, -6.8), "Duck boat", "鸭子船", "achievementBoatCruise",
+                        path_ride(bt, [(-10, -0.05, -6.8), (-16, -0.05, -8), (-17, -0.05, 1), (-11, -0.05, 2)],
+                                  speed=2),
+                        [cube("Hull", (0, 0.25, 0), (1.2, 0.5, 2), m("Lemon")),
+                         sphere("DuckHead", (0, 0.8, 0.9), (0.5, 0.5, 0.5), m("Lemon")),
+                         cube("Bill", (0, 0.75, 1.2), (0.25, 0.08, 0.2), m("Orange")),
+                         obj("Seat", (0, 0.55, -0.3)), obj("Cam", (0, 1.5, 0)), sparkle(sp, 1.3)],
+                        tag="RideObject", size=(1.4, 0.8, 2)))
+
+    points = obj("Points", kids=[obj("SkyPoint", (-3.5, 12, -2)), obj("ChickPoint", (4, 0, -13)),
+                                 obj("ChickPoint2", (-4, 0, -13)), obj("PondPoint", (-17, -0.05, -9))])
+    splash = obj("SplashSound", comps=[{"type": "AudioSource", "clip": "Sounds/Splash", "loop": True,
+                                        "playOnAwake": False, "enabled": False}])
+    hedge = m("Hedge")
+
+    def h(n, x0, x1, z0, z1, height=2.2):
+        return cube(n, ((x0 + x1) / 2.0, height / 2, (z0 + z1) / 2.0), (x1 - x0, height, z1 - z0), hedge, solid=True)
+
+    maze = obj("HedgeMaze", kids=[
+        h("SouthLeft", -6.75, -1.25, 8.8, 9.2), h("SouthRight", 1.25, 6.75, 8.8, 9.2),
+        h("West", -7.15, -6.75, 8.8, 21.2), h("East", 6.75, 7.15, 8.8, 21.2), h("North", -7.15, 7.15, 20.8, 21.2),
+        h("InnerSouth", -4.25, 4.25, 11.5, 11.9), h("InnerWest", -4.25, -3.85, 11.5, 18.5),
+        h("InnerEast", 3.85, 4.25, 11.5, 18.5), h("InnerNorthLeft", -4.25, -1.25, 18.1, 18.5),
+        h("InnerNorthRight", 1.25, 4.25, 18.1, 18.5), h("Plug", 4.25, 6.75, 11.5, 11.9)])
+    stops = obj("StopFollowing", kids=[
+        obj(n, p, comps=[volume(sz, (0, 1, 0)), {"type": "StopFollowingCollider"}])
+        for n, p, sz in [("StripWest", (-19, 0, 3.5), (1, 2, 36)), ("StripEast", (19, 0, 3.5), (1, 2, 36)),
+                         ("StripSouth", (0, 0, -14), (38, 2, 1)), ("StripNorth", (0, 0, 22), (38, 2, 1))]])
+    trees = []
+    for i, (x, z) in enumerate([(16, 16), (12, 19), (17, 9), (-16, 16), (-17, 10)]):
+        trees += [cyl("Trunk%d" % i, (x, 1.5, z), (0.6, 1.5, 0.6), m("Bark"), solid=True),
+                  sphere("Crown%d" % i, (x, 3.8, z), (3, 2.6, 3), m("Blossom") if i % 2 else m("Leaves"))]
+    giant = [sphere("GiantEgg%d" % i, (x, 1.2, z), (1.6, 2.4, 1.6), eggs[i % len(eggs)], solid=True)
+             for i, (x, z) in enumerate([(-12, -12), (10, -13.5), (9, 8), (-9.5, 9)])]
+    scenery = obj("Scenery", kids=trees + giant)
+    tree_pen = obj("SquirrelTree", (16, 1, 16), tag="SquirrelTree",
+                   comps=[{"type": "SphereCollider", "isTrigger": True, "radius": 5}])
+    land = obj("Land", kids=[
+        ground("Meadow", m("Meadow"), (0, 4), (40, 38)),
+        obj("Pond", (-13.5, -0.15, -3), scale=(9, 0.2, 12), tag="Floor", layer="Ground",
+            comps=[{"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "materials": [m("Pond")]},
+                   {"type": "BoxCollider"}, {"type": "WaterSoundEffects"}]),
+        splash])
+    # the meadow is cut away where the pond lies: the pond slab sits just below it
+    land["children"][0] = ground("Meadow", m("Meadow"), (4.5, 4), (31, 38))
+    land["children"].insert(1, ground("MeadowWest", m("Meadow"), (-13.5, 12.5), (9, 21)))
+    land["children"].insert(2, ground("MeadowSouthWest", m("Meadow"), (-13.5, -12), (9, 6)))
+    bounds = obj("Bounds", kids=fence_ring(m, hedge, -20, 20, -15, 23, height=1.6))
+    free = obj("FreeRoam", kids=[
+        obj("EasterEgg%d" % i, (x, 0.3, z), comps=[
+            {"type": "Rigidbody", "mass": 0.3}, {"type": "SphereCollider", "radius": 0.3},
+            collision("Easter egg", "复活节彩蛋", 10, 3)],
+            kids=[sphere("Shell", (0, 0, 0), (0.45, 0.6, 0.45), eggs[i % len(eggs)])])
+        for i, (x, z) in enumerate([(-8, -10), (-2, -9.5), (9, -8.5), (4, 6.5), (-1, 6.5), (10, 2), (-7, -3.5),
+                                    (15, 10), (-15, 14), (5, -12)], 1)] + [
+        obj("Chick%d" % n, (x, 0, z), tag="HitObject", comps=[
+            volume((2.4, 2, 2.4), (0, 1, 0)), item("Chick", "小鸡", "Chicks"),
+            move_to(["Points/ChickPoint2"], InteractionAudio="Sounds/Squeak")],
+            kids=[sphere("Body", (0, 0.2, 0), (0.35, 0.35, 0.4), m("Yellow")),
+                  sphere("Head", (0, 0.42, 0.15), (0.22, 0.22, 0.22), m("Yellow"))])
+        for n, x, z in [(2, -8, -12.5), (3, 9, -3)]] + [
+        obj("FlowerBed%d" % i, (x, 0.15, z), comps=[
+            {"type": "Rigidbody", "mass": 2, "isKinematic": True}, {"type": "BoxCollider", "size": V(2, 0.3, 1)},
+            collision("Flower bed", "花坛", 5, 2)],
+            kids=[cube("Soil", (0, 0, 0), (2, 0.3, 1), m("Bark"))] + [
+                sphere("Flower%d" % j, (-0.75 + 0.5 * j, 0.3, 0), (0.3, 0.3, 0.3), eggs[j]) for j in range(4)])
+        for i, (x, z) in enumerate([(-3, -12.5), (2.5, -10)], 1)] + [tree_pen])
+    objects = [kit((0, 0.05, -12), (0.80, 0.90, 1.0)), light((50, 30, 0), 0.9, (1, 0.98, 0.95)), land,
+               obj(I, kids=inter), points, maze, scenery, stops, free, bounds, event_system(), scene_canvas()]
+    write_scene("mainGame", "Easter: a spring meadow with a chocolate egg, a trampoline and a swing, the hedge maze "
+                "to the north with the eagle at its heart, the pond with its duck boat to the west and the picnic "
+                "corner to the east. Written by tools/gen_place_scenes.py.", objects)
+
+
+PLACES = {"Beach": beach, "Supermarket": supermarket, "Menu": halloween, "mainGame": easter, "Props": prop_animations}
 
 if __name__ == "__main__":
     for name in sys.argv[1:] or list(PLACES):
