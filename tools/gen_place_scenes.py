@@ -631,7 +631,7 @@ def halloween():
                   cyl("Stem", (0, 0.45, 0), (0.1, 0.1, 0.1), m("Stem")),
                   cube("Face", (0, 0.05, -0.46), (0.4, 0.15, 0.04), m("PumpkinGlow"))])
 
-    patch = [(8 + 1.5 * (i % 4), 0.4, -9 + 1.6 * (i // 4)) for i in range(12)]
+    patch = [(7 + 3.0 * (i % 4), 0.4, -10 + 3.0 * (i // 4)) for i in range(12)]
     # 0 the first pumpkin; the rest come after the nineteen missions
     inter.append(pumpkin(1, patch[0]))
     # 1 cauldron

@@ -4,6 +4,7 @@
 // is complete.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "engine/anim/animator.h"
@@ -15,13 +16,18 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/controllers.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/post_effects.h"
 #include "game/achievements/leaderboard_services.h"
+#include "game/characters/animal_friends.h"
+#include "game/characters/emotions.h"
 #include "game/interactions/effect_components.h"
 #include "game/interactions/effect_kinds.h"
 #include "game/interactions/handle_object_action.h"
 #include "game/interactions/interaction.h"
+#include "game/interactions/item_kinds.h"
 #include "game/interactions/movement_kinds.h"
 #include "game/interactions/ride_kinds.h"
+#include "game/level/game.h"
 #include "game/scene/motion_effects.h"
 
 namespace tw::game {
@@ -264,6 +270,220 @@ TEST_F(PlaceContent, PendingPlacesLoadWithThePlaceKit) {
         ASSERT_NE(pet, nullptr) << "every place has the pet rig";
         for (const char* p : kPets) EXPECT_NE(pet->FindChildByName(p), nullptr) << "a rig for " << p;
     }
+}
+
+// ---------------------------------------------------------------- beach, supermarket and the seasonal places
+// The places whose rows follow: their handler names in mission index order (19-29 only
+// where copies of one mission follow the nineteen) and the rules each must keep. Every
+// problem names the scene, the object, its handler index where it has one, and the rule.
+struct SecondPlace {
+    const char* scene;
+    std::vector<std::string> names;  // index 0.. in order
+};
+
+std::vector<SecondPlace> SecondPlaces() {
+    std::vector<std::string> pumpkins(11, "achievementKnockOver10Pumpkins");
+    std::vector<std::string> halloween = {"achievementKnockOver10Pumpkins",
+                                          "achivementBubbles",
+                                          "achievementTakeANap",
+                                          "achievementMmmmmCandy",
+                                          "achivementFireworks",
+                                          "achievementFindTheMouse",
+                                          "achievementBigBoxBash",
+                                          "achievementWakeUpSleepyHead",
+                                          "achievementTwinkleTwinkleLittleStar",
+                                          "achievementBounceBounceBounce",
+                                          "achievementSwingSet",
+                                          "achievementKnockOverTheToiletRolls",
+                                          "achievementFlyAway",
+                                          "achievementRehydrate",
+                                          "achievementScareGirls",
+                                          "achievementAnnoyTheDog",
+                                          "achievementWafflingAway",
+                                          "achievementHereFishyFishy",
+                                          "achievementCollectedAnimal18"};
+    halloween.insert(halloween.end(), pumpkins.begin(), pumpkins.end());
+    return {
+        {"Beach",
+         {"achivementBuildSandCastle", "radioOnBeach", "achievementWakeManBeach", "achivementJetSki",
+          "achivementTurnLightHouseOn", "jamminOnTheBeach", "achivementDozeSand", "achivementNapAtBeach",
+          "achivementSkateboardBeach", "achivementScaredManOnBeach", "achivementFireworks", "achievementEatHamburger",
+          "achievementSquashSandCastles", "achivementBubbles", "scaredCrabs", "achivementTelescope",
+          "achievementCollectedAnimal16", "achievementCollectedAnimal17", "achivementIceCreamOnTheBeach"}},
+        {"Supermarket",
+         {"achievementTrollyRide", "achievementATM", "achievementFireAlarm", "achievementMilkPuddle",
+          "achievementFreeLunchSupermarket", "achievementFoamPartySupermarket", "achievementFlour",
+          "achievementBouncyBoat", "achievementCashout", "achievementMouse", "achievementPlaneRide",
+          "achievementCollectedAnimal9", "achievementCoffeeSpill", "achievementBigBoxBash",
+          "achievementScareCheckoutLady", "achievementBreakTheTv", "achievementTakeANap", "achievementFindTheFish",
+          "achievementIceShelf"}},
+        {"Menu", halloween},
+        {"mainGame",
+         {"achievementBunnies", "achievementFeedTheBirds", "achievementRehydrate", "achievementEatCandy",
+          "achievementTakeANap", "achievementBounceBounceBounce", "achievementSwingSet", "achievementBigBoxBash",
+          "achievementFlyAway", "achievementYouGotMail", "achievementSquirrelFriend", "achievementHereFishyFishy",
+          "achievementAttackTheChickens", "achievementScareDuck", "achievementCollectedAnimal5",
+          "achievementDanceDanceDance", "achievementSlipAndSlide", "achievementMmmmmCandy", "achievementBoatCruise"}},
+    };
+}
+
+// The collectible animals in their catalogue order (head N = achievementCollectedAnimalN).
+const char* const kHeadAnimals[] = {"Cat",   "Cow",     "Dog",   "Duck",  "Eagle",   "Elephant",
+                                    "Fox",   "Giraffe", "Hippo", "Horse", "Leopard", "Monkey",
+                                    "Mouse", "Panda",   "Tiger", "Whale", "Shark",   "Wolf"};
+
+std::vector<std::string> PlaceRuleProblems(Roots& roots, const std::string& scene,
+                                           const std::vector<std::string>& expected) {
+    std::vector<std::string> problems;
+    auto path = [](const GameObject& g) {
+        std::string p = g.Name();
+        for (const GameObject* q = g.Parent(); q; q = q->Parent()) p = q->Name() + "/" + p;
+        return p;
+    };
+    std::vector<AchievementHandler*> handlers;
+    for (auto& r : roots)
+        for (auto* h : r->GetComponentsInChildren<AchievementHandler>(true)) handlers.push_back(h);
+    std::map<const GameObject*, size_t> indexOf;
+    for (size_t i = 0; i < handlers.size(); ++i) indexOf.emplace(&handlers[i]->GetGameObject(), i);
+    auto say = [&](const GameObject& g, const std::string& rule, const std::string& what) {
+        auto it = indexOf.find(&g);
+        std::string at = it == indexOf.end() ? "" : " (index " + std::to_string(it->second) + ")";
+        problems.push_back(scene + ": " + path(g) + at + ": " + rule + ": " + what);
+    };
+    // C1, C2: the names in order, distinct in 0-18, handler objects active in the file.
+    if (handlers.size() != expected.size())
+        problems.push_back(scene + ": C2: " + std::to_string(handlers.size()) + " handlers, expected " +
+                           std::to_string(expected.size()));
+    std::set<std::string> first19;
+    for (size_t i = 0; i < handlers.size(); ++i) {
+        const GameObject& g = handlers[i]->GetGameObject();
+        const std::string& name = handlers[i]->AchivementName;
+        if (i < expected.size() && name != expected[i]) say(g, "C1", "carries " + name + ", expected " + expected[i]);
+        if (i < 19 && !first19.insert(name).second) say(g, "C2", "a second " + name + " among indices 0-18");
+        if (!AchievementCatalogue::Find(AchievementCatalogue::Prefix + name))
+            say(g, "C2", name + " is no catalogue name");
+        for (const GameObject* q = &g; q; q = q->Parent())
+            if (!q->ActiveSelf()) say(g, "C1", "inactive in the file (" + q->Name() + ")");
+        if (g.CompareTag("ScratchObject") && i < 19) say(g, "C2", "a scratch object cannot be done by every pet");
+    }
+    std::vector<GameObject*> all;
+    for (auto& r : roots)
+        r->VisitDepthFirst(true, [&](const GameObject& g) {
+            all.push_back(const_cast<GameObject*>(&g));
+            return true;
+        });
+    for (GameObject* gp : all) {
+        GameObject& g = *gp;
+        auto* item = g.GetComponent<ItemInteract>();
+        auto* h = g.GetComponent<AchievementHandler>();
+        // C3: groups and both item names.
+        if (item && item->InteractionGroup.empty()) say(g, "C3", "an item without a group");
+        if (h && h->AchievementGroup.empty()) say(g, "C3", "a handler without a group");
+        if (item && h && item->InteractionGroup != h->AchievementGroup) say(g, "C3", "item and handler groups differ");
+        if (item && (item->ItemName.empty() || item->ItemName_CN.empty())) say(g, "C3", "an item without both names");
+        if (auto* ic = g.GetComponent<ItemCollision>())
+            if (ic->ItemName.empty() || ic->ItemName_CN.empty()) say(g, "C3", "a collision item without both names");
+        // C4: one interaction and one handler per object.
+        if (g.GetComponents<Interaction>().size() > 1) say(g, "C4", "more than one interaction");
+        if (g.GetComponents<AchievementHandler>().size() > 1) say(g, "C4", "more than one handler");
+        // C5: an action object carries its item and its interaction itself.
+        if (HandleObjectAction::IsActionTag(g.Tag()) && !item) say(g, "C5", "an action tag without an item");
+        // C8: handler objects stay.
+        for (auto* k : g.GetComponents<MoveToPointInteraction>())
+            if (k->DestroyOnArrival) say(g, "C8", "MoveToPointInteraction destroys the object on arrival");
+        // C11: no way out but the back button.
+        bool leaves = g.GetComponent<LoadNextLevelButton>() || g.GetComponent<LevelJump>() ||
+                      (g.GetComponent<ChangeScene>() && path(g) != "SceneCanvas/BackButton");
+        if (leaves) say(g, "C11", "changes the scene");
+        // Reactions need a character that reacts.
+        for (auto* t : g.GetComponents<EmotionTrigger>())
+            for (const Ref<GameObject>& c : t->CharactersToEmote)
+                if (!c || !c->GetComponent<EmotionHandler>()) say(g, "EmotionTrigger", "names no EmotionHandler");
+        // Drives stop with the kit's stop button.
+        for (auto* d : g.GetComponents<DriveObjectInteraction>())
+            if (!d->ActionStopButton || d->ActionStopButton->GetGameObject().Name() != "StopButton")
+                say(g, "drive", "ActionStopButton is not the kit's StopButton");
+        // Camera filters are the kit camera's.
+        auto onKitCamera = [](const Component* c) {
+            const GameObject* cam = c ? &c->GetGameObject() : nullptr;
+            return cam && cam->Name() == "Main Camera" && cam->Parent() &&
+                   cam->Parent()->Name() == "Multipurpose Camera Rig";
+        };
+        for (auto* k : g.GetComponents<CoffeeInteraction>())
+            if (!onKitCamera(k->CameraFilter.Get())) say(g, "filter", "CameraFilter is not on the kit's main camera");
+        for (auto* k : g.GetComponents<DrunkInteraction>())
+            if (!onKitCamera(k->CameraFilter.Get())) say(g, "filter", "CameraFilter is not on the kit's main camera");
+        // Heads: one of the collectible animals with its numbered handler.
+        if (g.GetComponent<AnimalFriendUnlockInteraction>()) {
+            std::string want;
+            for (size_t n = 0; n < std::size(kHeadAnimals); ++n)
+                if (g.Name() == kHeadAnimals[n]) want = "achievementCollectedAnimal" + std::to_string(n + 1);
+            if (want.empty())
+                say(g, "head", "not named as a collectible animal");
+            else if (!h || h->AchivementName != want)
+                say(g, "head", "expected the handler " + want);
+        }
+    }
+    return problems;
+}
+
+TEST_F(PlaceContent, BeachSupermarketAndSeasonalPlacesKeepTheirRules) {
+    for (const SecondPlace& place : SecondPlaces()) {
+        SCOPED_TRACE(place.scene);
+        LogCapture log;
+        auto roots = Load(place.scene);
+        for (const LogEntry& e : log.Entries())
+            EXPECT_NE(e.level, LogLevel::Error) << "building the place logs " << e.text;
+        for (const std::string& problem : PlaceRuleProblems(roots, place.scene, place.names)) ADD_FAILURE() << problem;
+        for (const std::string& problem : InteractionContentProblems(roots)) ADD_FAILURE() << problem;
+        for (const char* obj : kKitObjects) EXPECT_NE(FindIn(roots, obj), nullptr) << "place kit object " << obj;
+        GameObject* camera = FindIn(roots, "Multipurpose Camera Rig");
+        ASSERT_NE(camera, nullptr);
+        GameObject* main = camera->FindChildByName("Main Camera");
+        ASSERT_NE(main, nullptr);
+        EXPECT_NE(main->GetComponent<DistortionEffect>(), nullptr);
+        EXPECT_NE(main->GetComponent<WobbleEffect>(), nullptr);
+        EXPECT_NE(FindIn(roots, "BackButton"), nullptr) << "the back button stays";
+        EXPECT_NE(FindIn(roots, "EventSystem"), nullptr);
+    }
+}
+
+TEST_F(PlaceContent, ThePlaceRulesNameSceneObjectIndexAndRule) {
+    Roots roots;
+    roots.push_back(GameObject::NewDetached("Interactives"));
+    GameObject* root = roots.back().get();
+    auto child = [&](const std::string& name) { return root->AdoptChild(GameObject::NewDetached(name)); };
+    GameObject* mouse = child("Mouse");
+    mouse->AddComponent<MoveToPointInteraction>();  // DestroyOnArrival stays true
+    auto* h0 = mouse->AddComponent<AchievementHandler>();
+    h0->AchivementName = "achievementMouse";
+    h0->AchievementGroup = "Mouse";
+    GameObject* bell = child("Bell");
+    bell->SetTag("JumpAtObject");
+    auto* h1 = bell->AddComponent<AchievementHandler>();
+    h1->AchivementName = "achievementMouse";
+    h1->AchievementGroup = "";
+    auto* trigger = bell->AddComponent<EmotionTrigger>();
+    trigger->CharactersToEmote.resize(1);
+    trigger->CharactersToEmote[0] = mouse;
+    GameObject* lion = child("Lion");
+    lion->AddComponent<AnimalFriendUnlockInteraction>();
+    GameObject* exit = child("Exit");
+    exit->AddComponent<ChangeScene>();
+    auto problems = PlaceRuleProblems(roots, "Yard", {"achievementMouse", "achievementFlour"});
+    std::string all;
+    for (auto& p : problems) all += p + "\n";
+    for (const char* want :
+         {"Yard: Interactives/Mouse (index 0): C8: MoveToPointInteraction destroys the object",
+          "Yard: Interactives/Bell (index 1): C1: carries achievementMouse, expected achievementFlour",
+          "Yard: Interactives/Bell (index 1): C2: a second achievementMouse",
+          "Yard: Interactives/Bell (index 1): C3: a handler without a group",
+          "Yard: Interactives/Bell (index 1): C5: an action tag without an item",
+          "Yard: Interactives/Bell (index 1): EmotionTrigger: names no EmotionHandler",
+          "Yard: Interactives/Lion: head: not named as a collectible animal",
+          "Yard: Interactives/Exit: C11: changes the scene"})
+        EXPECT_NE(all.find(want), std::string::npos) << want << "\n" << all;
+    EXPECT_EQ(all.find("Mouse (index 0): C1"), std::string::npos) << "the first name is right\n" << all;
 }
 
 }  // namespace
