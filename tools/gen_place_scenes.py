@@ -526,14 +526,14 @@ def supermarket():
     # the building: floor, walls, doors, shelves
     wall = m("Wall")
     walls = []
-    for n, p_, s_ in [("WallWest", (-15, 1.75, 2), (0.3, 3.5, 36)), ("WallEast", (15, 1.75, 2), (0.3, 3.5, 36)),
+    for n, p_, s_ in [("WallWest", (-15, 1.75, 0.75), (0.3, 3.5, 38.5)), ("WallEast", (15, 1.75, 0.75), (0.3, 3.5, 38.5)),
                       ("WallNorth", (0, 1.75, 20), (30.3, 3.5, 0.3)),
-                      ("WallSouthLeft", (-8.5, 1.75, -16), (13, 3.5, 0.3)),
-                      ("WallSouthRight", (8.5, 1.75, -16), (13, 3.5, 0.3)),
+                      ("WallSouthLeft", (-8.5, 1.75, -18.5), (13, 3.5, 0.3)),
+                      ("WallSouthRight", (8.5, 1.75, -18.5), (13, 3.5, 0.3)),
                       ("StockWallLeft", (-7, 1.75, 15), (16, 3.5, 0.3)),
                       ("StockWallRight", (9.5, 1.75, 15), (11, 3.5, 0.3))]:
         walls.append(cube(n, p_, s_, wall, solid=True))
-    walls.append(obj("DoorwayLimit", (0, 1.25, -16.5), scale=(4, 2.5, 0.3), comps=[{"type": "BoxCollider"}]))
+    walls.append(obj("DoorwayLimit", (0, 1.25, -19), scale=(4, 2.5, 0.3), comps=[{"type": "BoxCollider"}]))
     shelving = []
     boxes = [m("Red"), m("Blue"), m("Yellow"), m("Green"), m("Orange"), m("Purple")]
     for k, x in enumerate([-8.6, -1.2, 5.6, 13.0]):
@@ -545,9 +545,9 @@ def supermarket():
     freezers = [cube("GlassFreezer%d" % i, (-14.2, 0.9, 4 + 3 * i), (1.2, 1.8, 2.8), m("Glass"), solid=True)
                 for i in range(4)]
     pillars = [cube("Pillar%d" % i, (x, 1.75, -1), (0.6, 3.5, 0.6), wall, solid=True) for i, x in enumerate([-13, -4.5, 4.5, 13])]
-    building = obj("Building", kids=[ground("StoreFloor", m("Tiles"), (0, 2), (30, 36))] + walls + shelving + freezers +
+    building = obj("Building", kids=[ground("StoreFloor", m("Tiles"), (0, 0.75), (30, 38.5))] + walls + shelving + freezers +
                    pillars + [cube("CheckoutBelt", (10, 0.45, -13.5), (1.4, 0.9, 3), m("Black"), solid=True)])
-    doors = obj("AutomaticDoors", (0, 0, -16), comps=[
+    doors = obj("AutomaticDoors", (0, 0, -18.5), comps=[
         volume((4, 2.5, 3), (0, 1.25, 0)),
         {"type": "TriggerEnable", "TriggerTag": "Player", "TriggerOut": ref("FreeRoam/AutomaticDoors/ClosedDoors"),
          "TriggerIn": ref("FreeRoam/AutomaticDoors/OpenDoors")}],
@@ -592,7 +592,7 @@ def supermarket():
     free = obj("FreeRoam", kids=[doors] + cans + [shelf_props, aisle, basket, shopper])
     objects = [kit((0, 0.05, -14), (0.92, 0.94, 0.96)), light((55, 20, 0), 1.0), building, obj(I, kids=inter), points,
                free, event_system(), scene_canvas()]
-    write_scene("Supermarket", "The supermarket: trolleys and the kiddie plane by the doors, the checkout and the "
+    write_scene("Supermarket", "The supermarket: the trolley and the kiddie plane inside the doors, the checkout and the "
                 "cafe at the front, dairy, household and bakery aisles, the pillars and the stockroom. Written by "
                 "tools/gen_place_scenes.py.", objects)
 
