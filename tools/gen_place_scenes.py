@@ -135,11 +135,11 @@ def beach():
     jet = P("JetSki")
     inter.append(obj("JetSki", (0, -0.05, 15.6), tag="DriveObject", comps=[
         {"type": "Rigidbody", "mass": 20, "isKinematic": True, "freezeRotationX": True, "freezeRotationZ": True},
-        {"type": "BoxCollider", "size": V(1.2, 0.8, 2.4), "center": V(0, 0.4, 0)},
+        {"type": "BoxCollider", "size": V(1.2, 0.8, 2.1), "center": V(0, 0.4, 0.1)},
         volume((3.6, 2, 4.6), (0, 1, 0)), item("Jet ski", "水上摩托", "JetSki"),
         drive(jet, particles_name="Spray", extra={"InteractionAudio": "Sounds/Splash"}),
         handler("achivementJetSki", "JetSki")],
-        kids=[cube("Hull", (0, 0.3, 0), (1.2, 0.5, 2.4), m("Yellow")),
+        kids=[cube("Hull", (0, 0.3, 0.1), (1.2, 0.5, 2.1), m("Yellow")),
               cube("Nose", (0, 0.35, 1.3), (0.8, 0.4, 0.5), m("Yellow"), rot=(20, 0, 0)),
               cube("SeatPad", (0, 0.6, -0.4), (0.5, 0.15, 1), m("Black")),
               cyl("Handlebar", (0, 0.9, 0.5), (0.06, 0.4, 0.06), m("Metal"), rot=(0, 0, 90)),
@@ -700,7 +700,7 @@ def halloween():
     # 9 spooky bouncy castle in the yard
     inter.append(action(I, "SpookyBouncyCastle", (4, 0, 2), "Bouncy castle", "充气城堡", "achievementBounceBounceBounce",
                         {"type": "JumpInteraction", "BounceOnStay": True},
-                        [cube("Floor", (0, 0.15, 0), (2.4, 0.3, 2.4), m("Bouncy"), solid=True),
+                        [cube("Floor", (0, 0.15, 0.2), (2.4, 0.3, 2.0), m("Bouncy"), solid=True),
                          cube("WallBack", (0, 0.9, 1.2), (2.4, 1.2, 0.3), m("Purple")),
                          cyl("TowerL", (-1.2, 1.2, 1.2), (0.5, 1.2, 0.5), m("Black")),
                          cyl("TowerR", (1.2, 1.2, 1.2), (0.5, 1.2, 0.5), m("Black"))],

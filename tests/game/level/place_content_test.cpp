@@ -424,6 +424,39 @@ std::vector<std::string> PlaceRuleProblems(Roots& roots, const std::string& scen
                 say(g, "head", "expected the handler " + want);
         }
     }
+    // C6: the spot 1.2 in front of each object acted on for handlers 0-18 (the trigger
+    // object of a character) lies inside that object's volume and clear of every solid;
+    // heads and followers are reached at their origin, bumped objects by walking into them.
+    auto inside = [](const Collider& c, glm::vec3 p) {
+        glm::vec3 local = c.GetGameObject().GetTransform().InverseTransformPoint(p) - c.Center();
+        if (auto* b = dynamic_cast<const BoxCollider*>(&c))
+            return std::abs(local.x) <= b->Size().x / 2 && std::abs(local.y) <= b->Size().y / 2 &&
+                   std::abs(local.z) <= b->Size().z / 2;
+        if (auto* sph = dynamic_cast<const SphereCollider*>(&c)) return glm::length(local) <= sph->Radius();
+        return false;
+    };
+    auto triggerOf = [&](GameObject& character) -> GameObject* {
+        for (GameObject* g : all)
+            for (auto* t : g->GetComponents<EmotionTrigger>())
+                for (const Ref<GameObject>& c : t->CharactersToEmote)
+                    if (c.Get() == &character) return g;
+        return nullptr;
+    };
+    for (size_t i = 0; i < handlers.size() && i < 19; ++i) {
+        GameObject* g = &handlers[i]->GetGameObject();
+        if (g->GetComponent<EmotionHandler>()) g = triggerOf(*g);
+        if (!g || g->GetComponent<ItemCollision>()) continue;
+        bool atOrigin = g->GetComponent<AnimalFriendUnlockInteraction>() || g->GetComponent<FollowYouInteraction>();
+        glm::vec3 spot = g->GetTransform().Position() + glm::vec3(0, 0, atOrigin ? 0.0f : -1.2f);
+        glm::vec3 body = spot + glm::vec3(0, 0.3f, 0);
+        bool inVolume = false;
+        for (Collider* c : g->GetComponents<Collider>()) inVolume = inVolume || (c->IsTrigger() && inside(*c, body));
+        if (!inVolume) say(*g, "C6", "the spot in front is outside its volume");
+        for (GameObject* o : all)
+            for (Collider* c : o->GetComponents<Collider>())
+                if (!c->IsTrigger() && !o->CompareTag("Floor") && !o->CompareTag("Player") && inside(*c, body))
+                    say(*g, "C6", "the spot in front is inside the solid " + path(*o));
+    }
     return problems;
 }
 
@@ -466,11 +499,21 @@ TEST_F(PlaceContent, ThePlaceRulesNameSceneObjectIndexAndRule) {
     auto* trigger = bell->AddComponent<EmotionTrigger>();
     trigger->CharactersToEmote.resize(1);
     trigger->CharactersToEmote[0] = mouse;
+    GameObject* bin = child("Bin");
+    bin->SetTag("HitObject");
+    bin->AddComponent<BoxCollider>()->SetTrigger(true);  // 1 x 1 about the origin: short of the spot
+    auto* binItem = bin->AddComponent<ItemInteract>();
+    binItem->ItemName = "Bin";
+    binItem->ItemName_CN = "垃圾桶";
+    binItem->InteractionGroup = "Bin";
+    auto* h2 = bin->AddComponent<AchievementHandler>();
+    h2->AchivementName = "achievementFlour";
+    h2->AchievementGroup = "Bin";
     GameObject* lion = child("Lion");
     lion->AddComponent<AnimalFriendUnlockInteraction>();
     GameObject* exit = child("Exit");
     exit->AddComponent<ChangeScene>();
-    auto problems = PlaceRuleProblems(roots, "Yard", {"achievementMouse", "achievementFlour"});
+    auto problems = PlaceRuleProblems(roots, "Yard", {"achievementMouse", "achievementFlour", "achievementFlour"});
     std::string all;
     for (auto& p : problems) all += p + "\n";
     for (const char* want :
