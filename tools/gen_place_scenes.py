@@ -689,7 +689,7 @@ def halloween():
                          cube("Rocker", (0, 0.05, 0), (0.1, 0.1, 0.9), m("Wood")), sparkle(sp, 1.0)],
                         tag="JumpAtObject", size=(0.8, 0.5, 0.8)))
     # 8 old organ
-    inter.append(action(I, "OldOrgan", (3.5, 0, 12.5), "Old organ", "老风琴", "achievementTwinkleTwinkleLittleStar",
+    inter.append(action(I, "OldOrgan", (9.5, 0, 12.5), "Old organ", "老风琴", "achievementTwinkleTwinkleLittleStar",
                         sound("Sounds/RadioTune"),
                         [cube("Case", (0, 0.6, 0.15), (1.4, 1.2, 0.5), m("DarkWood"), solid=True),
                          cube("Keys", (0, 0.9, -0.15), (1.2, 0.05, 0.2), m("Bone")),
@@ -759,7 +759,7 @@ def halloween():
                          cube("Mouth", (0, 0.3, -0.44), (0.35, 0.08, 0.04), m("PumpkinGlow")), sparkle(sp, 1.1)],
                         tag="JumpAtObject", size=(0.9, 0.8, 0.9)))
     # 15 the costume puppy
-    inter.append(obj("CostumePuppy", (9, 0, 13), rot=(0, 180, 0), comps=[
+    inter.append(obj("CostumePuppy", (13, 0, 12), rot=(0, 180, 0), comps=[
         {"type": "SphereCollider", "isTrigger": True, "radius": 1.6, "center": V(0, 0.5, 0)},
         {"type": "ColliderInteractionTrigger"}, item("Puppy", "小狗", "CostumePuppy"), {"type": "PuppyFriend"},
         {"type": "SimpleInteraction"}, {"type": "AudioSource", "playOnAwake": False},

@@ -456,6 +456,13 @@ std::vector<std::string> PlaceRuleProblems(Roots& roots, const std::string& scen
             for (Collider* c : o->GetComponents<Collider>())
                 if (!c->IsTrigger() && !o->CompareTag("Floor") && !o->CompareTag("Player") && inside(*c, body))
                     say(*g, "C6", "the spot in front is inside the solid " + path(*o));
+        // ... and in no other object's action volume, which would take the button or fire.
+        for (GameObject* o : all) {
+            if (o == g || !(HandleObjectAction::IsActionTag(o->Tag()) || o->GetComponent<ColliderInteractionTrigger>()))
+                continue;
+            for (Collider* c : o->GetComponents<Collider>())
+                if (c->IsTrigger() && inside(*c, body)) say(*g, "C6", "the spot in front is also in the volume of " + path(*o));
+        }
     }
     return problems;
 }
