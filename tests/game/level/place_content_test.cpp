@@ -461,7 +461,8 @@ std::vector<std::string> PlaceRuleProblems(Roots& roots, const std::string& scen
             if (o == g || !(HandleObjectAction::IsActionTag(o->Tag()) || o->GetComponent<ColliderInteractionTrigger>()))
                 continue;
             for (Collider* c : o->GetComponents<Collider>())
-                if (c->IsTrigger() && inside(*c, body)) say(*g, "C6", "the spot in front is also in the volume of " + path(*o));
+                if (c->IsTrigger() && inside(*c, body))
+                    say(*g, "C6", "the spot in front is also in the volume of " + path(*o));
         }
     }
     return problems;
