@@ -546,7 +546,8 @@ def supermarket():
                 for i in range(4)]
     pillars = [cube("Pillar%d" % i, (x, 1.75, -1), (0.6, 3.5, 0.6), wall, solid=True) for i, x in enumerate([-13, -4.5, 4.5, 13])]
     building = obj("Building", kids=[ground("StoreFloor", m("Tiles"), (0, 0.75), (30, 38.5))] + walls + shelving + freezers +
-                   pillars + [cube("CheckoutBelt", (10, 0.45, -13.5), (1.4, 0.9, 3), m("Black"), solid=True)])
+                   pillars + [cube("CheckoutBelt", (10, 0.45, -13.5), (1.4, 0.9, 3), m("Black"), solid=True),
+                              cube("DisplayStand", (2, 0.4, 12), (1.6, 0.8, 0.8), m("Shelf"), solid=True)])
     doors = obj("AutomaticDoors", (0, 0, -18.5), comps=[
         volume((4, 2.5, 3), (0, 1.25, 0)),
         {"type": "TriggerEnable", "TriggerTag": "Player", "TriggerOut": ref("FreeRoam/AutomaticDoors/ClosedDoors"),
