@@ -465,6 +465,30 @@ std::vector<std::string> PlaceRuleProblems(Roots& roots, const std::string& scen
                     say(*g, "C6", "the spot in front is also in the volume of " + path(*o));
         }
     }
+    // A vehicle at rest lies clear of every disembark strip (it would end a drive at once).
+    auto box = [](const BoxCollider& b) {
+        glm::vec3 lo(1e9f), hi(-1e9f);
+        for (int k = 0; k < 8; ++k) {
+            glm::vec3 corner = b.Center() + b.Size() * 0.5f * glm::vec3(k & 1 ? 1 : -1, k & 2 ? 1 : -1, k & 4 ? 1 : -1);
+            glm::vec3 w = b.GetGameObject().GetTransform().TransformPoint(corner);
+            lo = glm::min(lo, w);
+            hi = glm::max(hi, w);
+        }
+        return std::pair<glm::vec3, glm::vec3>(lo, hi);
+    };
+    for (GameObject* v : all) {
+        if (!v->GetComponent<DriveObjectInteraction>()) continue;
+        for (GameObject* strip : all) {
+            if (!strip->GetComponent<DisembarkCollider>()) continue;
+            for (auto* a : v->GetComponents<BoxCollider>())
+                for (auto* b : strip->GetComponents<BoxCollider>()) {
+                    auto [alo, ahi] = box(*a);
+                    auto [blo, bhi] = box(*b);
+                    if (glm::all(glm::lessThan(alo, bhi)) && glm::all(glm::lessThan(blo, ahi)))
+                        say(*v, "drive", "at rest it lies in the disembark strip " + path(*strip));
+                }
+        }
+    }
     return problems;
 }
 
@@ -517,6 +541,11 @@ TEST_F(PlaceContent, ThePlaceRulesNameSceneObjectIndexAndRule) {
     auto* h2 = bin->AddComponent<AchievementHandler>();
     h2->AchivementName = "achievementFlour";
     h2->AchievementGroup = "Bin";
+    GameObject* kart = child("Kart");
+    kart->AddComponent<BoxCollider>()->SetSize(glm::vec3(2, 1, 3));
+    kart->AddComponent<DriveObjectInteraction>();
+    child("Strip")->AddComponent<BoxCollider>()->SetTrigger(true);
+    root->FindChildByName("Strip")->AddComponent<DisembarkCollider>();
     GameObject* lion = child("Lion");
     lion->AddComponent<AnimalFriendUnlockInteraction>();
     GameObject* exit = child("Exit");
