@@ -763,7 +763,7 @@ def halloween():
     inter.append(obj("CostumePuppy", (13, 0, 12), rot=(0, 180, 0), comps=[
         {"type": "SphereCollider", "isTrigger": True, "radius": 1.6, "center": V(0, 0.5, 0)},
         {"type": "ColliderInteractionTrigger"}, item("Puppy", "小狗", "CostumePuppy"), {"type": "PuppyFriend"},
-        {"type": "SimpleInteraction"}, {"type": "AudioSource", "playOnAwake": False},
+        {"type": "SimpleInteraction"}, {"type": "AudioSource", "clip": "Sounds/Grumble", "playOnAwake": False},
         handler("achievementAnnoyTheDog", "CostumePuppy")],
         kids=[cyl("Basket", (0, 0.08, 0), (1.0, 0.08, 1.0), m("Wood")),
               {"template": "Pets/Daisy", "name": "PuppyModel", "transform": {"position": [0, 0.1, 0],
