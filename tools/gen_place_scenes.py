@@ -40,6 +40,8 @@ def fence_ring(m, mat, x0, x1, z0, z1, height=1.2, skip_north=False, visible=Tru
             kids.append(cube(n, p, s, mat, solid=True))
         else:
             kids.append(obj(n, p, scale=s, comps=[{"type": "BoxCollider"}]))
+        # an unseen wall above it: a jump or a bounce does not carry the pet over
+        kids.append(obj(n + "Limit", (p[0], height + 10, p[2]), scale=(s[0], 20, s[2]), comps=[{"type": "BoxCollider"}]))
     return kids
 
 
@@ -302,7 +304,7 @@ def beach():
         for i, (x, c) in enumerate([(-20, m("Blue")), (-12, m("Yellow")), (14, m("Green")), (22, m("Red"))])] + [
         sphere("Buoy%d" % i, (-28 + 8 * i, 0, 44), (0.5, 0.5, 0.5), m("Orange")) for i in range(8)])
     bounds = obj("Bounds", kids=fence_ring(m, m("Wood"), -30, 30, -20, 50, height=1.2, skip_north=True) +
-                 [obj("SeaLimit", (0, 1, 45), scale=(60, 2, 0.5), comps=[{"type": "BoxCollider"}]),
+                 [obj("SeaLimit", (0, 10, 45), scale=(60, 20, 0.5), comps=[{"type": "BoxCollider"}]),
                   obj("NorthLimit", (0, 1, 50), scale=(60, 2, 0.5), comps=[{"type": "BoxCollider"}])])
     free = obj("FreeRoam", kids=[
         obj("BeachBall%d" % i, (x, 0.4, z), comps=[
@@ -534,6 +536,9 @@ def supermarket():
                       ("StockWallRight", (9.5, 1.75, 15), (11, 3.5, 0.3))]:
         walls.append(cube(n, p_, s_, wall, solid=True))
     walls.append(obj("DoorwayLimit", (0, 1.25, -19), scale=(4, 2.5, 0.3), comps=[{"type": "BoxCollider"}]))
+    for n, p_, s_ in [("WestLimit", (-15, 13.5, 0.75), (0.3, 20, 38.5)), ("EastLimit", (15, 13.5, 0.75), (0.3, 20, 38.5)),
+                      ("NorthLimit", (0, 13.5, 20), (30.3, 20, 0.3)), ("SouthLimit", (0, 13.5, -18.5), (30.3, 20, 0.3))]:
+        walls.append(obj(n, p_, scale=s_, comps=[{"type": "BoxCollider"}]))
     shelving = []
     boxes = [m("Red"), m("Blue"), m("Yellow"), m("Green"), m("Orange"), m("Purple")]
     for k, x in enumerate([-8.6, -1.2, 5.6, 13.0]):
