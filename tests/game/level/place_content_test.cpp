@@ -9,6 +9,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/assets/assets.h"
+#include "engine/assets/layers.h"
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
@@ -395,6 +396,12 @@ std::vector<std::string> PlaceRuleProblems(Roots& roots, const std::string& scen
         bool leaves = g.GetComponent<LoadNextLevelButton>() || g.GetComponent<LevelJump>() ||
                       (g.GetComponent<ChangeScene>() && path(g) != "SceneCanvas/BackButton");
         if (leaves) say(g, "C11", "changes the scene");
+        // C7: a follower carries a body (its pen volume reports only with one).
+        if (g.GetComponent<FollowYouInteraction>() && !g.GetComponent<Rigidbody>())
+            say(g, "C7", "a follower without a body");
+        // C9: "Floor" is the ground's tag only.
+        if (g.CompareTag("Floor") && g.Layer() != Layers::NameToLayer("Ground"))
+            say(g, "C9", "tagged Floor off the ground");
         // Reactions need a character that reacts.
         for (auto* t : g.GetComponents<EmotionTrigger>())
             for (const Ref<GameObject>& c : t->CharactersToEmote)
@@ -546,6 +553,9 @@ TEST_F(PlaceContent, ThePlaceRulesNameSceneObjectIndexAndRule) {
     kart->AddComponent<DriveObjectInteraction>();
     child("Strip")->AddComponent<BoxCollider>()->SetTrigger(true);
     root->FindChildByName("Strip")->AddComponent<DisembarkCollider>();
+    GameObject* squirrel = child("Squirrel");
+    squirrel->AddComponent<FollowYouInteraction>()->PenColliderName = "Tree";
+    child("Desk")->SetTag("Floor");
     GameObject* lion = child("Lion");
     lion->AddComponent<AnimalFriendUnlockInteraction>();
     GameObject* exit = child("Exit");
