@@ -183,6 +183,54 @@ TEST_F(MenuLaunch, SceneLaunchesAndStorePagesWithoutLoadingLabel) {
     EXPECT_EQ(Application::OpenedURLs(), std::vector<std::string>{"market://details?id=sibling.multiplayer"});
 }
 
+TEST_F(MenuLaunch, SeasonalLaunchesLeaveSurvivalAndHandNothingOver) {
+    struct Case {
+        const char* what;
+        void (*before)(StartUI&);  // the launch played before, nullptr: none
+        Mode typeBefore;           // the game type set when there is no earlier launch
+        void (*launch)(StartUI&);
+        const char* scene;
+        Mode after;
+    };
+    const Case cases[] = {
+        {"Halloween after a survival round", StartSurvival, Mode::SinglePlayer, StartHalloweenLevel, "Menu",
+         Mode::SinglePlayer},
+        {"Easter after a survival round", StartSurvival, Mode::SinglePlayer, StartEasterLevel, "mainGame",
+         Mode::SinglePlayer},
+        {"Halloween keeps multiplayer", nullptr, Mode::Multiplayer, StartHalloweenLevel, "Menu", Mode::Multiplayer},
+        {"Easter keeps multiplayer", nullptr, Mode::Multiplayer, StartEasterLevel, "mainGame", Mode::Multiplayer},
+        {"Halloween from single player", nullptr, Mode::SinglePlayer, StartHalloweenLevel, "Menu", Mode::SinglePlayer},
+        {"Easter from single player", nullptr, Mode::SinglePlayer, StartEasterLevel, "mainGame", Mode::SinglePlayer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World::Reset();
+        store.DeleteAll();
+        store.SetString(Keys::PetName, "Earlier");
+        store.SetString(Keys::CurrentAccessory, "EarlierHat");
+        store.Save();
+        StartUI::GameType = c.typeBefore;
+        StartMenu();
+        if (c.before) {
+            c.before(*ui);
+            ASSERT_EQ(StartUI::GameType, Mode::Survival);
+        }
+        Game::PetName = "Earlier";
+        Game::CurrentAccessory = "EarlierHat";
+        store.SetString(Keys::PetName, "Earlier");
+        store.SetString(Keys::CurrentAccessory, "EarlierHat");
+        ui->currentPetIndex = kWhiskers;
+        ui->currentAccIndex = kTopHat;
+        c.launch(*ui);
+        EXPECT_EQ(StartUI::GameType, c.after);
+        EXPECT_EQ(Game::PetName, "Earlier") << "a seasonal launch hands no pet over";
+        EXPECT_EQ(store.GetString(Keys::PetName), "Earlier");
+        EXPECT_EQ(Game::CurrentAccessory, "EarlierHat") << "nor an accessory";
+        EXPECT_EQ(store.GetString(Keys::CurrentAccessory), "EarlierHat");
+        EXPECT_TRUE(RunUntilScene(c.scene)) << "now in " << SceneManager::ActiveSceneName();
+    }
+}
+
 TEST_F(MenuLaunch, MapAndMultiplayerRoomControls) {
     StartMenu();
     ui->ShowPlacePanel(false);
