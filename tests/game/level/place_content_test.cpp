@@ -5,6 +5,7 @@
 // complete.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <set>
 
@@ -461,10 +462,100 @@ std::vector<std::string> PlaceRuleProblems(const PlaceRow& row, Roots& roots) {
             if (activeInFile(*g) && !g->CompareTag("Player") && !g->GetComponentInParent<PetBodyController>())
                 for (Collider* c : g->GetComponents<Collider>())
                     if (!c->IsTrigger()) solids.push_back(c);
+        // On foot: a 0.5 m grid over the floors, a cell open when the pet (0.4 m round) fits
+        // between the solids that stand in its way (not floors, not what it can push), filled
+        // from the start.
+        struct Box2 {
+            glm::vec3 lo, hi;
+        };
+        auto worldBox = [](const Collider& c, Box2& out) {
+            const Transform& t = c.GetGameObject().GetTransform();
+            if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
+                out = {glm::vec3(1e9f), glm::vec3(-1e9f)};
+                for (int k = 0; k < 8; ++k) {
+                    glm::vec3 h = b->Size() * 0.5f;
+                    glm::vec3 corner = b->Center() +
+                                       glm::vec3(k & 1 ? h.x : -h.x, k & 2 ? h.y : -h.y, k & 4 ? h.z : -h.z);
+                    glm::vec3 w = t.TransformPoint(corner);
+                    out.lo = glm::min(out.lo, w);
+                    out.hi = glm::max(out.hi, w);
+                }
+                return true;
+            }
+            if (auto* sp = dynamic_cast<const SphereCollider*>(&c)) {
+                glm::vec3 sc = t.LossyScale();
+                float r = sp->Radius() * std::max({std::abs(sc.x), std::abs(sc.y), std::abs(sc.z)});
+                out = {c.WorldCenter() - glm::vec3(r), c.WorldCenter() + glm::vec3(r)};
+                return true;
+            }
+            return false;
+        };
+        std::vector<Box2> floorBoxes, walls;
+        for (GameObject* g : all) {
+            if (!activeInFile(*g) || g->GetComponentInParent<PetBodyController>()) continue;
+            for (Collider* c : g->GetComponents<Collider>()) {
+                Box2 b;
+                if (c->IsTrigger() || !worldBox(*c, b)) continue;
+                if (g->CompareTag("Floor")) {
+                    floorBoxes.push_back(b);
+                    continue;
+                }
+                Rigidbody* body = c->AttachedRigidbody();
+                if (body && !body->IsKinematic()) continue;  // pushed out of the way
+                if (b.hi.y > 0.15f && b.lo.y < 1.2f) walls.push_back(b);
+            }
+        }
+        const float cell = 0.5f, petRadius = 0.4f;
+        glm::vec2 lo(1e9f), hi(-1e9f);
+        for (const Box2& f : floorBoxes) {
+            lo = glm::min(lo, glm::vec2(f.lo.x, f.lo.z));
+            hi = glm::max(hi, glm::vec2(f.hi.x, f.hi.z));
+        }
+        const int nx = floorBoxes.empty() ? 0 : int((hi.x - lo.x) / cell) + 1;
+        const int nz = floorBoxes.empty() ? 0 : int((hi.y - lo.y) / cell) + 1;
+        auto centre = [&](int i, int k) { return glm::vec2(lo.x + (i + 0.5f) * cell, lo.y + (k + 0.5f) * cell); };
+        auto open = [&](int i, int k) {
+            glm::vec2 c = centre(i, k);
+            bool onFloor = false;
+            for (const Box2& f : floorBoxes)
+                onFloor = onFloor || (c.x >= f.lo.x && c.x <= f.hi.x && c.y >= f.lo.z && c.y <= f.hi.z);
+            if (!onFloor) return false;
+            for (const Box2& w : walls)
+                if (c.x > w.lo.x - petRadius && c.x < w.hi.x + petRadius && c.y > w.lo.z - petRadius &&
+                    c.y < w.hi.z + petRadius)
+                    return false;
+            return true;
+        };
+        std::vector<char> reached(size_t(nx) * size_t(nz), 0);
+        auto cellOf = [&](glm::vec3 p) { return glm::ivec2(int((p.x - lo.x) / cell), int((p.z - lo.y) / cell)); };
+        if (pet && nx > 0 && nz > 0) {
+            std::vector<glm::ivec2> todo{cellOf(pet->GetTransform().Position())};
+            while (!todo.empty()) {
+                glm::ivec2 c = todo.back();
+                todo.pop_back();
+                if (c.x < 0 || c.y < 0 || c.x >= nx || c.y >= nz) continue;
+                char& r = reached[size_t(c.y) * size_t(nx) + size_t(c.x)];
+                if (r || !open(c.x, c.y)) continue;
+                r = 1;
+                for (glm::ivec2 d : {glm::ivec2(1, 0), glm::ivec2(-1, 0), glm::ivec2(0, 1), glm::ivec2(0, -1)})
+                    todo.push_back(c + d);
+            }
+        }
+        auto onFoot = [&](glm::vec3 p) {
+            glm::ivec2 c = cellOf(p);
+            for (int di = -1; di <= 1; ++di)
+                for (int dk = -1; dk <= 1; ++dk) {
+                    int i = c.x + di, k = c.y + dk;
+                    if (i >= 0 && k >= 0 && i < nx && k < nz && reached[size_t(k) * size_t(nx) + size_t(i)])
+                        return true;
+                }
+            return false;
+        };
         auto reach = [&](GameObject& acted, bool atOrigin, GameObject& handlerObject) {
             Collider* v = volumeOf(acted);
             if (!v) return;  // set off by a bump (ItemCollision), not by walking in
             glm::vec3 p = acted.GetTransform().Position() + (atOrigin ? glm::vec3(0) : glm::vec3(0, 0, -1.2f));
+            if (!onFoot(p)) say(handlerObject, "C6", "the pet cannot walk from the start to " + path(acted));
             if (!inside(*v, p + glm::vec3(0, 0.5f, 0), 0.0f))
                 say(handlerObject, "C6", "the pet 1.2 m in front of " + path(acted) + " is outside its volume");
             for (Collider* s : solids)
@@ -675,6 +766,66 @@ TEST_F(PlaceContent, TheInteractionCheckNamesWhatIsMissing) {
           "Yard/Tractor: DriveToPoint with an ItemInteract is missing"})
         EXPECT_NE(all.find(want), std::string::npos) << want << "\n" << all;
     EXPECT_EQ(all.find("Yard/Door: an interaction"), std::string::npos) << "the door has its interaction";
+}
+
+// The reach rule on a floor built in code: a kennel walled in all round cannot be walked
+// to, the ball's reach point lies in a crate, the bone's volume is too small to hold the
+// pet 1.2 m in front of it (though the pet walks there); the mat is reached.
+TEST_F(PlaceContent, TheReachRuleFindsWhatThePetCannotGetTo) {
+    Roots roots;
+    roots.push_back(GameObject::NewDetached("Yard"));
+    GameObject* yard = roots.back().get();
+    auto at = [&](const std::string& name, glm::vec3 p) {
+        GameObject* g = yard->AdoptChild(GameObject::NewDetached(name));
+        g->GetTransform().SetPosition(p);
+        return g;
+    };
+    auto solid = [&](const std::string& name, glm::vec3 p, glm::vec3 size) {
+        GameObject* g = at(name, p);
+        g->AddComponent<BoxCollider>()->SetSize(size);
+        return g;
+    };
+    GameObject* floor = solid("Ground", glm::vec3(0, -0.1f, 0), glm::vec3(20, 0.2f, 20));
+    floor->SetTag("Floor");
+    at("CharController", glm::vec3(0, 0.05f, -8));
+    std::vector<std::string> names;
+    const char* const catalogueNames[] = {"achievementSwingSet", "achievementBoing", "achievementZipIt",
+                                          "achievementDonuts"};
+    auto mission = [&](const std::string& name, glm::vec3 p, glm::vec3 volume) {
+        GameObject* g = at(name, p);
+        g->SetTag("SwitchOnObject");
+        auto* v = g->AddComponent<BoxCollider>();
+        v->SetTrigger(true);
+        v->SetSize(volume);
+        v->SetCenter(glm::vec3(0, volume.y / 2, 0));
+        auto* item = g->AddComponent<ItemInteract>();
+        item->ItemName = name;
+        item->ItemName_CN = name;
+        item->InteractionGroup = name;
+        g->AddComponent<SimpleInteraction>();
+        auto* h = g->AddComponent<AchievementHandler>();
+        h->AchivementName = catalogueNames[names.size() % 4];
+        h->AchievementGroup = name;
+        names.push_back(h->AchivementName);
+    };
+    mission("Kennel", glm::vec3(5, 0, 5), glm::vec3(3, 2, 3));
+    for (auto [x, z, sx, sz] :
+         {std::array<float, 4>{5, 2.5f, 5, 0.2f}, {5, 7.5f, 5, 0.2f}, {2.5f, 5, 0.2f, 5}, {7.5f, 5, 0.2f, 5}})
+        solid("Fence", glm::vec3(x, 0.6f, z), glm::vec3(sx, 1.2f, sz));
+    mission("Ball", glm::vec3(-5, 0, 5), glm::vec3(3, 2, 3));
+    solid("Crate", glm::vec3(-5, 0.5f, 3.8f), glm::vec3(1, 1, 1));
+    mission("Bone", glm::vec3(0, 0, 5), glm::vec3(1, 2, 1));
+    mission("Mat", glm::vec3(-5, 0, -3), glm::vec3(3, 2, 3));
+    PlaceRow row{"Yard", names, false, true};
+    std::string all;
+    for (auto& p : PlaceRuleProblems(row, roots)) all += p + "\n";
+    for (const char* want :
+         {"Yard: Yard/Kennel (handler 0): C6 the pet cannot walk from the start to Yard/Kennel",
+          "Yard: Yard/Ball (handler 1): C6 the pet 1.2 m in front of Yard/Ball stands in the solid Yard/Crate",
+          "Yard: Yard/Bone (handler 2): C6 the pet 1.2 m in front of Yard/Bone is outside its volume"})
+        EXPECT_NE(all.find(want), std::string::npos) << want << "\n" << all;
+    EXPECT_EQ(all.find("Yard/Mat"), std::string::npos) << all;
+    EXPECT_EQ(all.find("Yard/Bone (handler 2): C6 the pet cannot walk"), std::string::npos) << all;
 }
 
 TEST_F(PlaceContent, EveryAccessoryButNoneHasItsTemplate) {
