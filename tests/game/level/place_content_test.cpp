@@ -528,6 +528,14 @@ std::vector<std::string> PlaceRuleProblems(const PlaceRow& row, Roots& roots) {
         };
         std::vector<char> reached(size_t(nx) * size_t(nz), 0);
         auto cellOf = [&](glm::vec3 p) { return glm::ivec2(int((p.x - lo.x) / cell), int((p.z - lo.y) / cell)); };
+        auto onFloor = [&](glm::ivec2 c) {
+            if (c.x < 0 || c.y < 0 || c.x >= nx || c.y >= nz) return false;
+            glm::vec2 m = centre(c.x, c.y);
+            for (const Box2& f : floorBoxes)
+                if (m.x >= f.lo.x && m.x <= f.hi.x && m.y >= f.lo.z && m.y <= f.hi.z) return true;
+            return false;
+        };
+        bool edgeTold = false;
         if (pet && nx > 0 && nz > 0) {
             std::vector<glm::ivec2> todo{cellOf(pet->GetTransform().Position())};
             while (!todo.empty()) {
@@ -537,8 +545,17 @@ std::vector<std::string> PlaceRuleProblems(const PlaceRow& row, Roots& roots) {
                 char& r = reached[size_t(c.y) * size_t(nx) + size_t(c.x)];
                 if (r || !open(c.x, c.y)) continue;
                 r = 1;
-                for (glm::ivec2 d : {glm::ivec2(1, 0), glm::ivec2(-1, 0), glm::ivec2(0, 1), glm::ivec2(0, -1)})
+                for (glm::ivec2 d : {glm::ivec2(1, 0), glm::ivec2(-1, 0), glm::ivec2(0, 1), glm::ivec2(0, -1)}) {
+                    // C12: an open cell beside the edge of the ground lets the pet walk off it.
+                    if (!onFloor(c + d) && !edgeTold) {
+                        glm::vec2 m = centre(c.x, c.y);
+                        say(*pet, "C12",
+                            "the pet can walk off the ground near (" + std::to_string(int(std::round(m.x))) + ", " +
+                                std::to_string(int(std::round(m.y))) + "): no fence or wall there");
+                        edgeTold = true;
+                    }
                     todo.push_back(c + d);
+                }
             }
         }
         auto onFoot = [&](glm::vec3 p) {
@@ -770,7 +787,8 @@ TEST_F(PlaceContent, TheInteractionCheckNamesWhatIsMissing) {
 
 // The reach rule on a floor built in code: a kennel walled in all round cannot be walked
 // to, the ball's reach point lies in a crate, the bone's volume is too small to hold the
-// pet 1.2 m in front of it (though the pet walks there); the mat is reached.
+// pet 1.2 m in front of it (though the pet walks there); the mat is reached; with no
+// fence round the yard the pet can walk off its edge.
 TEST_F(PlaceContent, TheReachRuleFindsWhatThePetCannotGetTo) {
     Roots roots;
     roots.push_back(GameObject::NewDetached("Yard"));
@@ -824,6 +842,9 @@ TEST_F(PlaceContent, TheReachRuleFindsWhatThePetCannotGetTo) {
           "Yard: Yard/Ball (handler 1): C6 the pet 1.2 m in front of Yard/Ball stands in the solid Yard/Crate",
           "Yard: Yard/Bone (handler 2): C6 the pet 1.2 m in front of Yard/Bone is outside its volume"})
         EXPECT_NE(all.find(want), std::string::npos) << want << "\n" << all;
+    EXPECT_NE(all.find("Yard: Yard/CharController: C12 the pet can walk off the ground near"), std::string::npos)
+        << "the yard has no fence\n"
+        << all;
     EXPECT_EQ(all.find("Yard/Mat"), std::string::npos) << all;
     EXPECT_EQ(all.find("Yard/Bone (handler 2): C6 the pet cannot walk"), std::string::npos) << all;
 }
