@@ -1,9 +1,11 @@
 // A content check over the shipped place scenes: what the level controller and the
 // mission slots rely on in a finished place, and that the places still pending at least
-// load. Finished places are listed in kFinished; a place moves there once its content
-// is complete.
+// load. Finished places are rows of the place tables below (the handler names in index
+// order and the layout rules that apply); a place moves there once its content is
+// complete.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <set>
 
@@ -21,6 +23,7 @@
 #include "game/achievements/leaderboard_services.h"
 #include "game/characters/animal_friends.h"
 #include "game/characters/emotions.h"
+#include "game/control/pet_body_controller.h"
 #include "game/interactions/effect_components.h"
 #include "game/interactions/effect_kinds.h"
 #include "game/interactions/handle_object_action.h"
@@ -34,8 +37,115 @@
 namespace tw::game {
 namespace {
 
-const char* const kFinished[] = {"Game"};
-const char* const kPending[] = {"Garden1", "Classroom", "Farm", "Playground", "Beach", "Supermarket", "TutorialRoom"};
+// A finished place: its scene, the achievement names its handlers carry in index order
+// (depth first, file order: 0-18 are the mission slots' choices, copies of a name follow),
+// and which of the layout rules apply to it.
+struct PlaceRow {
+    const char* scene;
+    std::vector<std::string> handlers;
+    bool rooms = false;  // every emotion trigger sits under the same room root as the people it names
+    bool reach = false;  // the pet teleported 1.2 m in front of each object acted on lands in its volume
+};
+
+const PlaceRow kHouseRows[] = {
+    {"Game",
+     {"achievementBreakTheTv",
+      "achievementAnnoyDad",
+      "achievementAnnoyBoy",
+      "achievementTakeANap",
+      "achievementAnnoyGirl",
+      "achievementMessWithPoolTable",
+      "achievementBreakAComputer",
+      "achievementFindTheMouse",
+      "achievementFindTheFish",
+      "achievementBigBoxBash",
+      "achievementTwinkleTwinkleLittleStar",
+      "achievementMomRadio",
+      "achievementKnockOverTheToiletRolls",
+      "achievementWhatsNew",
+      "achievementAnnoyMom",
+      "achivementTeaTime",
+      "achievementRideBike",
+      "achievementWafflingAway",
+      "achievementAnnoyTheDog",
+      "achievementAttackTheTank",
+      "achievementUseScratchPost",
+      "achievementCollectedAnimal1",
+      "achievementCollectedAnimal13"}},
+};
+
+// The garden, the school, the farm and the playground.
+const PlaceRow kGardenToPlaygroundRows[] = {
+    {"Garden1",
+     {"achievementAnnoyGardener",      "achievementScareDuck",      "achievementHereFishyFishy",
+      "achievementBounceBounceBounce", "achievementBoatCruise",     "achievementToyTruckDrive",
+      "achievementDanceDanceDance",    "achievementSquirrelFriend", "achievementYouScreamIScreamWeAllScreamForIceCream",
+      "achievementWakeUpSleepyHead",   "achievementRehydrate",      "achievementBoing",
+      "achievementBurntChops",         "achievementFlyAway",        "achievementYouGotMail",
+      "achievementSpinSpinSpin",       "achievementZipIt",          "achievementSlipAndSlide",
+      "achievementSwingSet",           "achievementDonuts",         "achievementCollectedAnimal7"},
+     false,
+     true},
+    {"Classroom",
+     {"achievementScareTeacher", "achievementCardTrick", "achievementShredtilYerDead", "achievementLaptopSmash",
+      "achievementAnnoyBoy", "achievementNamaste", "achievementCollectedAnimal14", "achievementDominoDerby",
+      "achievementScareLibrarian", "achievementTakeANap", "achievementFoamParty", "achievementCollectedAnimal12",
+      "achievementFireFire", "achievementBreakAComputer", "achievementFindTheMouse", "achievementScareGirls",
+      "achievementRollerDisco", "achievementRehydrate", "achievementFreeLunch"},
+     true,
+     true},
+    {"Farm",
+     {"achievementGuideSheep",
+      "achievementFreeHorse",
+      "achievementDriveCombineHarevester",
+      "achievementGiddyUp",
+      "achievementiveGotABrandNewCombineHarvester",
+      "achievementBarrelBoom",
+      "achievementExplodeBarrel",
+      "achievementPopcornTime",
+      "achievementFeedTheBirds",
+      "achievementFeedBirds",
+      "achievementMmmmmCandy",
+      "achievementMintSauce",
+      "achievementParkTractor",
+      "achievementBunnies",
+      "achievementKnockOver10Cabbages",
+      "achievementCollectedAnimal2",
+      "achievementCollectedAnimal4",
+      "achievementCollectedAnimal10",
+      "achievementAttackTheChickens",
+      "achievementKnockOver10Cabbages",
+      "achievementKnockOver10Cabbages",
+      "achievementKnockOver10Cabbages",
+      "achievementKnockOver10Cabbages",
+      "achievementKnockOver10Cabbages",
+      "achievementKnockOver10Cabbages",
+      "achievementKnockOver10Cabbages",
+      "achievementKnockOver10Cabbages",
+      "achievementKnockOver10Cabbages",
+      "achievementKnockOver10Cabbages",
+      "achievementKnockOver10Cabbages"},
+     false,
+     true},
+    {"Playground",
+     {"achievemenRoundabout", "achievementEatCandy", "achievementScareFish", "achivementTrampoline",
+      "achievementRideBoat", "achievementBBQFire", "achievemenRideKite", "achievementNewspaper", "achievementYogaMom",
+      "achievementRollerCoaster", "achievementCollectedAnimal8", "achievementCollectedAnimal6", "achievmenetOffToSpace",
+      "achievementCollectedAnimal11", "achievemenWaterFountain", "achievementCollectedAnimal15", "achievementSwingSet",
+      "achievementSlipAndSlide", "achievementSkateboard"},
+     false,
+     true},
+};
+
+// Every finished place, block by block.
+std::vector<const PlaceRow*> Finished() {
+    std::vector<const PlaceRow*> rows;
+    for (const PlaceRow& r : kHouseRows) rows.push_back(&r);
+    for (const PlaceRow& r : kGardenToPlaygroundRows) rows.push_back(&r);
+    return rows;
+}
+
+const char* const kPending[] = {"TutorialRoom"};
 const char* const kPets[] = {"Sammy", "Buster", "Daisy", "Whiskers", "Luna", "Ginger", "Hopper", "Oinky"};
 const char* const kAccessories[] = {"BaseballCap", "CamouflageCap", "PartyHat",       "TopHat",
                                     "Sunglasses",  "RoundGlasses",  "StarGlasses",    "Goggles",
@@ -154,6 +264,352 @@ std::vector<std::string> InteractionContentProblems(Roots& roots) {
     return problems;
 }
 
+// The place rules a finished place keeps, one line per broken rule naming the scene, the
+// object's path, the handler index where there is one, and the rule. `row.handlers`
+// gives the expected names in index order.
+std::vector<std::string> PlaceRuleProblems(const PlaceRow& row, Roots& roots) {
+    std::vector<std::string> problems;
+    auto path = [](const GameObject& g) {
+        std::string p = g.Name();
+        for (const GameObject* q = g.Parent(); q; q = q->Parent()) p = q->Name() + "/" + p;
+        return p;
+    };
+    auto rootOf = [](const GameObject& g) {
+        const GameObject* r = &g;
+        while (r->Parent()) r = r->Parent();
+        return r;
+    };
+    std::map<const GameObject*, int> indexOf;
+    auto say = [&](const GameObject& g, const std::string& rule, const std::string& what) {
+        std::string where = std::string(row.scene) + ": " + path(g);
+        auto it = indexOf.find(&g);
+        if (it != indexOf.end()) where += " (handler " + std::to_string(it->second) + ")";
+        problems.push_back(where + ": " + rule + " " + what);
+    };
+    auto activeInFile = [](const GameObject& g) {
+        for (const GameObject* q = &g; q; q = q->Parent())
+            if (!q->ActiveSelf()) return false;
+        return true;
+    };
+    auto volumeOf = [](const GameObject& g) {
+        for (Collider* c : g.GetComponents<Collider>())
+            if (c->IsTrigger()) return c;
+        return static_cast<Collider*>(nullptr);
+    };
+    std::vector<GameObject*> all;
+    for (auto& r : roots)
+        r->VisitDepthFirst(true, [&](const GameObject& g) {
+            all.push_back(const_cast<GameObject*>(&g));
+            return true;
+        });
+
+    // C1, C2: handlers in index order, active in the file, the expected names.
+    std::vector<AchievementHandler*> handlers;
+    for (GameObject* g : all)
+        for (auto* h : g->GetComponents<AchievementHandler>()) handlers.push_back(h);
+    for (size_t i = 0; i < handlers.size(); ++i) indexOf.emplace(&handlers[i]->GetGameObject(), int(i));
+    if (handlers.size() != row.handlers.size())
+        problems.push_back(std::string(row.scene) + ": C2 " + std::to_string(row.handlers.size()) +
+                           " handlers expected, saw " + std::to_string(handlers.size()));
+    std::map<std::string, std::string> groupOfName;
+    for (size_t i = 0; i < handlers.size(); ++i) {
+        AchievementHandler* h = handlers[i];
+        GameObject& g = h->GetGameObject();
+        if (i < row.handlers.size() && h->AchivementName != row.handlers[i])
+            say(g, "C2", "carries " + h->AchivementName + ", expected " + row.handlers[i]);
+        if (!activeInFile(g)) say(g, "C1", "handler object is inactive in the file");
+        if (i < 19 && g.CompareTag("ScratchObject")) say(g, "C2", "a mission slot's handler on a ScratchObject");
+        if (h->AchievementGroup.empty()) say(g, "C3", "handler without a group");
+        auto [it, fresh] = groupOfName.emplace(h->AchivementName, h->AchievementGroup);
+        if (!fresh && it->second != h->AchievementGroup)
+            say(g, "C3", "copy of " + h->AchivementName + " in group " + h->AchievementGroup + ", not " + it->second);
+        // C8: handler objects stay where they are moved to.
+        for (auto* m : g.GetComponents<MoveToPointInteraction>())
+            if (m->DestroyOnArrival || !m->DeactivateOnArrival)
+                say(g, "C8",
+                    "MoveToPointInteraction on a handler object must keep it (DestroyOnArrival false, "
+                    "DeactivateOnArrival true)");
+    }
+
+    GameObject* stopButton = nullptr;
+    for (auto& r : roots)
+        if (r->Name() == "PlaceKit")
+            if (GameObject* b = r->FindChildByName("StopButton")) stopButton = b;
+    bool followers = false, stopStrips = false;
+    for (GameObject* gp : all) {
+        GameObject& g = *gp;
+        auto* item = g.GetComponent<ItemInteract>();
+        auto* handler = g.GetComponent<AchievementHandler>();
+        // C3: groups and names in both languages.
+        if (item) {
+            if (item->InteractionGroup.empty()) say(g, "C3", "ItemInteract without a group");
+            if (handler && item->InteractionGroup != handler->AchievementGroup)
+                say(g, "C3",
+                    "ItemInteract group " + item->InteractionGroup + " differs from the handler's " +
+                        handler->AchievementGroup);
+            if (item->ItemName.empty() || item->ItemName_CN.empty()) say(g, "C3", "ItemInteract without both names");
+        }
+        for (auto* c : g.GetComponents<ItemCollision>())
+            if (c->ItemName.empty() || c->ItemName_CN.empty()) say(g, "C3", "ItemCollision without both names");
+        auto bubble = [&](const std::string& en, const std::string& zh, const char* kind) {
+            if (en.empty() != zh.empty()) say(g, "C3", std::string(kind) + " bubble needs English and Chinese text");
+        };
+        for (auto* k : g.GetComponents<GiveItemInteraction>()) {
+            bubble(k->MessageText, k->MessageTextch, "GiveItemInteraction");
+            if (k->MessageText.empty()) say(g, "C3", "GiveItemInteraction without its bubble text");
+        }
+        for (auto* k : g.GetComponents<SpeechInteraction>()) {
+            bubble(k->MessageText, k->MessageTextCh, "SpeechInteraction");
+            if (k->MessageText.empty()) say(g, "C3", "SpeechInteraction without its bubble text");
+        }
+        for (auto* k : g.GetComponents<DriveToObjectInteraction>()) bubble(k->MessageText, k->MessageTextCh, "DriveTo");
+        for (auto* k : g.GetComponents<FollowYouInteraction>()) {
+            bubble(k->MessageText, k->MessageText_CN, "FollowYou");
+            bubble(k->DisengageMessage, k->DisengageMessage_CN, "FollowYou disengage");
+            bubble(k->OutOfBoundsMessage, k->OutOfBoundsMessage_CN, "FollowYou out-of-bounds");
+        }
+        for (auto* k : g.GetComponents<RecieveItemInteraction>())
+            if (k->MessageText.empty()) say(g, "C3", "RecieveItemInteraction without its bubble text");
+        // C4: one interaction and one handler per object.
+        if (g.GetComponents<Interaction>().size() > 1) say(g, "C4", "more than one interaction on one object");
+        if (g.GetComponents<AchievementHandler>().size() > 1) say(g, "C4", "more than one handler on one object");
+        // C5: what sets an interaction off carries all it needs on the same object.
+        const bool action = HandleObjectAction::IsActionTag(g.Tag()) && g.Tag() != "TimeTrialObject";
+        const bool direct = g.GetComponent<ColliderInteractionTrigger>() != nullptr;
+        if (action || direct) {
+            const std::string how = action ? "action object (" + g.Tag() + ")" : "direct-trigger object";
+            if (!volumeOf(g)) say(g, "C5", how + " without its trigger volume");
+            if (!item) say(g, "C5", how + " without its ItemInteract");
+            if (!g.GetComponent<Interaction>()) say(g, "C5", how + " without its interaction");
+        }
+        // C7: followers carry a kinematic body; chasing animals none.
+        for (auto* f : g.GetComponents<FollowYouInteraction>()) {
+            (void)f;
+            followers = true;
+            auto* body = g.GetComponent<Rigidbody>();
+            if (!body || !body->IsKinematic()) say(g, "C7", "follower without a kinematic body");
+        }
+        if (g.GetComponent<AIFollow>() && g.GetComponent<Rigidbody>()) say(g, "C7", "chasing animal with a body");
+        stopStrips = stopStrips || g.GetComponent<StopFollowingCollider>() != nullptr;
+        // C10: emotion triggers name people who react, in the trigger's own room.
+        for (auto* t : g.GetComponents<EmotionTrigger>()) {
+            for (const Ref<GameObject>& c : t->CharactersToEmote) {
+                GameObject* person = c.Get();
+                if (!person || !person->GetComponent<EmotionHandler>()) {
+                    say(g, "C10", "EmotionTrigger entry without an EmotionHandler");
+                    continue;
+                }
+                if (row.rooms && rootOf(*person) != rootOf(g))
+                    say(g, "C10", "EmotionTrigger names " + path(*person) + " in another room");
+            }
+        }
+        // C11: the only way out is the scene canvas's back button.
+        if (g.GetComponent<LoadNextLevelButton>() || g.GetComponent<LevelJump>())
+            say(g, "C11", "a level jump in the place");
+        if (g.GetComponent<ChangeScene>() && path(g) != "SceneCanvas/BackButton")
+            say(g, "C11", "ChangeScene outside SceneCanvas/BackButton");
+        // Drives stop with the kit's stop button; a drive goal is a volume that scores.
+        for (auto* k : g.GetComponents<DriveObjectInteraction>())
+            if (!k->ActionStopButton || &k->ActionStopButton->GetGameObject() != stopButton)
+                say(g, "drive", "ActionStopButton is not the place kit's StopButton");
+        for (auto* k : g.GetComponents<DriveToObjectInteraction>()) {
+            if (!k->ActionStopButton || &k->ActionStopButton->GetGameObject() != stopButton)
+                say(g, "drive", "ActionStopButton is not the place kit's StopButton");
+            if (k->DriveToPoint && !volumeOf(*k->DriveToPoint))
+                say(g, "drive", "DriveToPoint without a trigger volume");
+        }
+    }
+    if (followers && !stopStrips)
+        problems.push_back(std::string(row.scene) + ": C12 followers but no StopFollowingCollider");
+
+    // C9, C12: the pet starts over solid ground tagged "Floor".
+    GameObject* pet = nullptr;
+    for (GameObject* g : all)
+        if (g->Name() == "CharController") pet = g;
+    if (pet) {
+        const glm::vec3 start = pet->GetTransform().Position();
+        bool ground = false;
+        for (GameObject* g : all) {
+            if (!g->CompareTag("Floor")) continue;
+            for (auto* b : g->GetComponents<BoxCollider>()) {
+                if (b->IsTrigger()) continue;
+                glm::vec3 q = g->GetTransform().InverseTransformPoint(start - glm::vec3(0, 0.3f, 0)) - b->Center();
+                glm::vec3 h = b->Size() * 0.5f;
+                ground = ground || (std::abs(q.x) <= h.x && std::abs(q.z) <= h.z && std::abs(q.y) <= h.y + 0.35f);
+            }
+        }
+        if (!ground) say(*pet, "C12", "the start is not over a solid floor tagged Floor");
+    }
+
+    // C6: the pet put 1.2 m in front of each object acted on for handlers 0-18 stands in
+    // that object's volume, clear of every solid (heads and followers: at their origin).
+    if (row.reach) {
+        auto inside = [](const Collider& c, glm::vec3 p, float grow) {
+            const GameObject& g = c.GetGameObject();
+            if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
+                glm::vec3 s = g.GetTransform().LossyScale();
+                glm::vec3 q = g.GetTransform().InverseTransformPoint(p) - b->Center();
+                glm::vec3 h = b->Size() * 0.5f + glm::vec3(grow / std::abs(s.x), 0.0f, grow / std::abs(s.z));
+                return std::abs(q.x) < h.x && std::abs(q.y) < h.y && std::abs(q.z) < h.z;
+            }
+            if (auto* sp = dynamic_cast<const SphereCollider*>(&c)) {
+                glm::vec3 s = g.GetTransform().LossyScale();
+                float r = sp->Radius() * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)}) + grow;
+                return glm::length(p - c.WorldCenter()) < r;
+            }
+            return false;
+        };
+        std::vector<Collider*> solids;
+        for (GameObject* g : all)
+            if (activeInFile(*g) && !g->CompareTag("Player") && !g->GetComponentInParent<PetBodyController>())
+                for (Collider* c : g->GetComponents<Collider>())
+                    if (!c->IsTrigger()) solids.push_back(c);
+        // On foot: a 0.5 m grid over the floors, a cell open when the pet (0.4 m round) fits
+        // between the solids that stand in its way (not floors, not what it can push), filled
+        // from the start.
+        struct Box2 {
+            glm::vec3 lo, hi;
+        };
+        auto worldBox = [](const Collider& c, Box2& out) {
+            const Transform& t = c.GetGameObject().GetTransform();
+            if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
+                out = {glm::vec3(1e9f), glm::vec3(-1e9f)};
+                for (int k = 0; k < 8; ++k) {
+                    glm::vec3 h = b->Size() * 0.5f;
+                    glm::vec3 corner = b->Center() +
+                                       glm::vec3(k & 1 ? h.x : -h.x, k & 2 ? h.y : -h.y, k & 4 ? h.z : -h.z);
+                    glm::vec3 w = t.TransformPoint(corner);
+                    out.lo = glm::min(out.lo, w);
+                    out.hi = glm::max(out.hi, w);
+                }
+                return true;
+            }
+            if (auto* sp = dynamic_cast<const SphereCollider*>(&c)) {
+                glm::vec3 sc = t.LossyScale();
+                float r = sp->Radius() * std::max({std::abs(sc.x), std::abs(sc.y), std::abs(sc.z)});
+                out = {c.WorldCenter() - glm::vec3(r), c.WorldCenter() + glm::vec3(r)};
+                return true;
+            }
+            return false;
+        };
+        std::vector<Box2> floorBoxes, walls;
+        for (GameObject* g : all) {
+            if (!activeInFile(*g) || g->GetComponentInParent<PetBodyController>()) continue;
+            for (Collider* c : g->GetComponents<Collider>()) {
+                Box2 b;
+                if (c->IsTrigger() || !worldBox(*c, b)) continue;
+                if (g->CompareTag("Floor")) {
+                    floorBoxes.push_back(b);
+                    continue;
+                }
+                Rigidbody* body = c->AttachedRigidbody();
+                if (body && !body->IsKinematic()) continue;  // pushed out of the way
+                if (b.hi.y > 0.15f && b.lo.y < 1.2f) walls.push_back(b);
+            }
+        }
+        const float cell = 0.5f, petRadius = 0.4f;
+        glm::vec2 lo(1e9f), hi(-1e9f);
+        for (const Box2& f : floorBoxes) {
+            lo = glm::min(lo, glm::vec2(f.lo.x, f.lo.z));
+            hi = glm::max(hi, glm::vec2(f.hi.x, f.hi.z));
+        }
+        const int nx = floorBoxes.empty() ? 0 : int((hi.x - lo.x) / cell) + 1;
+        const int nz = floorBoxes.empty() ? 0 : int((hi.y - lo.y) / cell) + 1;
+        auto centre = [&](int i, int k) { return glm::vec2(lo.x + (i + 0.5f) * cell, lo.y + (k + 0.5f) * cell); };
+        auto open = [&](int i, int k) {
+            glm::vec2 c = centre(i, k);
+            bool onFloor = false;
+            for (const Box2& f : floorBoxes)
+                onFloor = onFloor || (c.x >= f.lo.x && c.x <= f.hi.x && c.y >= f.lo.z && c.y <= f.hi.z);
+            if (!onFloor) return false;
+            for (const Box2& w : walls)
+                if (c.x > w.lo.x - petRadius && c.x < w.hi.x + petRadius && c.y > w.lo.z - petRadius &&
+                    c.y < w.hi.z + petRadius)
+                    return false;
+            return true;
+        };
+        std::vector<char> reached(size_t(nx) * size_t(nz), 0);
+        auto cellOf = [&](glm::vec3 p) { return glm::ivec2(int((p.x - lo.x) / cell), int((p.z - lo.y) / cell)); };
+        auto onFloor = [&](glm::ivec2 c) {
+            if (c.x < 0 || c.y < 0 || c.x >= nx || c.y >= nz) return false;
+            glm::vec2 m = centre(c.x, c.y);
+            for (const Box2& f : floorBoxes)
+                if (m.x >= f.lo.x && m.x <= f.hi.x && m.y >= f.lo.z && m.y <= f.hi.z) return true;
+            return false;
+        };
+        bool edgeTold = false;
+        if (pet && nx > 0 && nz > 0) {
+            std::vector<glm::ivec2> todo{cellOf(pet->GetTransform().Position())};
+            while (!todo.empty()) {
+                glm::ivec2 c = todo.back();
+                todo.pop_back();
+                if (c.x < 0 || c.y < 0 || c.x >= nx || c.y >= nz) continue;
+                char& r = reached[size_t(c.y) * size_t(nx) + size_t(c.x)];
+                if (r || !open(c.x, c.y)) continue;
+                r = 1;
+                for (glm::ivec2 d : {glm::ivec2(1, 0), glm::ivec2(-1, 0), glm::ivec2(0, 1), glm::ivec2(0, -1)}) {
+                    // C12: an open cell beside the edge of the ground lets the pet walk off it.
+                    if (!onFloor(c + d) && !edgeTold) {
+                        glm::vec2 m = centre(c.x, c.y);
+                        say(*pet, "C12",
+                            "the pet can walk off the ground near (" + std::to_string(int(std::round(m.x))) + ", " +
+                                std::to_string(int(std::round(m.y))) + "): no fence or wall there");
+                        edgeTold = true;
+                    }
+                    todo.push_back(c + d);
+                }
+            }
+        }
+        auto onFoot = [&](glm::vec3 p) {
+            glm::ivec2 c = cellOf(p);
+            for (int di = -1; di <= 1; ++di)
+                for (int dk = -1; dk <= 1; ++dk) {
+                    int i = c.x + di, k = c.y + dk;
+                    if (i >= 0 && k >= 0 && i < nx && k < nz && reached[size_t(k) * size_t(nx) + size_t(i)])
+                        return true;
+                }
+            return false;
+        };
+        auto reach = [&](GameObject& acted, bool atOrigin, GameObject& handlerObject) {
+            Collider* v = volumeOf(acted);
+            if (!v) return;  // set off by a bump (ItemCollision), not by walking in
+            glm::vec3 p = acted.GetTransform().Position() + (atOrigin ? glm::vec3(0) : glm::vec3(0, 0, -1.2f));
+            if (!onFoot(p)) say(handlerObject, "C6", "the pet cannot walk from the start to " + path(acted));
+            if (!inside(*v, p + glm::vec3(0, 0.5f, 0), 0.0f))
+                say(handlerObject, "C6", "the pet 1.2 m in front of " + path(acted) + " is outside its volume");
+            for (Collider* s : solids)
+                for (float y : {0.3f, 0.7f, 1.1f})
+                    if (inside(*s, p + glm::vec3(0, y, 0), 0.35f)) {
+                        say(handlerObject, "C6",
+                            "the pet 1.2 m in front of " + path(acted) + " stands in the solid " +
+                                path(s->GetGameObject()));
+                        break;
+                    }
+        };
+        for (size_t i = 0; i < handlers.size() && i < 19; ++i) {
+            GameObject& g = handlers[i]->GetGameObject();
+            const bool origin = g.GetComponent<AnimalFriendUnlockInteraction>() ||
+                                g.GetComponent<FollowYouInteraction>();
+            if (g.GetComponent<EmotionHandler>()) {
+                for (GameObject* t : all)
+                    if (auto* et = t->GetComponent<EmotionTrigger>())
+                        for (const Ref<GameObject>& c : et->CharactersToEmote)
+                            if (c.Get() == &g) reach(*t, false, g);
+                continue;
+            }
+            bool driven = false;
+            for (GameObject* t : all)
+                for (auto* k : t->GetComponents<DriveToObjectInteraction>())
+                    if (k->DriveToPoint.Get() == &g) {
+                        reach(*t, false, g);
+                        driven = true;
+                    }
+            if (!driven) reach(g, origin, g);
+        }
+    }
+    return problems;
+}
+
 class PlaceContent : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -177,7 +633,8 @@ protected:
 };
 
 TEST_F(PlaceContent, FinishedPlacesHoldWhatTheMissionSlotsNeed) {
-    for (const char* place : kFinished) {
+    for (const PlaceRow* row : Finished()) {
+        const char* place = row->scene;
         SCOPED_TRACE(place);
         auto roots = Load(place);
         // Handlers in the order the controller enumerates them: depth first, file order.
@@ -211,11 +668,84 @@ TEST_F(PlaceContent, FinishedPlacesHoldWhatTheMissionSlotsNeed) {
 }
 
 TEST_F(PlaceContent, FinishedPlacesGiveEveryInteractionKindWhatItNeeds) {
-    for (const char* place : kFinished) {
-        SCOPED_TRACE(place);
-        auto roots = Load(place);
+    for (const PlaceRow* row : Finished()) {
+        SCOPED_TRACE(row->scene);
+        auto roots = Load(row->scene);
         for (const std::string& problem : InteractionContentProblems(roots)) ADD_FAILURE() << problem;
     }
+}
+
+TEST_F(PlaceContent, FinishedPlacesKeepThePlaceRules) {
+    for (const PlaceRow* row : Finished()) {
+        SCOPED_TRACE(row->scene);
+        auto roots = Load(row->scene);
+        for (const std::string& problem : PlaceRuleProblems(*row, roots)) ADD_FAILURE() << problem;
+    }
+}
+
+TEST_F(PlaceContent, FinishedPlacesBuildWithoutAnErrorLine) {
+    for (const PlaceRow* row : Finished()) {
+        SCOPED_TRACE(row->scene);
+        LogCapture log;
+        auto roots = Load(row->scene);
+        for (const LogEntry& e : log.Entries())
+            if (e.level == LogLevel::Error) ADD_FAILURE() << row->scene << ": " << e.text;
+    }
+}
+
+// A small place built in code that breaks one rule per object: each line names the scene,
+// the object, its handler index and the rule.
+TEST_F(PlaceContent, ThePlaceRulesNameSceneObjectIndexAndRule) {
+    Roots roots;
+    roots.push_back(GameObject::NewDetached("Interactives"));
+    GameObject* room = roots.back().get();
+    auto handlerObject = [&](const std::string& name, const std::string& achievement, const std::string& group) {
+        GameObject* g = room->AdoptChild(GameObject::NewDetached(name));
+        auto* h = g->AddComponent<AchievementHandler>();
+        h->AchivementName = achievement;
+        h->AchievementGroup = group;
+        return g;
+    };
+    GameObject* duck = handlerObject("Duck", "achievementScareDuck", "Duck");
+    duck->SetTag("MoveAwayObject");
+    duck->AddComponent<BoxCollider>()->SetTrigger(true);
+    auto* item = duck->AddComponent<ItemInteract>();
+    item->ItemName = "Duck";
+    item->ItemName_CN = "鸭子";
+    item->InteractionGroup = "Pond";
+    duck->AddComponent<MoveToPointInteraction>();  // DestroyOnArrival stays true
+    GameObject* post = handlerObject("Post", "achievementUseScratchPost", "Post");
+    post->SetTag("ScratchObject");
+    GameObject* hidden = handlerObject("Hidden", "achievementSwingSet", "Swing");
+    hidden->SetActive(false);
+    GameObject* copy = handlerObject("Copy", "achievementScareDuck", "Ducks");
+    GameObject* mail = room->AdoptChild(GameObject::NewDetached("Mailbox"));
+    mail->SetTag("GiveItemObject");
+    mail->AddComponent<GiveItemInteraction>()->MessageText = "You've got mail!";
+    GameObject* stand = room->AdoptChild(GameObject::NewDetached("MusicStand"));
+    stand->AddComponent<EmotionTrigger>()->CharactersToEmote.push_back(Ref<GameObject>(post));
+    GameObject* exit = room->AdoptChild(GameObject::NewDetached("Exit"));
+    exit->AddComponent<LevelJump>();
+    (void)copy;
+    PlaceRow row{"Yard", {"achievementScareDuck", "achievementBoing", "achievementSwingSet", "achievementScareDuck"}};
+    std::string all;
+    for (auto& p : PlaceRuleProblems(row, roots)) all += p + "\n";
+    for (const char* want : {
+             "Yard: Interactives/Duck (handler 0): C3 ItemInteract group Pond differs from the handler's Duck",
+             "Yard: Interactives/Duck (handler 0): C8 MoveToPointInteraction on a handler object must keep it",
+             "Yard: Interactives/Post (handler 1): C2 carries achievementUseScratchPost, expected achievementBoing",
+             "Yard: Interactives/Post (handler 1): C2 a mission slot's handler on a ScratchObject",
+             "Yard: Interactives/Hidden (handler 2): C1 handler object is inactive in the file",
+             "Yard: Interactives/Copy (handler 3): C3 copy of achievementScareDuck in group Ducks, not Duck",
+             "Yard: Interactives/Mailbox: C3 GiveItemInteraction bubble needs English and Chinese text",
+             "Yard: Interactives/Mailbox: C5 action object (GiveItemObject) without its trigger volume",
+             "Yard: Interactives/MusicStand: C10 EmotionTrigger entry without an EmotionHandler",
+             "Yard: Interactives/Exit: C11 a level jump in the place",
+         })
+        EXPECT_NE(all.find(want), std::string::npos) << want << "\n" << all;
+    EXPECT_EQ(all.find("Interactives/Duck (handler 0): C2"), std::string::npos) << "the duck carries its name\n" << all;
+    EXPECT_EQ(all.find("Interactives/Duck (handler 0): C5"), std::string::npos) << "the duck has its interaction\n"
+                                                                                << all;
 }
 
 TEST_F(PlaceContent, TheInteractionCheckNamesWhatIsMissing) {
@@ -255,6 +785,70 @@ TEST_F(PlaceContent, TheInteractionCheckNamesWhatIsMissing) {
           "Yard/Tractor: DriveToPoint with an ItemInteract is missing"})
         EXPECT_NE(all.find(want), std::string::npos) << want << "\n" << all;
     EXPECT_EQ(all.find("Yard/Door: an interaction"), std::string::npos) << "the door has its interaction";
+}
+
+// The reach rule on a floor built in code: a kennel walled in all round cannot be walked
+// to, the ball's reach point lies in a crate, the bone's volume is too small to hold the
+// pet 1.2 m in front of it (though the pet walks there); the mat is reached; with no
+// fence round the yard the pet can walk off its edge.
+TEST_F(PlaceContent, TheReachRuleFindsWhatThePetCannotGetTo) {
+    Roots roots;
+    roots.push_back(GameObject::NewDetached("Yard"));
+    GameObject* yard = roots.back().get();
+    auto at = [&](const std::string& name, glm::vec3 p) {
+        GameObject* g = yard->AdoptChild(GameObject::NewDetached(name));
+        g->GetTransform().SetPosition(p);
+        return g;
+    };
+    auto solid = [&](const std::string& name, glm::vec3 p, glm::vec3 size) {
+        GameObject* g = at(name, p);
+        g->AddComponent<BoxCollider>()->SetSize(size);
+        return g;
+    };
+    GameObject* floor = solid("Ground", glm::vec3(0, -0.1f, 0), glm::vec3(20, 0.2f, 20));
+    floor->SetTag("Floor");
+    at("CharController", glm::vec3(0, 0.05f, -8));
+    std::vector<std::string> names;
+    const char* const catalogueNames[] = {"achievementSwingSet", "achievementBoing", "achievementZipIt",
+                                          "achievementDonuts"};
+    auto mission = [&](const std::string& name, glm::vec3 p, glm::vec3 volume) {
+        GameObject* g = at(name, p);
+        g->SetTag("SwitchOnObject");
+        auto* v = g->AddComponent<BoxCollider>();
+        v->SetTrigger(true);
+        v->SetSize(volume);
+        v->SetCenter(glm::vec3(0, volume.y / 2, 0));
+        auto* item = g->AddComponent<ItemInteract>();
+        item->ItemName = name;
+        item->ItemName_CN = name;
+        item->InteractionGroup = name;
+        g->AddComponent<SimpleInteraction>();
+        auto* h = g->AddComponent<AchievementHandler>();
+        h->AchivementName = catalogueNames[names.size() % 4];
+        h->AchievementGroup = name;
+        names.push_back(h->AchivementName);
+    };
+    mission("Kennel", glm::vec3(5, 0, 5), glm::vec3(3, 2, 3));
+    for (auto [x, z, sx, sz] :
+         {std::array<float, 4>{5, 2.5f, 5, 0.2f}, {5, 7.5f, 5, 0.2f}, {2.5f, 5, 0.2f, 5}, {7.5f, 5, 0.2f, 5}})
+        solid("Fence", glm::vec3(x, 0.6f, z), glm::vec3(sx, 1.2f, sz));
+    mission("Ball", glm::vec3(-5, 0, 5), glm::vec3(3, 2, 3));
+    solid("Crate", glm::vec3(-5, 0.5f, 3.8f), glm::vec3(1, 1, 1));
+    mission("Bone", glm::vec3(0, 0, 5), glm::vec3(1, 2, 1));
+    mission("Mat", glm::vec3(-5, 0, -3), glm::vec3(3, 2, 3));
+    PlaceRow row{"Yard", names, false, true};
+    std::string all;
+    for (auto& p : PlaceRuleProblems(row, roots)) all += p + "\n";
+    for (const char* want :
+         {"Yard: Yard/Kennel (handler 0): C6 the pet cannot walk from the start to Yard/Kennel",
+          "Yard: Yard/Ball (handler 1): C6 the pet 1.2 m in front of Yard/Ball stands in the solid Yard/Crate",
+          "Yard: Yard/Bone (handler 2): C6 the pet 1.2 m in front of Yard/Bone is outside its volume"})
+        EXPECT_NE(all.find(want), std::string::npos) << want << "\n" << all;
+    EXPECT_NE(all.find("Yard: Yard/CharController: C12 the pet can walk off the ground near"), std::string::npos)
+        << "the yard has no fence\n"
+        << all;
+    EXPECT_EQ(all.find("Yard/Mat"), std::string::npos) << all;
+    EXPECT_EQ(all.find("Yard/Bone (handler 2): C6 the pet cannot walk"), std::string::npos) << all;
 }
 
 TEST_F(PlaceContent, EveryAccessoryButNoneHasItsTemplate) {
@@ -520,7 +1114,7 @@ TEST_F(PlaceContent, BeachSupermarketAndSeasonalPlacesKeepTheirRules) {
     }
 }
 
-TEST_F(PlaceContent, ThePlaceRulesNameSceneObjectIndexAndRule) {
+TEST_F(PlaceContent, TheSeasonalPlaceRulesNameSceneObjectIndexAndRule) {
     Roots roots;
     roots.push_back(GameObject::NewDetached("Interactives"));
     GameObject* root = roots.back().get();
