@@ -102,7 +102,9 @@ void DragMouseOrbit::PullInFrontOfWalls() {
     if (length <= 0.0f) return;
     for (const RaycastHit& hit : Physics::RaycastAll(from, dir, length)) {
         if (!hit.collider || IsTargetCollider(*hit.collider, *t)) continue;
-        distance -= hit.distance;
+        // Never closer than distanceMin: a wall right beside a narrow hallway would
+        // otherwise put the camera inside the pet.
+        distance = std::max(distance - hit.distance, distanceMin);
         return;
     }
 }

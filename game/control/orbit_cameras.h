@@ -53,7 +53,7 @@ public:
 protected:
     void TakeCurrentAngles();
     // Shortens `distance` by the distance to the first collider between the target and
-    // the camera (triggers and the target's own colliders skipped).
+    // the camera (triggers and the target's own colliders skipped), never below distanceMin.
     void PullInFrontOfWalls();
 };
 
