@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
