@@ -11,6 +11,9 @@
 #include "engine/input/joystick.h"
 #include "engine/physics/collider.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/camera.h"
+#include "engine/ui/immediate.h"
+#include "game/control/camera_extras.h"
 #include "game/control/ic_camera_controller.h"
 #include "game/control/orbit_cameras.h"
 
@@ -319,6 +322,69 @@ TEST_F(OrbitDriver, TheViewerVariantTurnsTheOtherWayAndTheWarehouseOnlyWhileHeld
     Input::MouseButtonEvent(0, false);
     Frames();
     EXPECT_FALSE(w->IsInRotationMode);
+}
+
+TEST_F(LevelCameras, PreviewCameraButtonCyclesTheModesAndTurnsByThem) {
+    GameObject* cam = GameObject::Create("Preview");
+    cam->GetTransform().SetPosition({0.0f, 1.0f, -10.0f});
+    auto* preview = cam->AddComponent<PreviewCamera>();
+    Frames();
+    struct Step {
+        const char* label;
+        float degreesPerSecond;
+    };
+    const Step steps[] = {{"Camera Slow", 6.0f}, {"Camera Fast", 20.0f}, {"Camera Satic", 0.0f}, {"Camera Slow", 6.0f}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.label);
+        Frames();  // drawn with the current mode
+        ASSERT_FALSE(Gui::Items().empty());
+        EXPECT_EQ(Gui::Items().back().label, s.label);
+        EXPECT_EQ(std::string(preview->ModeLabel()), s.label);
+        EXPECT_FLOAT_EQ(Gui::Items().back().rect.x, 1000.0f - 150.0f);
+        EXPECT_FLOAT_EQ(Gui::Items().back().rect.width, 135.0f);
+        EXPECT_FLOAT_EQ(preview->TurnSpeed(), s.degreesPerSecond);
+        // One press and release inside the button (60 px from the top).
+        Input::MouseMove({900.0f, 600.0f - 75.0f});
+        Input::MouseButtonEvent(0, true);
+        Frames();
+        Input::MouseButtonEvent(0, false);
+        Frames();
+    }
+    EXPECT_EQ(preview->mode, 1) << "four presses: slow, fast, still, slow, fast";
+    preview->mode = 1;
+    glm::vec3 before = cam->GetTransform().Position();
+    Frames(50);  // one second of physics steps at 20 degrees per second
+    glm::vec3 after = cam->GetTransform().Position();
+    float turned = glm::degrees(std::atan2(after.x, after.z) - std::atan2(before.x, before.z));
+    EXPECT_NEAR(std::fabs(turned), 20.0f, 0.5f);
+}
+
+TEST_F(LevelCameras, AlignedObjectsSitInTheViewCorners) {
+    GameObject* camObject = GameObject::Create("Camera");
+    auto* cam = camObject->AddComponent<Camera>();
+    cam->SetFieldOfView(90.0f);
+    struct Case {
+        Align corner;
+        float sign;
+    };
+    const Case cases[] = {{Align::BottomLeft, -1.0f}, {Align::TopRight, 1.0f}};
+    for (const Case& c : cases) {
+        GameObject* deco = GameObject::Create("Decoration", &camObject->GetTransform());
+        deco->GetTransform().SetLocalPosition({0.0f, 0.0f, 2.0f});
+        auto* align = deco->AddComponent<AlignObjectToCameraPoint>();
+        align->camera = cam;
+        align->AlignPoint = c.corner;
+        LogCapture log;
+        Frames();
+        // h = 2 * 2 * tan(45) = 4, w = h * aspect.
+        const float h = 4.0f, w = h * cam->Aspect();
+        glm::vec3 p = deco->GetTransform().LocalPosition();
+        EXPECT_NEAR(p.x, c.sign * w / 2.0f, 1e-3f);
+        EXPECT_NEAR(p.y, c.sign * h / 2.0f, 1e-3f);
+        EXPECT_FLOAT_EQ(p.z, 2.0f);
+        EXPECT_TRUE(log.Contains("w/h : "));
+        EXPECT_TRUE(log.Contains("Decoration")) << "its name at start";
+    }
 }
 
 }  // namespace
