@@ -190,9 +190,9 @@ void DragMouseOrbitX::LateUpdate() {
     rotationXAxis += velocityY;
     rotationXAxis = ClampOrbitAngle(rotationXAxis, yMinLimit, yMaxLimit);
     distance = Mathf::Clamp(distance - Input::ScrollDelta().y * zoomSpeed, distanceMin, distanceMax);
-    GetTransform().SetPositionAndRotation(
-        OrbitPosition(rotationXAxis, rotationYAxis, distance, target.Get()->Position()),
-        OrbitRotation(rotationXAxis, rotationYAxis));
+    GetTransform().SetPositionAndRotation(OrbitPosition(rotationXAxis, rotationYAxis, distance,
+                                                        target.Get()->Position()),
+                                          OrbitRotation(rotationXAxis, rotationYAxis));
     float k = Time::DeltaTime() * smoothTime;
     velocityX = Mathf::Lerp(velocityX, 0.0f, k);
     velocityY = Mathf::Lerp(velocityY, 0.0f, k);

@@ -30,7 +30,8 @@ namespace {
 
 std::string WithoutFloor(std::string name) {
     static const std::string kFloor = "Floor";
-    for (size_t at = name.find(kFloor); at != std::string::npos; at = name.find(kFloor, at)) name.erase(at, kFloor.size());
+    for (size_t at = name.find(kFloor); at != std::string::npos; at = name.find(kFloor, at))
+        name.erase(at, kFloor.size());
     return name;
 }
 

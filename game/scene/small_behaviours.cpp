@@ -1,10 +1,10 @@
 #include "game/scene/small_behaviours.h"
 
 #include "engine/core/log.h"
-#include "engine/math/random.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/math/random.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particles.h"

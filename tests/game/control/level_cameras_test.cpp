@@ -93,8 +93,8 @@ TEST_F(LevelCameras, APressMidScreenOrbitsUnlessTheJoystickMoves) {
         bool orbits;
     };
     const Case cases[] = {
-        {0.2f, false, false}, {0.5f, false, true}, {0.8f, false, false}, {0.5f, true, false},
-        {0.3f, false, false},  // the band's edge is outside it
+        {0.2f, false, false}, {0.5f, false, true},  {0.8f, false, false},
+        {0.5f, true, false},  {0.3f, false, false},  // the band's edge is outside it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "x " << c.x << (c.joystickMoving ? ", joystick moving" : ""));
@@ -136,10 +136,8 @@ TEST_F(LevelCameras, SoundSettingsSwitchTheListeners) {
         bool on;
     };
     const Case cases[] = {
-        {"both off", true, 0.0f, 0.0f, false},
-        {"music on", true, 0.0f, 1.0f, true},
-        {"sound on", true, 1.0f, 0.0f, true},
-        {"never written", false, 0.0f, 0.0f, true},
+        {"both off", true, 0.0f, 0.0f, false},    {"music on", true, 0.0f, 1.0f, true},
+        {"sound on", true, 1.0f, 0.0f, true},     {"never written", false, 0.0f, 0.0f, true},
         {"half volume", true, 0.5f, 0.5f, false},
     };
     for (const Case& c : cases) {
@@ -173,8 +171,8 @@ TEST(OrbitAngles, PitchClampTable) {
     struct Case {
         float in, out;
     };
-    const Case cases[] = {{-400.0f, -20.0f}, {-30.0f, -20.0f}, {85.0f, 80.0f}, {370.0f, 10.0f}, {800.0f, 80.0f},
-                          {45.0f, 45.0f}};
+    const Case cases[] = {{-400.0f, -20.0f}, {-30.0f, -20.0f}, {85.0f, 80.0f},
+                          {370.0f, 10.0f},   {800.0f, 80.0f},  {45.0f, 45.0f}};
     for (const Case& c : cases) EXPECT_FLOAT_EQ(ClampOrbitAngle(c.in, -20.0f, 80.0f), c.out) << c.in;
 }
 

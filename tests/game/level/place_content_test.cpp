@@ -16,6 +16,7 @@
 #include "engine/physics/controllers.h"
 #include "engine/physics/rigidbody.h"
 #include "game/achievements/leaderboard_services.h"
+#include "game/characters/emotions.h"
 #include "game/interactions/effect_components.h"
 #include "game/interactions/effect_kinds.h"
 #include "game/interactions/handle_object_action.h"
@@ -23,6 +24,7 @@
 #include "game/interactions/movement_kinds.h"
 #include "game/interactions/ride_kinds.h"
 #include "game/scene/motion_effects.h"
+#include "game/scene/room_renderer.h"
 
 namespace tw::game {
 namespace {
@@ -201,6 +203,74 @@ TEST_F(PlaceContent, FinishedPlacesHoldWhatTheMissionSlotsNeed) {
         EXPECT_EQ(pet->Tag(), "Player");
         for (const char* p : kPets) EXPECT_NE(pet->FindChildByName(p), nullptr) << "a rig for " << p;
     }
+}
+
+// The House draws one room at a time: its handlers sit in their rooms in handler-index
+// order, the floors stay outside the rooms, and a knock-over that annoys someone is in
+// that person's room (a room switched off would silence the reaction).
+TEST_F(PlaceContent, TheHouseKeepsEachRoomsContentInItsRoomRoot) {
+    auto roots = Load("Game");
+    GameObject* pet = FindIn(roots, "CharController");
+    ASSERT_NE(pet, nullptr);
+    auto* rooms = pet->GetComponent<RoomRenderer>();
+    ASSERT_NE(rooms, nullptr);
+    ASSERT_EQ(rooms->Rooms.size(), 6u);
+    ASSERT_EQ(rooms->Floors.size(), 6u);
+    EXPECT_EQ(rooms->InitialRoom.Get() ? rooms->InitialRoom.Get()->Name() : "", "Hallway");
+    auto roomOf = [&](const GameObject& g) -> const GameObject* {
+        for (const GameObject* q = &g; q; q = q->Parent())
+            for (auto& r : rooms->Rooms)
+                if (r.Get() == q) return q;
+        return nullptr;
+    };
+    const char* const expected[] = {"achievementBreakTheTv",
+                                    "achievementAnnoyGirl",
+                                    "achievementMessWithPoolTable",
+                                    "achievementAnnoyTheDog",
+                                    "achievementTwinkleTwinkleLittleStar",
+                                    "achievementAnnoyDad",
+                                    "achievementBigBoxBash",
+                                    "achievementWafflingAway",
+                                    "achievementBreakAComputer",
+                                    "achievementWhatsNew",
+                                    "achievementCollectedAnimal13",
+                                    "achievementCollectedAnimal1",
+                                    "achievementKnockOverTheToiletRolls",
+                                    "achievementFindTheMouse",
+                                    "achievementAnnoyMom",
+                                    "achievementFindTheFish",
+                                    "achievementMomRadio",
+                                    "achivementTeaTime",
+                                    "achievementTakeANap",
+                                    "achievementAnnoyBoy",
+                                    "achievementRideBike",
+                                    "achievementAttackTheTank",
+                                    "achievementUseScratchPost"};
+    std::vector<AchievementHandler*> handlers;
+    for (auto& r : roots)
+        for (auto* h : r->GetComponentsInChildren<AchievementHandler>(true)) handlers.push_back(h);
+    ASSERT_EQ(handlers.size(), std::size(expected));
+    for (size_t i = 0; i < handlers.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "handler " << i << " " << handlers[i]->GetGameObject().Name());
+        EXPECT_EQ(handlers[i]->AchivementName, expected[i]);
+        EXPECT_NE(roomOf(handlers[i]->GetGameObject()), nullptr) << "lies in a room root";
+    }
+    for (auto& f : rooms->Floors) {
+        ASSERT_NE(f.Get(), nullptr);
+        EXPECT_EQ(roomOf(*f.Get()), nullptr) << f.Get()->Name() << " stays on outside the rooms";
+        EXPECT_EQ(f.Get()->Tag(), "Floor");
+        const std::string room = f.Get()->Name().substr(0, f.Get()->Name().size() - 5);
+        EXPECT_TRUE(std::any_of(rooms->Rooms.begin(), rooms->Rooms.end(),
+                                [&](const Ref<GameObject>& r) { return r.Get() && r.Get()->Name() == room; }))
+            << f.Get()->Name() << " names a room";
+    }
+    for (auto& r : roots)
+        for (auto* trigger : r->GetComponentsInChildren<EmotionTrigger>(true))
+            for (auto& who : trigger->CharactersToEmote) {
+                ASSERT_NE(who.Get(), nullptr) << trigger->GetGameObject().Name();
+                EXPECT_EQ(roomOf(trigger->GetGameObject()), roomOf(*who.Get()))
+                    << trigger->GetGameObject().Name() << " and " << who.Get()->Name() << " share a room";
+            }
 }
 
 TEST_F(PlaceContent, FinishedPlacesGiveEveryInteractionKindWhatItNeeds) {

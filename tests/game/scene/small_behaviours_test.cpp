@@ -76,7 +76,8 @@ TEST_F(SmallBehaviours, TwoAmbientBrightenersMultiplyAndFogSetsItsColour) {
 TEST_F(SmallBehaviours, DelayedParticlesStartAtStartNotAtCreation) {
     struct Case {
         float delay;
-        int framesToPlay;  // frames run after creation (Start in the first, a delayed call a frame later at the soonest)
+        int framesToPlay;  // frames run after creation (Start in the first, a delayed call a frame later at the
+                           // soonest)
     };
     const Case cases[] = {{0.0f, 2}, {0.5f, 27}};
     for (const Case& c : cases) {
