@@ -118,7 +118,8 @@ void CombineMeshesAndTextures::Combine() {
     const glm::mat4 toLocal = GetTransform().WorldToLocalMatrix();
     for (const Entry& e : entries)
         if (e.object->IsStatic())
-            parts.push_back(CombineInstance{e.filter->SharedMesh(), 0, toLocal * e.object->GetTransform().LocalToWorldMatrix()});
+            parts.push_back(CombineInstance{e.filter->SharedMesh(), 0,
+                                            toLocal * e.object->GetTransform().LocalToWorldMatrix()});
     if (parts.size() > 1) {
         MeshPtr merged = Meshes::CombineMeshes(parts, true);
         if (!merged) {

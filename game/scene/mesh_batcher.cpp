@@ -70,7 +70,7 @@ std::vector<MaterialPtr> MeshBatcher::UniqueMaterialsForRenderers(const std::vec
 }
 
 std::vector<MeshFilter*> MeshBatcher::RemoveDisabledRenderersAndNoneLightmap(const std::vector<MeshFilter*>& mfs,
-                                                                              int lightmapIndex) {
+                                                                             int lightmapIndex) {
     std::vector<MeshFilter*> out;
     for (MeshFilter* f : mfs) {
         MeshRenderer* r = f->GetComponent<MeshRenderer>();
@@ -108,7 +108,8 @@ GameObject* MeshBatcher::MakeMeshChild(const std::string& name, std::vector<glm:
     if (uv1s.size() == count) mesh->SetUv2(std::move(uv1s));
     mesh->SetColors(std::move(cols));
     mesh->SetSubMeshCount(std::max<int>(1, int(materials.size())));
-    for (size_t i = 0; i < materials.size() && i < subMeshes.size(); ++i) mesh->SetTriangles(subMeshes[i].strip, int(i));
+    for (size_t i = 0; i < materials.size() && i < subMeshes.size(); ++i)
+        mesh->SetTriangles(subMeshes[i].strip, int(i));
     mesh->RecalculateBounds();
     GameObject* child = GameObject::Create(name, &GetTransform());
     child->SetLayer(GetGameObject().Layer());
@@ -146,8 +147,8 @@ void MeshBatcher::BatchLightmapIndex(int lightmapIndex) {
     chunk.strips.assign(materials.size(), MeshStrip{});
     std::vector<Part> merged;
     auto emit = [&]() {
-        const std::string name =
-            "MeshLightmapIndex_" + std::to_string(lightmapIndex) + "_" + std::to_string(chunk.verts.size());
+        const std::string name = "MeshLightmapIndex_" + std::to_string(lightmapIndex) + "_" +
+                                 std::to_string(chunk.verts.size());
         if (MakeMeshChild(name, std::move(chunk.verts), std::move(chunk.norms), std::move(chunk.uv0),
                           std::move(chunk.uv1), std::move(chunk.cols), chunk.strips, materials, lightmapIndex))
             merged.insert(merged.end(), chunk.parts.begin(), chunk.parts.end());

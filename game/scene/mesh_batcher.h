@@ -11,8 +11,8 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/math/color.h"
-#include "engine/render/material.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/material.h"
 
 namespace tw {
 class MeshFilter;
@@ -50,8 +50,9 @@ public:
     // Distinct non-empty shared materials of the renderers, in order of first appearance.
     static std::vector<MaterialPtr> UniqueMaterialsForRenderers(const std::vector<MeshRenderer*>& meshRenderers);
     // The mesh components whose renderer is enabled and has the given lightmap index.
-    static std::vector<MeshFilter*> RemoveDisabledRenderersAndNoneLightmap(
-        const std::vector<MeshFilter*>& mfs, int removeMeshesWithLightmapIndexesThatDontMatchThisValue);
+    static std::vector<MeshFilter*>
+    RemoveDisabledRenderersAndNoneLightmap(const std::vector<MeshFilter*>& mfs,
+                                           int removeMeshesWithLightmapIndexesThatDontMatchThisValue);
     // Whether the part's world scale turns it inside out (an odd number of negative axes).
     static bool MeshIsFlipped(const MeshFilter& m);
     // A copy with the second and third index of every triangle swapped.

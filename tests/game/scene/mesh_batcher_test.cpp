@@ -79,7 +79,7 @@ TEST_F(MeshBatcherTest, LightmapIndicesDecideWhatIsBatchedAndWhoGetsUv1) {
         bool batched;
         bool uv1;
     };
-    const Case cases[] = {{-1, true, false}, {0, true, true}, {254, true, true},
+    const Case cases[] = {{-1, true, false},  {0, true, true},     {254, true, true},
                           {255, true, false}, {256, false, false}, {-2, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
@@ -107,8 +107,8 @@ TEST_F(MeshBatcherTest, NegativeScaleOnOneAxisReversesTheWindingOnTwoItDoesNot) 
         glm::vec3 scale;
         std::vector<int> indices;
     };
-    const Case cases[] = {{{1, 1, 1}, {0, 1, 2}}, {{-1, 1, 1}, {0, 2, 1}}, {{-1, -1, 1}, {0, 1, 2}},
-                          {{-1, -1, -1}, {0, 2, 1}}};
+    const Case cases[] = {
+        {{1, 1, 1}, {0, 1, 2}}, {{-1, 1, 1}, {0, 2, 1}}, {{-1, -1, 1}, {0, 1, 2}}, {{-1, -1, -1}, {0, 2, 1}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.scale.x << " " << c.scale.y << " " << c.scale.z);
         TearDown();

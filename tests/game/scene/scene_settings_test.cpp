@@ -65,6 +65,8 @@ TEST(SceneSettings, BadValuesAreNamedByFileAndPath) {
         {R"({"type": "ZoneChanger", "zoneName": 3})", "/objects/0/components/0/zoneName"},
         {R"({"type": "PreviewCamera", "mode": "fast"})", "/objects/0/components/0/mode"},
         {R"({"type": "RandomMaterial", "Materials": "materials/Nope"})", "/objects/0/components/0/Materials"},
+        {R"({"type": "CombineMeshesAndTextures", "textureFormat": "RGB16"})", "/objects/0/components/0/textureFormat"},
+        {R"({"type": "MeshBatcher", "batchOnStart": 1.5})", "/objects/0/components/0/batchOnStart"},
     };
     for (const auto& [component, path] : bad) {
         SCOPED_TRACE(component);
