@@ -11,18 +11,24 @@
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/controllers.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/renderer.h"
 #include "game/achievements/leaderboard_services.h"
 #include "game/characters/emotions.h"
 #include "game/interactions/effect_components.h"
 #include "game/interactions/effect_kinds.h"
 #include "game/interactions/handle_object_action.h"
 #include "game/interactions/interaction.h"
+#include "game/interactions/item_kinds.h"
 #include "game/interactions/movement_kinds.h"
 #include "game/interactions/ride_kinds.h"
+#include "game/scene/mesh_batcher.h"
 #include "game/scene/motion_effects.h"
 #include "game/scene/room_renderer.h"
 
@@ -271,6 +277,78 @@ TEST_F(PlaceContent, TheHouseKeepsEachRoomsContentInItsRoomRoot) {
                 EXPECT_EQ(roomOf(trigger->GetGameObject()), roomOf(*who.Get()))
                     << trigger->GetGameObject().Name() << " and " << who.Get()->Name() << " share a room";
             }
+}
+
+// What the House merges at start: nothing that moves or reacts sits below a batcher, and
+// with the silent renderer the walls and the floors draw in one call each and a room's
+// scenery in no more calls than it has materials.
+TEST_F(PlaceContent, TheHousesWallsFloorsAndSceneryDrawInFewCalls) {
+    {
+        auto roots = Load("Game");
+        for (auto& r : roots)
+            for (auto* batcher : r->GetComponentsInChildren<MeshBatcher>(true)) {
+                GameObject& b = batcher->GetGameObject();
+                SCOPED_TRACE(b.Name());
+                EXPECT_TRUE(b.GetComponentsInChildren<Interaction>(true).empty());
+                EXPECT_TRUE(b.GetComponentsInChildren<AchievementHandler>(true).empty());
+                EXPECT_TRUE(b.GetComponentsInChildren<ItemCollision>(true).empty());
+                EXPECT_TRUE(b.GetComponentsInChildren<Rigidbody>(true).empty());
+                EXPECT_TRUE(b.GetComponentsInChildren<Animator>(true).empty());
+                EXPECT_TRUE(b.GetComponentsInChildren<EmotionTrigger>(true).empty());
+                for (auto* c : b.GetComponentsInChildren<Behaviour>(true))
+                    EXPECT_TRUE(!c->IsScript() || dynamic_cast<MeshBatcher*>(c))
+                        << c->GetGameObject().Name() << " has a behaviour " << c->Type().name;
+            }
+    }
+    Render::SetRenderer(std::make_unique<SilentRenderer>());
+    SceneManager::LoadScene("Game");
+    World::Get().RunFrame(1.0 / 60);
+    World::Get().RunFrame(1.0 / 60);
+    ASSERT_EQ(SceneManager::ActiveSceneName(), "Game");
+    for (Camera* c : World::Get().FindAll<Camera>()) c->SetEnabled(false);
+    GameObject* eye = GameObject::Create("CountingCamera");
+    eye->GetTransform().SetPosition({0.0f, 60.0f, 5.0f});
+    eye->GetTransform().SetEulerAngles({90.0f, 0.0f, 0.0f});
+    auto* cam = eye->AddComponent<Camera>();
+    cam->SetOrthographic(true);
+    cam->SetOrthographicSize(20.0f);
+    cam->SetFarClipPlane(200.0f);
+    constexpr int kCounted = 31;
+    cam->SetCullingMask(1u << kCounted);
+    // Draw calls of what lies below `root`, alone on the counted layer.
+    auto callsOf = [&](GameObject* root) {
+        std::vector<std::pair<GameObject*, int>> layers;
+        root->VisitDepthFirst(true, [&](const GameObject& g) {
+            layers.push_back({const_cast<GameObject*>(&g), g.Layer()});
+            const_cast<GameObject&>(g).SetLayer(kCounted);
+            return true;
+        });
+        Render::RequestCapture([](const TextureData&) {});
+        World::Get().RunFrame(1.0 / 60);
+        for (auto& [g, layer] : layers) g->SetLayer(layer);
+        return Render::LastStats().drawCalls;
+    };
+    auto* rooms = World::Get().FindFirst<RoomRenderer>();
+    ASSERT_NE(rooms, nullptr);
+    rooms->LoadAllRooms();
+    EXPECT_EQ(callsOf(GameObject::Find("Walls")), 1);
+    EXPECT_EQ(callsOf(GameObject::Find("Floors")), 1);
+    for (auto& r : rooms->Rooms) {
+        GameObject* scenery = r.Get() ? r.Get()->FindChildByName("Scenery") : nullptr;
+        ASSERT_NE(scenery, nullptr);
+        SCOPED_TRACE(r.Get()->Name());
+        auto* batcher = scenery->GetComponent<MeshBatcher>();
+        ASSERT_FALSE(batcher->batchedResults.empty());
+        size_t materials = 0;
+        for (auto& chunk : batcher->batchedResults) {
+            const Mesh* m = chunk.Get()->GetComponent<MeshFilter>()->SharedMesh().get();
+            for (int s = 0; s < m->SubMeshCount(); ++s) materials += m->Indices(s).empty() ? 0 : 1;
+        }
+        const int calls = callsOf(scenery);
+        EXPECT_GT(calls, 0);
+        EXPECT_LE(size_t(calls), materials);
+    }
+    Render::SetRenderer(nullptr);
 }
 
 TEST_F(PlaceContent, FinishedPlacesGiveEveryInteractionKindWhatItNeeds) {
