@@ -153,6 +153,19 @@ TEST_F(RoomRendererTest, SwitchedOffItDoesNothingAndLoadAllRoomsBringsThemBack) 
     EXPECT_TRUE(b->ActiveSelf());
 }
 
+TEST_F(RoomRendererTest, AFloorWithoutFloorInItsNameIsItsOwnRoomAndAStrayInitialRoomStaysOn) {
+    BuildHouse();
+    GameObject* attic = GameObject::Create("Attic");
+    renderer->InitialRoom = attic;  // not one of Rooms
+    Seconds(1.1);
+    EXPECT_TRUE(attic->ActiveSelf());
+    EXPECT_EQ(OnRooms(), "") << "every listed room is off but the initial one, which is not listed";
+    GameObject* bare = GameObject::Create("Kitchen");
+    bare->SetTag("Floor");
+    renderer->EnterFloor(*bare);
+    EXPECT_EQ(OnRooms(), "Kitchen");
+}
+
 TEST_F(RoomRendererTest, ARealContactWithAFloorCounts) {
     BuildHouse();
     Seconds(1.1);
