@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/input/joystick.h"
 #include "engine/prefs/prefs.h"
+#include "engine/ui/event_system.h"
 #include "game/control/orbit_cameras.h"
 
 namespace tw::game {
@@ -71,7 +72,8 @@ void ICCameraController::Subscribe() {
 void ICCameraController::LateUpdate() {
     if (!started_ || !HasBothDrivers()) return;
     float x = Input::MousePosition().x;
-    if (x > minX && x < maxX && !dragging && Input::GetMouseButton(0)) {
+    // A press on a widget (a dialog's button, the minimap's zoom) is the widget's, not a drag.
+    if (x > minX && x < maxX && !dragging && Input::GetMouseButton(0) && !EventSystem::IsPointerOverUI()) {
         autoCam.Get()->SetEnabled(false);
         dragCam.Get()->SetEnabled(true);
     }

@@ -18,8 +18,8 @@ class DragMouseOrbit;
 
 // Settings: "maxXRatio" (0.3: right share of the width that never starts orbiting),
 // "minXRatio" (0.3: left share). State: "minX", "maxX" (pixels, from start), "dragging"
-// (the joystick is being moved). A rig without one of the two drivers is logged once
-// and nothing is switched.
+// (the joystick is being moved). A press on a UI widget never starts orbiting. A rig
+// without one of the two drivers is logged once and nothing is switched.
 class ICCameraController : public Behaviour {
     TW_TYPE(ICCameraController, Behaviour)
 public:

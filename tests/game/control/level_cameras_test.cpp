@@ -12,7 +12,11 @@
 #include "engine/physics/collider.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/immediate.h"
+#include "engine/ui/rect_transform.h"
 #include "game/control/camera_extras.h"
 #include "game/control/ic_camera_controller.h"
 #include "game/control/orbit_cameras.h"
@@ -109,6 +113,27 @@ TEST_F(LevelCameras, APressMidScreenOrbitsUnlessTheJoystickMoves) {
         EXPECT_EQ(orbit->Enabled(), c.orbits);
         EXPECT_EQ(follow->Enabled(), !c.orbits);
     }
+}
+
+TEST_F(LevelCameras, APressOnAWidgetMidScreenDoesNotOrbit) {
+    BuildRig();
+    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    GameObject* canvasObject = GameObject::Create("Canvas");
+    canvasObject->AddComponent<RectTransform>();
+    canvasObject->AddComponent<Canvas>();
+    GameObject* button = GameObject::Create("DialogButton", &canvasObject->GetTransform());
+    auto* rect = button->AddComponent<RectTransform>();
+    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect->SetSizeDelta({200.0f, 100.0f});
+    button->AddComponent<Image>();
+    Frames();
+    Press(0.5f);  // on the widget at the screen's centre
+    EXPECT_FALSE(orbit->Enabled());
+    Release();
+    Input::MouseMove({500.0f, 100.0f});  // mid-screen, below the widget
+    Input::MouseButtonEvent(0, true);
+    Frames();
+    EXPECT_TRUE(orbit->Enabled());
 }
 
 TEST_F(LevelCameras, TheJoystickHandsTheCameraBack) {
