@@ -1,6 +1,7 @@
 // Frames per second of the OpenGL backend at 1280 x 720 on whatever the offscreen
 // context runs on (Mesa's software rasteriser on machines without a GPU): the render
-// fixture scene, and 2,000 lit cubes on a floor with shadows on and off. Each frame is
+// fixture scene, 2,000 lit cubes on a floor with shadows on and off, and the House as
+// shipped or with its batching removed, seen from above or as played. Each frame is
 // one pass of the frame loop with drawing on, finished on the GPU before the clock
 // stops. Counters: fps, draw calls and triangles per frame, the machine's core count.
 #include <benchmark/benchmark.h>
@@ -21,6 +22,9 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
+#include "game/scene/combine_meshes.h"
+#include "game/scene/mesh_batcher.h"
+#include "game/scene/room_renderer.h"
 
 namespace {
 
@@ -111,5 +115,52 @@ void BM_Render2000Cubes(benchmark::State& state) {
     tw::World::Reset();
 }
 BENCHMARK(BM_Render2000Cubes)->ArgName("shadows")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The House at 1280 x 720. batched 0: every MeshBatcher and CombineMeshesAndTextures is
+// switched off right after the load, before they start. view 0 (overview): every room on,
+// the rig above the House looking down, the minimap camera off; view 1 (played): after
+// 2 s of frames the rooms are switched, the pet stands in the hallway, the minimap is on.
+void BM_RenderHouse(benchmark::State& state) {
+    if (!Prepare(state)) return;
+    const bool batched = state.range(0) != 0;
+    const bool overview = state.range(1) == 0;
+    tw::Assets::Init();
+    const int hook = tw::SceneManager::AddSceneLoadedHook([&](const tw::Scene&) {
+        if (!batched) {
+            for (auto* b : tw::World::Get().FindAll<tw::game::MeshBatcher>()) b->SetEnabled(false);
+            for (auto* c : tw::World::Get().FindAll<tw::game::CombineMeshesAndTextures>()) c->SetEnabled(false);
+        }
+        if (overview)
+            for (auto* r : tw::World::Get().FindAll<tw::game::RoomRenderer>()) r->UseRoomRenderer = false;
+    });
+    tw::SceneManager::LoadScene("Game");
+    tw::World::Get().RunFrame(1.0 / 60);
+    tw::SceneManager::RemoveSceneLoadedHook(hook);
+    if (tw::SceneManager::ActiveSceneName() != "Game") {
+        state.SkipWithError("the House does not load");
+        return;
+    }
+    if (overview) {
+        tw::GameObject* rig = tw::GameObject::Find("Multipurpose Camera Rig");
+        for (auto* b : rig->GetComponents<tw::Behaviour>()) b->SetEnabled(false);
+        rig->GetTransform().SetPosition({0.0f, 26.0f, -9.0f});
+        rig->GetTransform().LookAt({0.0f, 0.0f, 5.0f});
+        if (tw::GameObject* map = tw::GameObject::Find("MinimapCamera"))
+            map->GetComponent<tw::Camera>()->SetEnabled(false);
+        for (auto* r : tw::World::Get().FindAll<tw::game::RoomRenderer>()) r->LoadAllRooms();
+    } else {
+        for (int i = 0; i < 120; ++i) tw::World::Get().RunFrame(1.0 / 60);
+    }
+    RunFrames(state);
+    tw::World::Reset();
+}
+BENCHMARK(BM_RenderHouse)
+    ->ArgNames({"batched", "view"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

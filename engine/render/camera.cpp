@@ -49,6 +49,12 @@ glm::vec4 Camera::PixelRect(glm::vec2 screen) const {
 }
 glm::vec4 Camera::PixelRect() const { return PixelRect(Render::ScreenSize()); }
 
+void Camera::SetPixelRect(glm::vec4 px, glm::vec2 screen) {
+    if (screen.x <= 0.0f || screen.y <= 0.0f) return;
+    rect_ = {px.x / screen.x, px.y / screen.y, px.z / screen.x, px.w / screen.y};
+}
+void Camera::SetPixelRect(glm::vec4 px) { SetPixelRect(px, Render::ScreenSize()); }
+
 float Camera::Aspect(glm::vec2 screen) const {
     const glm::vec4 r = PixelRect(screen);
     return r.w > 0.0f && r.z > 0.0f ? r.z / r.w : 1.0f;

@@ -65,6 +65,10 @@ public:
     // The viewport in pixels [x, y, w, h] on a screen of the given size (or Render::ScreenSize()).
     glm::vec4 PixelRect(glm::vec2 screenSize) const;
     glm::vec4 PixelRect() const;
+    // Sets the viewport from pixels [x, y, w, h] on a screen of the given size (or
+    // Render::ScreenSize()); a screen without area leaves the rectangle as it is.
+    void SetPixelRect(glm::vec4 pixels, glm::vec2 screenSize);
+    void SetPixelRect(glm::vec4 pixels);
     float Aspect(glm::vec2 screenSize) const;  // viewport width / height
     float Aspect() const;
 

@@ -406,6 +406,25 @@ void ClearCache() {
     for (auto& p : Cache().primitives) p.reset();
 }
 
+int UnloadUnused() {
+    int dropped = 0;
+    auto& objs = Cache().objs;
+    for (auto it = objs.begin(); it != objs.end();) {
+        if (it->second && it->second.use_count() == 1) {
+            it = objs.erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    for (auto& p : Cache().primitives)
+        if (p && p.use_count() == 1) {
+            p.reset();
+            ++dropped;
+        }
+    return dropped;
+}
+
 MeshPtr LoadObj(const std::string& path) {
     auto& objs = Cache().objs;
     if (auto it = objs.find(path); it != objs.end()) return it->second;

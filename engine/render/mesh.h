@@ -158,6 +158,8 @@ MeshPtr Resolve(const std::string& nameOrPath);
 MeshPtr CombineMeshes(const std::vector<CombineInstance>& parts, bool mergeSubMeshes = true);
 // Forgets the cached OBJ meshes (World::Reset does it too).
 void ClearCache();
+// Drops the cached OBJ meshes and primitives that nothing else holds; how many went.
+int UnloadUnused();
 }  // namespace Meshes
 
 // Scene settings that name a mesh: a primitive name or an asset path (see Meshes::Resolve);

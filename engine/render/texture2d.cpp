@@ -96,6 +96,19 @@ std::shared_ptr<Texture2D> Texture2D::Load(const std::string& path) {
 
 void Texture2D::ClearCache() { Cache().clear(); }
 
+int Texture2D::UnloadUnused() {
+    int dropped = 0;
+    for (auto it = Cache().begin(); it != Cache().end();) {
+        if (it->second && it->second.use_count() == 1) {
+            it = Cache().erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    return dropped;
+}
+
 std::shared_ptr<Texture2D> Texture2D::White() {
     static TexturePtr white = [] {
         auto t = std::make_shared<Texture2D>(1, 1);

@@ -32,6 +32,8 @@ public:
     static std::shared_ptr<Texture2D> Load(const std::string& path);
     // Forgets the cached textures (World::Reset does it too).
     static void ClearCache();
+    // Drops the cached textures that nothing else holds; how many went.
+    static int UnloadUnused();
     // Shared white 1 x 1 texture: what an untextured material samples.
     static std::shared_ptr<Texture2D> White();
 

@@ -13,7 +13,7 @@ namespace tw::game {
 
 // Settings: "Tags" (tags of the colliders that count, default ["Player"]; an empty list
 // counts every collider), "OnEnter", "OnExit" (bound calls, for example
-// {"target": {"ref": "Interactives/Dad"}, "type": "DadBehavior", "operation":
+// {"target": {"ref": "Hallway/Dad"}, "type": "DadBehavior", "operation":
 // "HandleInteraction"}), "Once" (false; when set, the enter calls run on the first
 // counted entry only). A call that names a missing target, type or operation is logged
 // once, naming this object, when the volume starts, and is left out. A disabled

@@ -210,5 +210,23 @@ TEST_F(CameraTest, ActiveEffectsAreTheEnabledOnesInComponentOrder) {
     EXPECT_EQ(cam->ActiveEffects(), (std::vector<PostEffect*>{dream}));
 }
 
+TEST_F(CameraTest, APixelRectangleBecomesTheViewportForItsScreen) {
+    Camera* cam = MakeCamera("Map", {0, 0, 0});
+    struct Case {
+        glm::vec2 screen;
+        glm::vec4 pixels, rect;
+    };
+    const Case cases[] = {{{1280, 720}, {896, 252, 192, 192}, {0.7f, 0.35f, 0.15f, 192.0f / 720.0f}},
+                          {{720, 1280}, {0, 0, 720, 640}, {0.0f, 0.0f, 1.0f, 0.5f}}};
+    for (const Case& c : cases) {
+        cam->SetPixelRect(c.pixels, c.screen);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(cam->Rect()[i], c.rect[i], 1e-5f) << i;
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(cam->PixelRect(c.screen)[i], c.pixels[i], 1e-3f) << i;
+    }
+    const glm::vec4 before = cam->Rect();
+    cam->SetPixelRect({1, 2, 3, 4}, {0, 720});
+    EXPECT_EQ(cam->Rect(), before) << "a screen without area changes nothing";
+}
+
 }  // namespace
 }  // namespace tw::test

@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/unload_assets.h"
 #include "render_fixture.h"
 
 namespace tw::test {
@@ -295,6 +296,14 @@ TEST_F(MeshTest, BoundsTransformAndContain) {
     EXPECT_NEAR(w.extents.y, 1.0f, 1e-4f);
     b.Encapsulate(glm::vec3{3, 0, 0});
     EXPECT_TRUE(Near(b.Max(), {3, 1, 1}));
+}
+
+TEST_F(MeshTest, UnloadingUnusedAssetsKeepsWhatIsHeld) {
+    MeshPtr held = Meshes::Resolve("Sphere");
+    const uint64_t capsule = Meshes::Resolve("Capsule")->Id();  // cached, held by nobody
+    EXPECT_GE(Resources::UnloadUnusedAssets(), 1);
+    EXPECT_EQ(Meshes::Resolve("Sphere"), held) << "a held mesh stays cached";
+    EXPECT_NE(Meshes::Resolve("Capsule")->Id(), capsule) << "an unheld one was dropped and is made afresh";
 }
 
 }  // namespace

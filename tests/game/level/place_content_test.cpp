@@ -15,11 +15,15 @@
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/controllers.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/post_effects.h"
+#include "engine/render/renderer.h"
 #include "game/achievements/leaderboard_services.h"
 #include "game/characters/animal_friends.h"
 #include "game/characters/emotions.h"
@@ -32,7 +36,9 @@
 #include "game/interactions/movement_kinds.h"
 #include "game/interactions/ride_kinds.h"
 #include "game/level/game.h"
+#include "game/scene/mesh_batcher.h"
 #include "game/scene/motion_effects.h"
+#include "game/scene/room_renderer.h"
 
 namespace tw::game {
 namespace {
@@ -50,28 +56,28 @@ struct PlaceRow {
 const PlaceRow kHouseRows[] = {
     {"Game",
      {"achievementBreakTheTv",
-      "achievementAnnoyDad",
-      "achievementAnnoyBoy",
-      "achievementTakeANap",
       "achievementAnnoyGirl",
       "achievementMessWithPoolTable",
-      "achievementBreakAComputer",
-      "achievementFindTheMouse",
-      "achievementFindTheFish",
-      "achievementBigBoxBash",
-      "achievementTwinkleTwinkleLittleStar",
-      "achievementMomRadio",
-      "achievementKnockOverTheToiletRolls",
-      "achievementWhatsNew",
-      "achievementAnnoyMom",
-      "achivementTeaTime",
-      "achievementRideBike",
-      "achievementWafflingAway",
       "achievementAnnoyTheDog",
-      "achievementAttackTheTank",
-      "achievementUseScratchPost",
+      "achievementTwinkleTwinkleLittleStar",
+      "achievementAnnoyDad",
+      "achievementBigBoxBash",
+      "achievementWafflingAway",
+      "achievementBreakAComputer",
+      "achievementWhatsNew",
+      "achievementCollectedAnimal13",
       "achievementCollectedAnimal1",
-      "achievementCollectedAnimal13"}},
+      "achievementKnockOverTheToiletRolls",
+      "achievementFindTheMouse",
+      "achievementAnnoyMom",
+      "achievementFindTheFish",
+      "achievementMomRadio",
+      "achivementTeaTime",
+      "achievementTakeANap",
+      "achievementAnnoyBoy",
+      "achievementRideBike",
+      "achievementAttackTheTank",
+      "achievementUseScratchPost"}},
 };
 
 // The garden, the school, the farm and the playground.
@@ -665,6 +671,146 @@ TEST_F(PlaceContent, FinishedPlacesHoldWhatTheMissionSlotsNeed) {
         EXPECT_EQ(pet->Tag(), "Player");
         for (const char* p : kPets) EXPECT_NE(pet->FindChildByName(p), nullptr) << "a rig for " << p;
     }
+}
+
+// The House draws one room at a time: its handlers sit in their rooms in handler-index
+// order, the floors stay outside the rooms, and a knock-over that annoys someone is in
+// that person's room (a room switched off would silence the reaction).
+TEST_F(PlaceContent, TheHouseKeepsEachRoomsContentInItsRoomRoot) {
+    auto roots = Load("Game");
+    GameObject* pet = FindIn(roots, "CharController");
+    ASSERT_NE(pet, nullptr);
+    auto* rooms = pet->GetComponent<RoomRenderer>();
+    ASSERT_NE(rooms, nullptr);
+    ASSERT_EQ(rooms->Rooms.size(), 6u);
+    ASSERT_EQ(rooms->Floors.size(), 6u);
+    EXPECT_EQ(rooms->InitialRoom.Get() ? rooms->InitialRoom.Get()->Name() : "", "Hallway");
+    auto roomOf = [&](const GameObject& g) -> const GameObject* {
+        for (const GameObject* q = &g; q; q = q->Parent())
+            for (auto& r : rooms->Rooms)
+                if (r.Get() == q) return q;
+        return nullptr;
+    };
+    const char* const expected[] = {"achievementBreakTheTv",
+                                    "achievementAnnoyGirl",
+                                    "achievementMessWithPoolTable",
+                                    "achievementAnnoyTheDog",
+                                    "achievementTwinkleTwinkleLittleStar",
+                                    "achievementAnnoyDad",
+                                    "achievementBigBoxBash",
+                                    "achievementWafflingAway",
+                                    "achievementBreakAComputer",
+                                    "achievementWhatsNew",
+                                    "achievementCollectedAnimal13",
+                                    "achievementCollectedAnimal1",
+                                    "achievementKnockOverTheToiletRolls",
+                                    "achievementFindTheMouse",
+                                    "achievementAnnoyMom",
+                                    "achievementFindTheFish",
+                                    "achievementMomRadio",
+                                    "achivementTeaTime",
+                                    "achievementTakeANap",
+                                    "achievementAnnoyBoy",
+                                    "achievementRideBike",
+                                    "achievementAttackTheTank",
+                                    "achievementUseScratchPost"};
+    std::vector<AchievementHandler*> handlers;
+    for (auto& r : roots)
+        for (auto* h : r->GetComponentsInChildren<AchievementHandler>(true)) handlers.push_back(h);
+    ASSERT_EQ(handlers.size(), std::size(expected));
+    for (size_t i = 0; i < handlers.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "handler " << i << " " << handlers[i]->GetGameObject().Name());
+        EXPECT_EQ(handlers[i]->AchivementName, expected[i]);
+        EXPECT_NE(roomOf(handlers[i]->GetGameObject()), nullptr) << "lies in a room root";
+    }
+    for (auto& f : rooms->Floors) {
+        ASSERT_NE(f.Get(), nullptr);
+        EXPECT_EQ(roomOf(*f.Get()), nullptr) << f.Get()->Name() << " stays on outside the rooms";
+        EXPECT_EQ(f.Get()->Tag(), "Floor");
+        const std::string room = f.Get()->Name().substr(0, f.Get()->Name().size() - 5);
+        EXPECT_TRUE(std::any_of(rooms->Rooms.begin(), rooms->Rooms.end(),
+                                [&](const Ref<GameObject>& r) { return r.Get() && r.Get()->Name() == room; }))
+            << f.Get()->Name() << " names a room";
+    }
+    for (auto& r : roots)
+        for (auto* trigger : r->GetComponentsInChildren<EmotionTrigger>(true))
+            for (auto& who : trigger->CharactersToEmote) {
+                ASSERT_NE(who.Get(), nullptr) << trigger->GetGameObject().Name();
+                EXPECT_EQ(roomOf(trigger->GetGameObject()), roomOf(*who.Get()))
+                    << trigger->GetGameObject().Name() << " and " << who.Get()->Name() << " share a room";
+            }
+}
+
+// What the House merges at start: nothing that moves or reacts sits below a batcher, and
+// with the silent renderer the walls and the floors draw in one call each and a room's
+// scenery in no more calls than it has materials.
+TEST_F(PlaceContent, TheHousesWallsFloorsAndSceneryDrawInFewCalls) {
+    {
+        auto roots = Load("Game");
+        for (auto& r : roots)
+            for (auto* batcher : r->GetComponentsInChildren<MeshBatcher>(true)) {
+                GameObject& b = batcher->GetGameObject();
+                SCOPED_TRACE(b.Name());
+                EXPECT_TRUE(b.GetComponentsInChildren<Interaction>(true).empty());
+                EXPECT_TRUE(b.GetComponentsInChildren<AchievementHandler>(true).empty());
+                EXPECT_TRUE(b.GetComponentsInChildren<ItemCollision>(true).empty());
+                EXPECT_TRUE(b.GetComponentsInChildren<Rigidbody>(true).empty());
+                EXPECT_TRUE(b.GetComponentsInChildren<Animator>(true).empty());
+                EXPECT_TRUE(b.GetComponentsInChildren<EmotionTrigger>(true).empty());
+                for (auto* c : b.GetComponentsInChildren<Behaviour>(true))
+                    EXPECT_TRUE(!c->IsScript() || dynamic_cast<MeshBatcher*>(c))
+                        << c->GetGameObject().Name() << " has a behaviour " << c->Type().name;
+            }
+    }
+    Render::SetRenderer(std::make_unique<SilentRenderer>());
+    SceneManager::LoadScene("Game");
+    World::Get().RunFrame(1.0 / 60);
+    World::Get().RunFrame(1.0 / 60);
+    ASSERT_EQ(SceneManager::ActiveSceneName(), "Game");
+    for (Camera* c : World::Get().FindAll<Camera>()) c->SetEnabled(false);
+    GameObject* eye = GameObject::Create("CountingCamera");
+    eye->GetTransform().SetPosition({0.0f, 60.0f, 5.0f});
+    eye->GetTransform().SetEulerAngles({90.0f, 0.0f, 0.0f});
+    auto* cam = eye->AddComponent<Camera>();
+    cam->SetOrthographic(true);
+    cam->SetOrthographicSize(20.0f);
+    cam->SetFarClipPlane(200.0f);
+    constexpr int kCounted = 31;
+    cam->SetCullingMask(1u << kCounted);
+    // Draw calls of what lies below `root`, alone on the counted layer.
+    auto callsOf = [&](GameObject* root) {
+        std::vector<std::pair<GameObject*, int>> layers;
+        root->VisitDepthFirst(true, [&](const GameObject& g) {
+            layers.push_back({const_cast<GameObject*>(&g), g.Layer()});
+            const_cast<GameObject&>(g).SetLayer(kCounted);
+            return true;
+        });
+        Render::RequestCapture([](const TextureData&) {});
+        World::Get().RunFrame(1.0 / 60);
+        for (auto& [g, layer] : layers) g->SetLayer(layer);
+        return Render::LastStats().drawCalls;
+    };
+    auto* rooms = World::Get().FindFirst<RoomRenderer>();
+    ASSERT_NE(rooms, nullptr);
+    rooms->LoadAllRooms();
+    EXPECT_EQ(callsOf(GameObject::Find("Walls")), 1);
+    EXPECT_EQ(callsOf(GameObject::Find("Floors")), 1);
+    for (auto& r : rooms->Rooms) {
+        GameObject* scenery = r.Get() ? r.Get()->FindChildByName("Scenery") : nullptr;
+        ASSERT_NE(scenery, nullptr);
+        SCOPED_TRACE(r.Get()->Name());
+        auto* batcher = scenery->GetComponent<MeshBatcher>();
+        ASSERT_FALSE(batcher->batchedResults.empty());
+        size_t materials = 0;
+        for (auto& chunk : batcher->batchedResults) {
+            const Mesh* m = chunk.Get()->GetComponent<MeshFilter>()->SharedMesh().get();
+            for (int s = 0; s < m->SubMeshCount(); ++s) materials += m->Indices(s).empty() ? 0 : 1;
+        }
+        const int calls = callsOf(scenery);
+        EXPECT_GT(calls, 0);
+        EXPECT_LE(size_t(calls), materials);
+    }
+    Render::SetRenderer(nullptr);
 }
 
 TEST_F(PlaceContent, FinishedPlacesGiveEveryInteractionKindWhatItNeeds) {
