@@ -1,11 +1,11 @@
 #include "game/level/tutorial.h"
 
 #include "engine/core/log.h"
-#include "engine/services/format.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/render/light.h"
+#include "engine/services/format.h"
 #include "game/level/game.h"
 #include "game/level/time_trial.h"
 #include "game/state/run_state.h"

@@ -1,10 +1,10 @@
 // The tutorial room's controller and countdown: the overlay, the countdown's length by
 // how the room was reached, the red last ten seconds, and the way out through "Loading".
+#include "game/level/tutorial.h"
 #include "engine/core/scene.h"
 #include "engine/render/light.h"
 #include "game/level/level_stage.h"
 #include "game/level/time_trial.h"
-#include "game/level/tutorial.h"
 
 namespace tw::game::test {
 
@@ -17,7 +17,9 @@ protected:
     void SetUp() override {
         LevelStage::SetUp();
         scenes.insert("TutorialRoom");
-        SceneManager::SetExtraSceneCheck([this](const std::string& n) { return n == "Loading" || scenes.count(n) > 0; });
+        SceneManager::SetExtraSceneCheck([this](const std::string& n) {
+            return n == "Loading" || scenes.count(n) > 0;
+        });
         SceneManager::SetBuilder([this](const std::string& name, Roots& roots, std::string&) {
             if (name == "Loading")
                 roots.push_back(GameObject::NewDetached("LoadingScreen"));
