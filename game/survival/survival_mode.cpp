@@ -74,7 +74,15 @@ TW_REGISTER(SurvivalModeGame) {
 
 void SurvivalModeGame::ResetStatics() { Instance.Reset(); }
 
-void SurvivalModeGame::Awake() { Instance = Ref<SurvivalModeGame>(this); }
+void SurvivalModeGame::Awake() {
+    Instance = Ref<SurvivalModeGame>(this);
+    // Free roam in the same scene: nothing below the round wakes (no walkable-surface
+    // bake, no searchers); the round's object goes at the end of the frame.
+    if (!SurvivalRun()) {
+        GetGameObject().SetActive(false);
+        Destroy(&GetGameObject());
+    }
+}
 
 void SurvivalModeGame::OnDestroy() {
     if (Instance.Get() == this) Instance.Reset();
@@ -84,7 +92,6 @@ void SurvivalModeGame::Warn(const std::string& what) { Log::Warning("SurvivalMod
 
 void SurvivalModeGame::Start() {
     if (!SurvivalRun()) {
-        // Free roam in the same scene: the round and everything below it go.
         Destroy(&GetGameObject());
         return;
     }
