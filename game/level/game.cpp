@@ -10,6 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/joystick.h"
+#include "engine/input/on_screen_controls.h"
 #include "engine/physics/collider.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/camera.h"
@@ -309,6 +310,12 @@ void Game::Start() {
     if (GameObject* content = MissionScrollContent.Get())
         for (auto& child : content->Children()) Destroy(child.get());
     Log::Info("ShowADOnPlay");
+    // A lethal contact in an earlier place switched every on-screen control off; a new
+    // place starts with them working.
+    if (!OnScreenControls::Enabled()) {
+        Log::Info("Game Start: the on-screen controls were off; switched on");
+        OnScreenControls::SetEnabled(true);
+    }
     TotalScore = 0;
     const std::string scene = SceneName();
     const PlaceInfo* place = CurrentPlace();
