@@ -27,8 +27,8 @@
 namespace tw::game {
 namespace {
 
-const char* const kFinished[] = {"Game"};
-const char* const kPending[] = {"Garden1", "Classroom", "Farm", "Playground", "Beach", "Supermarket", "TutorialRoom"};
+const char* const kFinished[] = {"Game", "TutorialRoom"};
+const char* const kPending[] = {"Garden1", "Classroom", "Farm", "Playground", "Beach", "Supermarket"};
 const char* const kPets[] = {"Sammy", "Buster", "Daisy", "Whiskers", "Luna", "Ginger", "Hopper", "Oinky"};
 const char* const kAccessories[] = {"BaseballCap", "CamouflageCap", "PartyHat",       "TopHat",
                                     "Sunglasses",  "RoundGlasses",  "StarGlasses",    "Goggles",
@@ -187,6 +187,7 @@ TEST_F(PlaceContent, FinishedPlacesHoldWhatTheMissionSlotsNeed) {
             EXPECT_FALSE(h->AchievementGroup.empty()) << "every handler is grouped";
             if (i < 19) {
                 EXPECT_TRUE(first19.insert(name).second) << "slot indices 0-18 carry distinct names: " << name;
+                EXPECT_NE(h->GetGameObject().Tag(), "ScratchObject") << "slot indices 0-18 are for every pet";
             }
             if (auto* item = h->GetGameObject().GetComponent<ItemInteract>()) {
                 EXPECT_EQ(item->InteractionGroup, h->AchievementGroup) << "an item and its handler share the group";
