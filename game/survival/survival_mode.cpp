@@ -348,6 +348,9 @@ void SurvivalModeSearcher::StartSearch() {
         return;
     }
     Searching = true;
+    // A searcher frozen by an earlier end walks again.
+    navMeshAgent->SetEnabled(true);
+    if (Animator* anim = GetGameObject().GetComponentInChildren<Animator>(true)) anim->SetEnabled(true);
     navMeshAgent->SetSpeed(NormalNavMeshSpeed);
     PatrolRandom(true);
     CancelInvoke("CheckSearchMode");

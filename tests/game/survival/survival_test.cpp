@@ -1,6 +1,7 @@
 // The survival round: the reward schedule, the completion text by catch and by timeout,
 // the round's starts, free roam in the same scene, and the searchers' state machine on a
 // small nav fixture.
+#include "engine/anim/animator.h"
 #include "engine/math/random.h"
 #include "engine/prefs/prefs.h"
 #include "game/survival/survival_stage.h"
@@ -307,6 +308,29 @@ TEST_F(SearcherTest, ThePatrolDrawsFromTheSeededRandom) {
         else
             EXPECT_EQ(picks, first);
     }
+}
+
+}  // namespace tw::game::test
+
+namespace tw::game::test {
+
+TEST_F(SearcherTest, AFrozenSearcherStartedAgainWalks) {
+    withNav = true;
+    EnterRound();
+    SurvivalModeSearcher* s = Searcher("Searcher", {0, 0, 8});
+    s->GetGameObject().AddComponent<Animator>();
+    PutPet({-10, 0, -10});
+    Run(0.1);
+    round->StartGame();
+    Run(0.6);
+    s->CancelSearching();
+    EXPECT_FALSE(s->navMeshAgent->Enabled());
+    EXPECT_FALSE(s->GetComponent<Animator>()->Enabled());
+    EXPECT_FALSE(s->IsInvoking("CheckSearchMode"));
+    s->StartSearch();
+    EXPECT_TRUE(s->navMeshAgent->Enabled());
+    EXPECT_TRUE(s->GetComponent<Animator>()->Enabled());
+    EXPECT_TRUE(s->IsInvoking("CheckSearchMode"));
 }
 
 }  // namespace tw::game::test
