@@ -1,15 +1,22 @@
 // Navigation costs: one frame of 100 agents walking a 100 m x 100 m field with
 // obstacles (crowd step, steering, transforms), and the bake of a house-sized place
 // (40 m x 30 m floor, 30 pieces of furniture), which a scene switch waits for, next
-// to loading the same place from its saved bake.
+// to loading the same place from its saved bake. The shipped House as a survival round:
+// the bake of its walkable surface (target: under 200 ms in the release build) and one
+// frame of the running round, two searchers checking and tracing, the crowd stepping
+// (target: under 0.5 ms).
 #include <benchmark/benchmark.h>
 
 #include <random>
 
+#include "engine/assets/assets.h"
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav.h"
+#include "game/state/run_state.h"
+#include "game/survival/survival_mode.h"
 
 namespace {
 
@@ -101,5 +108,48 @@ void BM_Agents100Field100m(benchmark::State& state) {
     tw::World::Reset();
 }
 BENCHMARK(BM_Agents100Field100m)->Unit(benchmark::kMillisecond);
+
+// The House loaded as a survival round; false (and the benchmark skipped) when it does not load.
+bool LoadSurvivalHouse(benchmark::State& state) {
+    tw::World::Reset();
+    tw::Assets::Init();
+    tw::game::gRunState.gameType = tw::game::GameTypeMode::Survival;
+    tw::SceneManager::LoadScene("Game");
+    tw::World::Get().RunFrame(1.0 / 60);
+    tw::World::Get().RunFrame(1.0 / 60);
+    if (!tw::game::SurvivalModeGame::Instance.Get()) {
+        state.SkipWithError("the House does not load as a survival round");
+        return false;
+    }
+    return true;
+}
+
+void BM_BakeHouseWalkableSurface(benchmark::State& state) {
+    if (!LoadSurvivalHouse(state)) return;
+    tw::GameObject* g = tw::GameObject::Find("SurvivalMode/WalkableSurface");
+    tw::NavMeshSurface* s = g ? g->GetComponent<tw::NavMeshSurface>() : nullptr;
+    if (!s) {
+        state.SkipWithError("no walkable surface in the House");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(s->Bake());
+    state.counters["polygons"] = s->PolygonCount();
+    tw::World::Reset();
+}
+BENCHMARK(BM_BakeHouseWalkableSurface)->Unit(benchmark::kMillisecond);
+
+void BM_SurvivalRoundFrame(benchmark::State& state) {
+    if (!LoadSurvivalHouse(state)) return;
+    // No catch ends the round however long the benchmark runs: the searchers keep following.
+    for (auto* s : tw::World::Get().FindAll<tw::game::SurvivalModeSearcher>()) s->CaughtPetDistance = -1;
+    tw::game::SurvivalModeGame::Instance->StartGame();
+    for (int i = 0; i < 30; ++i) tw::World::Get().RunFrame(1.0 / 60);  // searchers under way
+    for (auto _ : state) tw::World::Get().RunFrame(1.0 / 60);
+    int searching = 0;
+    for (auto* s : tw::World::Get().FindAll<tw::game::SurvivalModeSearcher>()) searching += s->Searching ? 1 : 0;
+    state.counters["searching"] = searching;
+    tw::World::Reset();
+}
+BENCHMARK(BM_SurvivalRoundFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

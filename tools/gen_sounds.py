@@ -282,6 +282,20 @@ def door_creak():
     return out
 
 
+def heartbeat():
+    """A heartbeat loop of one second: two low thumps, lub then dub, then quiet."""
+    lub = glide(70, 45, 0.14, attack=0.004, decay=9)
+    dub = [0.7 * x for x in glide(64, 40, 0.12, attack=0.004, decay=10)]
+    out = then(lub, silence(0.12), dub)
+    return out + [0.0] * (RATE - len(out))
+
+
+def hit():
+    """A clank: a short metallic ring over a knock of noise."""
+    ring = mix(tone(1250, 0.3, attack=0.001, decay=12, harmonic=0.4), [0.6 * x for x in tone(1870, 0.3, attack=0.001, decay=16)])
+    return mix(ring, [0.8 * x for x in noise(0.08, 13, decay=12)])
+
+
 CLIPS = [
     ("Button", button),
     ("Win", win),
@@ -308,6 +322,8 @@ CLIPS = [
     ("Crash", crash),
     ("Click", click),
     ("DoorCreak", door_creak),
+    ("Heartbeat", heartbeat),
+    ("Hit", hit),
 ]
 
 

@@ -10,6 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/joystick.h"
+#include "engine/input/on_screen_controls.h"
 #include "engine/physics/collider.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/camera.h"
@@ -23,6 +24,7 @@
 #include "game/achievements/leaderboard_services.h"
 #include "game/control/wear_items.h"
 #include "game/interactions/interaction.h"
+#include "game/level/time_trial.h"
 #include "game/scene/motion_effects.h"
 #include "game/services/channel_bridge.h"
 #include "game/state/language_choice.h"
@@ -201,6 +203,12 @@ TW_REGISTER(Game) {
     t.Op("StartGameFromTutorial", &Game::StartGameFromTutorial);
     t.Op("DoInGameRating", &Game::DoInGameRating);
     t.Op("ShowTimeTrialInfo", &Game::ShowTimeTrialInfo);
+    t.Op("HideTimeTrial", &Game::HideTimeTrial);
+    t.Op("HideTimeCompleteTrial", &Game::HideTimeCompleteTrial);
+    t.Op("StartTimeTrial", &Game::StartTimeTrial);
+    t.Op("StopTimeTrial", &Game::StopTimeTrial);
+    t.Op("TweetTimeTrialScore", &Game::TweetTimeTrialScore);
+    t.Op("ShowTimeTrialLeaderboard", &Game::ShowTimeTrialLeaderboard);
     t.Op("UpdateTotalScore", &Game::UpdateTotalScore);
     t.Op("ShowMissionCompletePopup", &Game::ShowMissionCompletePopup);
     t.Op("HideMissionCompletePopup", &Game::HideMissionCompletePopup);
@@ -302,6 +310,12 @@ void Game::Start() {
     if (GameObject* content = MissionScrollContent.Get())
         for (auto& child : content->Children()) Destroy(child.get());
     Log::Info("ShowADOnPlay");
+    // A lethal contact in an earlier place switched every on-screen control off; a new
+    // place starts with them working.
+    if (!OnScreenControls::Enabled()) {
+        Log::Info("Game Start: the on-screen controls were off; switched on");
+        OnScreenControls::SetEnabled(true);
+    }
     TotalScore = 0;
     const std::string scene = SceneName();
     const PlaceInfo* place = CurrentPlace();
@@ -511,7 +525,42 @@ void Game::DoInGameRating() {
     Prefs::Save();
 }
 
-void Game::ShowTimeTrialInfo() { Log::Info("Game ShowTimeTrialInfo: the time trial is not in this build"); }
+// ---------------------------------------------------------------- time trial
+
+namespace {
+void ShowObject(const Ref<GameObject>& ref, bool shown, const char* what) {
+    if (GameObject* g = ref.Get())
+        g->SetActive(shown);
+    else
+        Log::Warning(std::string("Game time trial: no ") + what);
+}
+}  // namespace
+
+void Game::ShowTimeTrialInfo() { ShowObject(TimeTrialPanel, true, "TimeTrialPanel"); }
+void Game::HideTimeTrial() { ShowObject(TimeTrialPanel, false, "TimeTrialPanel"); }
+void Game::HideTimeCompleteTrial() { ShowObject(TimeTrialCompletePanel, false, "TimeTrialCompletePanel"); }
+
+void Game::StartTimeTrial() {
+    HideTimeTrial();
+    ShowObject(TimerLabel, true, "TimerLabel");
+    if (GameObject* label = TimerLabel.Get()) {
+        if (Timer* timer = label->GetComponentInChildren<Timer>(true))
+            timer->StartTimer();
+        else
+            Log::Warning("Game StartTimeTrial: TimerLabel holds no Timer");
+    }
+    TimeTrialScore = 0;
+    TimeTrialMode = true;
+}
+
+void Game::StopTimeTrial() {
+    Log::Info("StopTimeTrial");
+    TimeTrialMode = false;
+    if (LeaderboardServices* s = LeaderboardServices::Instance.Get()) s->SaveScore(SceneName(), true);
+    ShowObject(TimeTrialCompletePanel, true, "TimeTrialCompletePanel");
+    if (Text* t = TimeTrialScoreText.Get()) t->SetText(Format("{0}", TimeTrialScore));
+    ShowObject(TimerLabel, false, "TimerLabel");
+}
 
 // ---------------------------------------------------------------- missions and progress
 

@@ -152,8 +152,17 @@ public:
     void HideLevelUnlockPanel();
     void StartGameFromTutorial();
     void DoInGameRating();
-    // Opens the time-trial information panel; a logged hook until the time trial exists.
-    void ShowTimeTrialInfo() override;
+    // ---- time trial: 180 s in which every point also counts towards TimeTrialScore ----
+    void ShowTimeTrialInfo() override;  // shows TimeTrialPanel (the stand's action)
+    void HideTimeTrial();               // hides TimeTrialPanel
+    void HideTimeCompleteTrial();       // hides TimeTrialCompletePanel
+    // Hides the information panel, shows TimerLabel and starts its Timer; the trial's
+    // score starts at 0.
+    void StartTimeTrial();
+    // The countdown's end: the completion panel with the trial's points, the label hidden.
+    void StopTimeTrial();
+    void TweetTimeTrialScore() {}       // a control that does nothing
+    void ShowTimeTrialLeaderboard() {}  // a control that does nothing
 
     // ---- missions and progress ----------------------------------------------------------
     // A scored object was used: any component with a registered string field

@@ -8,6 +8,7 @@
 #include "engine/services/format.h"
 #include "engine/services/remote_settings.h"
 #include "game/level/game.h"
+#include "game/level/tutorial.h"
 #include "game/menu/start_ui.h"
 #include "game/menu/start_ui_detail.h"
 #include "game/panels/loading.h"
@@ -97,6 +98,7 @@ void StartUI::LoadLevelClearUI(const std::string& sceneName) {
     HandOffPet(true);
     HandOffPetType();
     Prefs::Save();
+    TutorialGame::MenuStarted = true;  // a menu launch: the tutorial's short countdown
     SceneManager::LoadScene(sceneName);
 }
 
@@ -156,6 +158,9 @@ void StartUI::LoadTutorialLevel() {
     LeaveSurvival();
     ShowPreTutorialAd = RemoteSettings::GetBool("show_pre_tutorial_ad_android", false);
     Log::Info("ShowPreTutorialAd : " + Bool(ShowPreTutorialAd));
+    // The tutorial room reads these once the menu scene is gone.
+    TutorialGame::MenuStarted = true;
+    TutorialGame::ShowPreTutorialAd = ShowPreTutorialAd;
     SetupPet();
     LoadAsync("TutorialRoom", false);
 }

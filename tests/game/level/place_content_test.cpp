@@ -78,6 +78,31 @@ const PlaceRow kHouseRows[] = {
       "achievementRideBike",
       "achievementAttackTheTank",
       "achievementUseScratchPost"}},
+    // The tutorial room: 0-18 for any pet (no scratching), the cats' scratch post last; its
+    // objects are walked to, not reached by the 1.2 m teleport of the places' scripts.
+    {"TutorialRoom",
+     {"achievementTakeANap",
+      "achievementCollectedAnimal3",
+      "achievementRehydrate",
+      "achievementBigBoxBash",
+      "achievementTwinkleTwinkleLittleStar",
+      "achievementMomRadio",
+      "achievementKnockOverTheToiletRolls",
+      "achievementBreakAComputer",
+      "achievementRideBike",
+      "achievementWafflingAway",
+      "achievementToyTruckDrive",
+      "achievementFindTheFish",
+      "achievementFindTheMouse",
+      "achievementWhatsNew",
+      "achievementBounceBounceBounce",
+      "achievementSlipAndSlide",
+      "achievementHereFishyFishy",
+      "achievementYouGotMail",
+      "achievementAnnoyTheDog",
+      "achievementUseScratchPost"},
+     false,
+     false},
 };
 
 // The garden, the school, the farm and the playground.
@@ -151,7 +176,6 @@ std::vector<const PlaceRow*> Finished() {
     return rows;
 }
 
-const char* const kPending[] = {"TutorialRoom"};
 const char* const kPets[] = {"Sammy", "Buster", "Daisy", "Whiskers", "Luna", "Ginger", "Hopper", "Oinky"};
 const char* const kAccessories[] = {"BaseballCap", "CamouflageCap", "PartyHat",       "TopHat",
                                     "Sunglasses",  "RoundGlasses",  "StarGlasses",    "Goggles",
@@ -657,6 +681,7 @@ TEST_F(PlaceContent, FinishedPlacesHoldWhatTheMissionSlotsNeed) {
             EXPECT_FALSE(h->AchievementGroup.empty()) << "every handler is grouped";
             if (i < 19) {
                 EXPECT_TRUE(first19.insert(name).second) << "slot indices 0-18 carry distinct names: " << name;
+                EXPECT_NE(h->GetGameObject().Tag(), "ScratchObject") << "slot indices 0-18 are for every pet";
             }
             if (auto* item = h->GetGameObject().GetComponent<ItemInteract>()) {
                 EXPECT_EQ(item->InteractionGroup, h->AchievementGroup) << "an item and its handler share the group";
@@ -1002,8 +1027,9 @@ TEST_F(PlaceContent, EveryAccessoryButNoneHasItsTemplate) {
         EXPECT_NE(Resources::LoadTemplate(std::string("Accessories/") + a), nullptr) << a;
 }
 
-TEST_F(PlaceContent, PendingPlacesLoadWithThePlaceKit) {
-    for (const char* place : kPending) {
+TEST_F(PlaceContent, EveryPlaceHasThePetRigWithEveryPet) {
+    for (const PlaceRow* row : Finished()) {
+        const char* place = row->scene;
         SCOPED_TRACE(place);
         auto roots = Load(place);
         ASSERT_FALSE(roots.empty());
