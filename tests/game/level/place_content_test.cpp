@@ -1,8 +1,8 @@
 // A content check over the shipped place scenes: what the level controller and the
 // mission slots rely on in a finished place, and that the places still pending at least
-// load. Finished places are rows of the place tables below (the handler names in index
-// order and the layout rules that apply); a place moves there once its content is
-// complete.
+// load. Every finished place is a row of `kFinished` (the handler names in index order
+// and the layout rules that apply), checked by the same rules; a place moves there from
+// `kPending` once its content is complete.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -882,6 +882,9 @@ TEST_F(PlaceContent, ThePlaceRulesNameSceneObjectIndexAndRule) {
     coffee->AddComponent<CoffeeInteraction>()->CameraFilter = coffee->AddComponent<DistortionEffect>();
     GameObject* door = room->AdoptChild(GameObject::NewDetached("Door"));
     door->AddComponent<ChangeScene>();
+    GameObject* squirrel = room->AdoptChild(GameObject::NewDetached("Squirrel"));
+    squirrel->AddComponent<FollowYouInteraction>()->PenColliderName = "Tree";
+    squirrel->AddComponent<Rigidbody>();  // dynamic: a follower's body is kinematic
     (void)copy;
     PlaceRow row{"Yard",
                  {"achievementScareDuck", "achievementBoing", "achievementSwingSet", "achievementScareDuck",
@@ -911,6 +914,8 @@ TEST_F(PlaceContent, ThePlaceRulesNameSceneObjectIndexAndRule) {
              "Yard: Interactives/Fox: head expected the handler achievementCollectedAnimal7",
              "Yard: Interactives/Coffee: filter CameraFilter is not on the kit's main camera",
              "Yard: Interactives/Door: C11 ChangeScene outside SceneCanvas/BackButton",
+             "Yard: Interactives/Squirrel: C7 follower without a kinematic body",
+             "Yard: C12 followers but no StopFollowingCollider",
          })
         EXPECT_NE(all.find(want), std::string::npos) << want << "\n" << all;
     EXPECT_EQ(all.find("Interactives/Bell (handler 4): C5 action object (JumpAtObject) without its trigger"),
