@@ -689,7 +689,7 @@ std::vector<std::string> PlaceRuleProblems(const PlaceRow& row, Roots& roots) {
             if (!v) return;  // set off by a bump (ItemCollision), not by walking in
             glm::vec3 p = acted.GetTransform().Position() + (atOrigin ? glm::vec3(0) : glm::vec3(0, 0, -1.2f));
             if (!onFoot(p)) say(handlerObject, "C6", "the pet cannot walk from the start to " + path(acted));
-            if (!inside(*v, p + glm::vec3(0, 0.5f, 0), 0.0f))
+            if (!inside(*v, p + glm::vec3(0, 0.3f, 0), 0.0f) || !inside(*v, p + glm::vec3(0, 0.5f, 0), 0.0f))
                 say(handlerObject, "C6", "the pet 1.2 m in front of " + path(acted) + " is outside its volume");
             for (Collider* s : solids)
                 for (float y : {0.3f, 0.7f, 1.1f})
