@@ -133,20 +133,21 @@ def beach():
                         [cube("Cloth", (0, 0.01, 0), (1.2, 0.02, 2), m("Towel")),
                          cube("Stripe", (0, 0.025, 0.5), (1.2, 0.01, 0.3), m("White")), sparkle(sp, 0.6)],
                         tag="JumpAtObject", size=(1.2, 0.1, 2)))
-    # 3 the jet ski at the waterline
+    # 3 the jet ski at the waterline; the hull sits behind the origin, so the pet put 1.2 m in
+    # front of it stands clear of it
     jet = P("JetSki")
     inter.append(obj("JetSki", (0, -0.05, 15.6), tag="DriveObject", comps=[
         {"type": "Rigidbody", "mass": 20, "isKinematic": True, "freezeRotationX": True, "freezeRotationZ": True},
-        {"type": "BoxCollider", "size": V(1.2, 0.8, 2.1), "center": V(0, 0.4, 0.1)},
-        volume((3.6, 2, 4.6), (0, 1, 0)), item("Jet ski", "水上摩托", "JetSki"),
+        {"type": "BoxCollider", "size": V(1.2, 0.8, 2.1), "center": V(0, 0.4, 0.4)},
+        volume((3.6, 2, 4.6), (0, 1, 0.3)), item("Jet ski", "水上摩托", "JetSki"),
         drive(jet, particles_name="Spray", extra={"InteractionAudio": "Sounds/Splash"}),
         handler("achivementJetSki", "JetSki")],
-        kids=[cube("Hull", (0, 0.3, 0.1), (1.2, 0.5, 2.1), m("Yellow")),
-              cube("Nose", (0, 0.35, 1.3), (0.8, 0.4, 0.5), m("Yellow"), rot=(20, 0, 0)),
-              cube("SeatPad", (0, 0.6, -0.4), (0.5, 0.15, 1), m("Black")),
-              cyl("Handlebar", (0, 0.9, 0.5), (0.06, 0.4, 0.06), m("Metal"), rot=(0, 0, 90)),
-              obj("Seat", (0, 0.75, -0.3)), obj("Cam", (0, 1.5, 0)),
-              particles("Spray", (0, 0.2, -1.3), (0.85, 0.95, 1, 0.9), rot=(-30, 180, 0), rate=16, speed=2)]))
+        kids=[cube("Hull", (0, 0.3, 0.4), (1.2, 0.5, 2.1), m("Yellow")),
+              cube("Nose", (0, 0.35, 1.6), (0.8, 0.4, 0.5), m("Yellow"), rot=(20, 0, 0)),
+              cube("SeatPad", (0, 0.6, -0.1), (0.5, 0.15, 1), m("Black")),
+              cyl("Handlebar", (0, 0.9, 0.8), (0.06, 0.4, 0.06), m("Metal"), rot=(0, 0, 90)),
+              obj("Seat", (0, 0.75, 0)), obj("Cam", (0, 1.5, 0.3)),
+              particles("Spray", (0, 0.2, -1.0), (0.85, 0.95, 1, 0.9), rot=(-30, 180, 0), rate=16, speed=2)]))
     # 4 the lighthouse switch on its rock
     inter.append(action(I, "LighthouseSwitch", (-16, 0, 19), "Lighthouse switch", "灯塔开关",
                         "achivementTurnLightHouseOn", effect(P("LighthouseSwitch/LighthouseBeam"), "Sounds/Click"),
@@ -172,10 +173,10 @@ def beach():
     # 7 sun lounger
     inter.append(action(I, "SunLounger", (-6, 0, 6), "Sun lounger", "日光躺椅", "achivementNapAtBeach",
                         sound("Sounds/Slurp"),
-                        [cube("Bed", (0, 0.35, 0), (0.8, 0.1, 1.8), m("TowelBlue"), solid=True),
-                         cube("Back", (0, 0.6, 0.8), (0.8, 0.5, 0.1), m("TowelBlue"), rot=(-20, 0, 0)),
-                         cube("Legs", (0, 0.15, 0), (0.7, 0.3, 1.6), m("White")), sparkle(sp, 1.1)],
-                        tag="SleepObject", size=(0.8, 0.8, 1.8)))
+                        [cube("Bed", (0, 0.35, 0.4), (0.8, 0.1, 1.8), m("TowelBlue"), solid=True),
+                         cube("Back", (0, 0.6, 1.2), (0.8, 0.5, 0.1), m("TowelBlue"), rot=(-20, 0, 0)),
+                         cube("Legs", (0, 0.15, 0.4), (0.7, 0.3, 1.6), m("White")), sparkle(sp, 1.1)],
+                        tag="SleepObject", vol=volume((3.8, 2, 4.8), (0, 1, 0.4))))
     # 8 skateboard along the boardwalk
     sk = P("Skateboard")
     inter.append(action(I, "Skateboard", (-14, 0, -15), "Skateboard", "滑板", "achivementSkateboardBeach",
@@ -912,9 +913,9 @@ def easter():
     # 5 trampoline
     inter.append(action(I, "EasterTrampoline", (-3, 0, 2), "Trampoline", "蹦床", "achievementBounceBounceBounce",
                         {"type": "JumpInteraction", "BounceOnStay": True},
-                        [cyl("Mat", (0, 0.3, 0), (2, 0.05, 2), m("Blue"), solid=True),
-                         cyl("Rim", (0, 0.28, 0), (2.2, 0.04, 2.2), m("Lemon"))],
-                        direct=True, size=(2.2, 0.5, 2.2)))
+                        [cyl("Mat", (0, 0.3, 0.4), (2, 0.05, 2), m("Blue"), solid=True),
+                         cyl("Rim", (0, 0.28, 0.4), (2.2, 0.04, 2.2), m("Lemon"))],
+                        direct=True, vol=volume((5.2, 2, 5.2), (0, 1, 0.4))))
     # 6 swing
     sw = P("EasterSwing")
     inter.append(action(I, "EasterSwing", (3, 0, 2.5), "Swing", "秋千", "achievementSwingSet",
@@ -1062,14 +1063,15 @@ def easter():
                    comps=[{"type": "SphereCollider", "isTrigger": True, "radius": 5}])
     land = obj("Land", kids=[
         ground("Meadow", m("Meadow"), (0, 4), (40, 38)),
-        obj("Pond", (-13.5, -0.15, -3), scale=(9, 0.2, 12), tag="Floor", layer="Ground",
+        obj("Pond", (-14.5, -0.15, -3), scale=(11, 0.2, 12), tag="Floor", layer="Ground",
             comps=[{"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "materials": [m("Pond")]},
                    {"type": "BoxCollider"}, {"type": "WaterSoundEffects"}]),
         splash])
-    # the meadow is cut away where the pond lies: the pond slab sits just below it
+    # the meadow is cut away where the pond lies: the pond slab sits just below it; both reach
+    # the west hedge, so there is ground under the pet up to the hedge
     land["children"][0] = ground("Meadow", m("Meadow"), (4.5, 4), (31, 38))
-    land["children"].insert(1, ground("MeadowWest", m("Meadow"), (-13.5, 12.5), (9, 21)))
-    land["children"].insert(2, ground("MeadowSouthWest", m("Meadow"), (-13.5, -12), (9, 6)))
+    land["children"].insert(1, ground("MeadowWest", m("Meadow"), (-14.5, 12.5), (11, 21)))
+    land["children"].insert(2, ground("MeadowSouthWest", m("Meadow"), (-14.5, -12), (11, 6)))
     bounds = obj("Bounds", kids=fence_ring(m, hedge, -20, 20, -15, 23, height=1.6))
     free = obj("FreeRoam", kids=[
         obj("EasterEgg%d" % i, (x, 0.3, z), comps=[

@@ -1,8 +1,6 @@
 // A content check over the shipped place scenes: what the level controller and the
-// mission slots rely on in a finished place, and that the places still pending at least
-// load. Finished places are rows of the place tables below (the handler names in index
-// order and the layout rules that apply); a place moves there once its content is
-// complete.
+// mission slots rely on in a place. Every place is a row of `kFinished` (the handler names
+// in index order and the layout rules that apply), checked by the same rules.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -53,7 +51,15 @@ struct PlaceRow {
     bool reach = false;  // the pet teleported 1.2 m in front of each object acted on lands in its volume
 };
 
-const PlaceRow kHouseRows[] = {
+// `first` followed by `n` copies of `copy` (the copies a place puts after the nineteen).
+std::vector<std::string> WithCopies(std::vector<std::string> first, const char* copy, size_t n) {
+    first.insert(first.end(), n, copy);
+    return first;
+}
+
+// Every finished place, one row each.
+const PlaceRow kFinished[] = {
+    // The house, its handlers room by room.
     {"Game",
      {"achievementBreakTheTv",
       "achievementAnnoyGirl",
@@ -103,10 +109,7 @@ const PlaceRow kHouseRows[] = {
       "achievementUseScratchPost"},
      false,
      false},
-};
-
-// The garden, the school, the farm and the playground.
-const PlaceRow kGardenToPlaygroundRows[] = {
+    // The garden, the school, the farm and the playground.
     {"Garden1",
      {"achievementAnnoyGardener",      "achievementScareDuck",      "achievementHereFishyFishy",
       "achievementBounceBounceBounce", "achievementBoatCruise",     "achievementToyTruckDrive",
@@ -166,15 +169,42 @@ const PlaceRow kGardenToPlaygroundRows[] = {
       "achievementSlipAndSlide", "achievementSkateboard"},
      false,
      true},
+    // The beach, the supermarket and the two seasonal places (Halloween in "Menu", Easter
+    // in "mainGame").
+    {"Beach",
+     {"achivementBuildSandCastle", "radioOnBeach", "achievementWakeManBeach", "achivementJetSki",
+      "achivementTurnLightHouseOn", "jamminOnTheBeach", "achivementDozeSand", "achivementNapAtBeach",
+      "achivementSkateboardBeach", "achivementScaredManOnBeach", "achivementFireworks", "achievementEatHamburger",
+      "achievementSquashSandCastles", "achivementBubbles", "scaredCrabs", "achivementTelescope",
+      "achievementCollectedAnimal16", "achievementCollectedAnimal17", "achivementIceCreamOnTheBeach"},
+     false,
+     true},
+    {"Supermarket",
+     {"achievementTrollyRide", "achievementATM", "achievementFireAlarm", "achievementMilkPuddle",
+      "achievementFreeLunchSupermarket", "achievementFoamPartySupermarket", "achievementFlour", "achievementBouncyBoat",
+      "achievementCashout", "achievementMouse", "achievementPlaneRide", "achievementCollectedAnimal9",
+      "achievementCoffeeSpill", "achievementBigBoxBash", "achievementScareCheckoutLady", "achievementBreakTheTv",
+      "achievementTakeANap", "achievementFindTheFish", "achievementIceShelf"},
+     false,
+     true},
+    {"Menu",
+     WithCopies({"achievementKnockOver10Pumpkins", "achivementBubbles", "achievementTakeANap", "achievementMmmmmCandy",
+                 "achivementFireworks", "achievementFindTheMouse", "achievementBigBoxBash",
+                 "achievementWakeUpSleepyHead", "achievementTwinkleTwinkleLittleStar", "achievementBounceBounceBounce",
+                 "achievementSwingSet", "achievementKnockOverTheToiletRolls", "achievementFlyAway",
+                 "achievementRehydrate", "achievementScareGirls", "achievementAnnoyTheDog", "achievementWafflingAway",
+                 "achievementHereFishyFishy", "achievementCollectedAnimal18"},
+                "achievementKnockOver10Pumpkins", 11),
+     false, true},
+    {"mainGame",
+     {"achievementBunnies", "achievementFeedTheBirds", "achievementRehydrate", "achievementEatCandy",
+      "achievementTakeANap", "achievementBounceBounceBounce", "achievementSwingSet", "achievementBigBoxBash",
+      "achievementFlyAway", "achievementYouGotMail", "achievementSquirrelFriend", "achievementHereFishyFishy",
+      "achievementAttackTheChickens", "achievementScareDuck", "achievementCollectedAnimal5",
+      "achievementDanceDanceDance", "achievementSlipAndSlide", "achievementMmmmmCandy", "achievementBoatCruise"},
+     false,
+     true},
 };
-
-// Every finished place, block by block.
-std::vector<const PlaceRow*> Finished() {
-    std::vector<const PlaceRow*> rows;
-    for (const PlaceRow& r : kHouseRows) rows.push_back(&r);
-    for (const PlaceRow& r : kGardenToPlaygroundRows) rows.push_back(&r);
-    return rows;
-}
 
 const char* const kPets[] = {"Sammy", "Buster", "Daisy", "Whiskers", "Luna", "Ginger", "Hopper", "Oinky"};
 const char* const kAccessories[] = {"BaseballCap", "CamouflageCap", "PartyHat",       "TopHat",
@@ -183,6 +213,11 @@ const char* const kAccessories[] = {"BaseballCap", "CamouflageCap", "PartyHat", 
 const char* const kKitObjects[] = {"CharController", "Multipurpose Camera Rig", "ShadowFollow", "GameTalkText",
                                    "Input",          "Move_Turn_Joystick",      "JumpButton",   "PunchButton",
                                    "GameMusic"};
+
+// The collectible animals in their catalogue order (head N = achievementCollectedAnimalN).
+const char* const kHeadAnimals[] = {"Cat",   "Cow",     "Dog",   "Duck",  "Eagle",   "Elephant",
+                                    "Fox",   "Giraffe", "Hippo", "Horse", "Leopard", "Monkey",
+                                    "Mouse", "Panda",   "Tiger", "Whale", "Shark",   "Wolf"};
 
 using Roots = std::vector<std::unique_ptr<GameObject>>;
 
@@ -342,11 +377,16 @@ std::vector<std::string> PlaceRuleProblems(const PlaceRow& row, Roots& roots) {
         problems.push_back(std::string(row.scene) + ": C2 " + std::to_string(row.handlers.size()) +
                            " handlers expected, saw " + std::to_string(handlers.size()));
     std::map<std::string, std::string> groupOfName;
+    std::set<std::string> first19;
     for (size_t i = 0; i < handlers.size(); ++i) {
         AchievementHandler* h = handlers[i];
         GameObject& g = h->GetGameObject();
         if (i < row.handlers.size() && h->AchivementName != row.handlers[i])
             say(g, "C2", "carries " + h->AchivementName + ", expected " + row.handlers[i]);
+        if (i < 19 && !first19.insert(h->AchivementName).second)
+            say(g, "C2", "a second " + h->AchivementName + " among indices 0-18");
+        if (!AchievementCatalogue::Find(AchievementCatalogue::Prefix + h->AchivementName))
+            say(g, "C2", h->AchivementName + " is no catalogue name");
         if (!activeInFile(g)) say(g, "C1", "handler object is inactive in the file");
         if (i < 19 && g.CompareTag("ScratchObject")) say(g, "C2", "a mission slot's handler on a ScratchObject");
         if (h->AchievementGroup.empty()) say(g, "C3", "handler without a group");
@@ -403,7 +443,8 @@ std::vector<std::string> PlaceRuleProblems(const PlaceRow& row, Roots& roots) {
         // C4: one interaction and one handler per object.
         if (g.GetComponents<Interaction>().size() > 1) say(g, "C4", "more than one interaction on one object");
         if (g.GetComponents<AchievementHandler>().size() > 1) say(g, "C4", "more than one handler on one object");
-        // C5: what sets an interaction off carries all it needs on the same object.
+        // C5: what sets an interaction off carries all it needs on the same object. (A
+        // time-trial stand needs no item: the action opens the trial and retires the stand.)
         const bool action = HandleObjectAction::IsActionTag(g.Tag()) && g.Tag() != "TimeTrialObject";
         const bool direct = g.GetComponent<ColliderInteractionTrigger>() != nullptr;
         if (action || direct) {
@@ -438,6 +479,33 @@ std::vector<std::string> PlaceRuleProblems(const PlaceRow& row, Roots& roots) {
             say(g, "C11", "a level jump in the place");
         if (g.GetComponent<ChangeScene>() && path(g) != "SceneCanvas/BackButton")
             say(g, "C11", "ChangeScene outside SceneCanvas/BackButton");
+        // C8: nothing a move-to carries is destroyed on arrival (a handler object also keeps
+        // its handler, checked above).
+        for (auto* m : g.GetComponents<MoveToPointInteraction>())
+            if (m->DestroyOnArrival) say(g, "C8", "MoveToPointInteraction destroys the object on arrival");
+        // C9: "Floor" is the ground's tag only.
+        if (g.CompareTag("Floor") && g.Layer() != Layers::NameToLayer("Ground"))
+            say(g, "C9", "tagged Floor off the Ground layer");
+        // Camera filters are the kit camera's.
+        auto onKitCamera = [](const Component* c) {
+            const GameObject* cam = c ? &c->GetGameObject() : nullptr;
+            return cam && cam->Name() == "Main Camera" && cam->Parent() &&
+                   cam->Parent()->Name() == "Multipurpose Camera Rig";
+        };
+        for (auto* k : g.GetComponents<CoffeeInteraction>())
+            if (!onKitCamera(k->CameraFilter.Get())) say(g, "filter", "CameraFilter is not on the kit's main camera");
+        for (auto* k : g.GetComponents<DrunkInteraction>())
+            if (!onKitCamera(k->CameraFilter.Get())) say(g, "filter", "CameraFilter is not on the kit's main camera");
+        // Heads: one of the collectible animals with its numbered handler.
+        if (g.GetComponent<AnimalFriendUnlockInteraction>()) {
+            std::string want;
+            for (size_t n = 0; n < std::size(kHeadAnimals); ++n)
+                if (g.Name() == kHeadAnimals[n]) want = "achievementCollectedAnimal" + std::to_string(n + 1);
+            if (want.empty())
+                say(g, "head", "not named as a collectible animal");
+            else if (!handler || handler->AchivementName != want)
+                say(g, "head", "expected the handler " + want);
+        }
         // Drives stop with the kit's stop button; a drive goal is a volume that scores.
         for (auto* k : g.GetComponents<DriveObjectInteraction>())
             if (!k->ActionStopButton || &k->ActionStopButton->GetGameObject() != stopButton)
@@ -451,6 +519,31 @@ std::vector<std::string> PlaceRuleProblems(const PlaceRow& row, Roots& roots) {
     }
     if (followers && !stopStrips)
         problems.push_back(std::string(row.scene) + ": C12 followers but no StopFollowingCollider");
+
+    // A vehicle at rest lies clear of every disembark strip (it would end a drive at once).
+    auto box = [](const BoxCollider& b) {
+        glm::vec3 lo(1e9f), hi(-1e9f);
+        for (int k = 0; k < 8; ++k) {
+            glm::vec3 corner = b.Center() + b.Size() * 0.5f * glm::vec3(k & 1 ? 1 : -1, k & 2 ? 1 : -1, k & 4 ? 1 : -1);
+            glm::vec3 w = b.GetGameObject().GetTransform().TransformPoint(corner);
+            lo = glm::min(lo, w);
+            hi = glm::max(hi, w);
+        }
+        return std::pair<glm::vec3, glm::vec3>(lo, hi);
+    };
+    for (GameObject* v : all) {
+        if (!v->GetComponent<DriveObjectInteraction>()) continue;
+        for (GameObject* strip : all) {
+            if (!strip->GetComponent<DisembarkCollider>()) continue;
+            for (auto* a : v->GetComponents<BoxCollider>())
+                for (auto* b : strip->GetComponents<BoxCollider>()) {
+                    auto [alo, ahi] = box(*a);
+                    auto [blo, bhi] = box(*b);
+                    if (glm::all(glm::lessThan(alo, bhi)) && glm::all(glm::lessThan(blo, ahi)))
+                        say(*v, "drive", "at rest it lies in the disembark strip " + path(*strip));
+                }
+        }
+    }
 
     // C9, C12: the pet starts over solid ground tagged "Floor".
     GameObject* pet = nullptr;
@@ -489,9 +582,10 @@ std::vector<std::string> PlaceRuleProblems(const PlaceRow& row, Roots& roots) {
             }
             return false;
         };
+        // Every solid, also those switched on later (they would close over the pet).
         std::vector<Collider*> solids;
         for (GameObject* g : all)
-            if (activeInFile(*g) && !g->CompareTag("Player") && !g->GetComponentInParent<PetBodyController>())
+            if (!g->CompareTag("Player") && !g->GetComponentInParent<PetBodyController>())
                 for (Collider* c : g->GetComponents<Collider>())
                     if (!c->IsTrigger()) solids.push_back(c);
         // On foot: a 0.5 m grid over the floors, a cell open when the pet (0.4 m round) fits
@@ -546,17 +640,33 @@ std::vector<std::string> PlaceRuleProblems(const PlaceRow& row, Roots& roots) {
         const int nx = floorBoxes.empty() ? 0 : int((hi.x - lo.x) / cell) + 1;
         const int nz = floorBoxes.empty() ? 0 : int((hi.y - lo.y) / cell) + 1;
         auto centre = [&](int i, int k) { return glm::vec2(lo.x + (i + 0.5f) * cell, lo.y + (k + 0.5f) * cell); };
-        auto open = [&](int i, int k) {
-            glm::vec2 c = centre(i, k);
-            bool onFloor = false;
+        auto overFloor = [&](glm::vec2 c) {
             for (const Box2& f : floorBoxes)
-                onFloor = onFloor || (c.x >= f.lo.x && c.x <= f.hi.x && c.y >= f.lo.z && c.y <= f.hi.z);
-            if (!onFloor) return false;
+                if (c.x >= f.lo.x && c.x <= f.hi.x && c.y >= f.lo.z && c.y <= f.hi.z) return true;
+            return false;
+        };
+        auto blocked = [&](glm::vec2 c) {
             for (const Box2& w : walls)
                 if (c.x > w.lo.x - petRadius && c.x < w.hi.x + petRadius && c.y > w.lo.z - petRadius &&
                     c.y < w.hi.z + petRadius)
-                    return false;
-            return true;
+                    return true;
+            return false;
+        };
+        auto open = [&](int i, int k) {
+            glm::vec2 c = centre(i, k);
+            return overFloor(c) && !blocked(c);
+        };
+        // From an open cell towards a neighbour off the ground: the pet walks off when its
+        // centre gets past the edge before a wall stops it (a wall just beyond the edge,
+        // closer than the pet's radius, keeps it on the ground).
+        auto walksOff = [&](glm::ivec2 c, glm::ivec2 d) {
+            const glm::vec2 from = centre(c.x, c.y);
+            for (float t = 0.05f; t <= cell + 1e-4f; t += 0.05f) {
+                glm::vec2 q = from + glm::vec2(d) * t;
+                if (blocked(q)) return false;
+                if (!overFloor(q)) return true;
+            }
+            return false;
         };
         std::vector<char> reached(size_t(nx) * size_t(nz), 0);
         auto cellOf = [&](glm::vec3 p) { return glm::ivec2(int((p.x - lo.x) / cell), int((p.z - lo.y) / cell)); };
@@ -579,7 +689,7 @@ std::vector<std::string> PlaceRuleProblems(const PlaceRow& row, Roots& roots) {
                 r = 1;
                 for (glm::ivec2 d : {glm::ivec2(1, 0), glm::ivec2(-1, 0), glm::ivec2(0, 1), glm::ivec2(0, -1)}) {
                     // C12: an open cell beside the edge of the ground lets the pet walk off it.
-                    if (!onFloor(c + d) && !edgeTold) {
+                    if (!edgeTold && !onFloor(c + d) && walksOff(c, d)) {
                         glm::vec2 m = centre(c.x, c.y);
                         say(*pet, "C12",
                             "the pet can walk off the ground near (" + std::to_string(int(std::round(m.x))) + ", " +
@@ -605,7 +715,7 @@ std::vector<std::string> PlaceRuleProblems(const PlaceRow& row, Roots& roots) {
             if (!v) return;  // set off by a bump (ItemCollision), not by walking in
             glm::vec3 p = acted.GetTransform().Position() + (atOrigin ? glm::vec3(0) : glm::vec3(0, 0, -1.2f));
             if (!onFoot(p)) say(handlerObject, "C6", "the pet cannot walk from the start to " + path(acted));
-            if (!inside(*v, p + glm::vec3(0, 0.5f, 0), 0.0f))
+            if (!inside(*v, p + glm::vec3(0, 0.3f, 0), 0.0f) || !inside(*v, p + glm::vec3(0, 0.5f, 0), 0.0f))
                 say(handlerObject, "C6", "the pet 1.2 m in front of " + path(acted) + " is outside its volume");
             for (Collider* s : solids)
                 for (float y : {0.3f, 0.7f, 1.1f})
@@ -615,6 +725,16 @@ std::vector<std::string> PlaceRuleProblems(const PlaceRow& row, Roots& roots) {
                                 path(s->GetGameObject()));
                         break;
                     }
+            // ... and in no other object's action volume, which would take the button or fire.
+            for (GameObject* o : all) {
+                if (o == &acted ||
+                    !(HandleObjectAction::IsActionTag(o->Tag()) || o->GetComponent<ColliderInteractionTrigger>()))
+                    continue;
+                for (Collider* c : o->GetComponents<Collider>())
+                    if (c->IsTrigger() && inside(*c, p + glm::vec3(0, 0.3f, 0), 0.0f))
+                        say(handlerObject, "C6",
+                            "the pet 1.2 m in front of " + path(acted) + " is also in the volume of " + path(*o));
+            }
         };
         for (size_t i = 0; i < handlers.size() && i < 19; ++i) {
             GameObject& g = handlers[i]->GetGameObject();
@@ -663,8 +783,8 @@ protected:
 };
 
 TEST_F(PlaceContent, FinishedPlacesHoldWhatTheMissionSlotsNeed) {
-    for (const PlaceRow* row : Finished()) {
-        const char* place = row->scene;
+    for (const PlaceRow& row : kFinished) {
+        const char* place = row.scene;
         SCOPED_TRACE(place);
         auto roots = Load(place);
         // Handlers in the order the controller enumerates them: depth first, file order.
@@ -695,6 +815,15 @@ TEST_F(PlaceContent, FinishedPlacesHoldWhatTheMissionSlotsNeed) {
         ASSERT_NE(pet, nullptr);
         EXPECT_EQ(pet->Tag(), "Player");
         for (const char* p : kPets) EXPECT_NE(pet->FindChildByName(p), nullptr) << "a rig for " << p;
+        // The camera filters the coffee and the cold aisle switch on, and the way back out.
+        GameObject* camera = FindIn(roots, "Multipurpose Camera Rig");
+        ASSERT_NE(camera, nullptr);
+        GameObject* main = camera->FindChildByName("Main Camera");
+        ASSERT_NE(main, nullptr);
+        EXPECT_NE(main->GetComponent<DistortionEffect>(), nullptr);
+        EXPECT_NE(main->GetComponent<WobbleEffect>(), nullptr);
+        EXPECT_NE(FindIn(roots, "BackButton"), nullptr) << "the back button stays";
+        EXPECT_NE(FindIn(roots, "EventSystem"), nullptr);
     }
 }
 
@@ -839,28 +968,28 @@ TEST_F(PlaceContent, TheHousesWallsFloorsAndSceneryDrawInFewCalls) {
 }
 
 TEST_F(PlaceContent, FinishedPlacesGiveEveryInteractionKindWhatItNeeds) {
-    for (const PlaceRow* row : Finished()) {
-        SCOPED_TRACE(row->scene);
-        auto roots = Load(row->scene);
+    for (const PlaceRow& row : kFinished) {
+        SCOPED_TRACE(row.scene);
+        auto roots = Load(row.scene);
         for (const std::string& problem : InteractionContentProblems(roots)) ADD_FAILURE() << problem;
     }
 }
 
 TEST_F(PlaceContent, FinishedPlacesKeepThePlaceRules) {
-    for (const PlaceRow* row : Finished()) {
-        SCOPED_TRACE(row->scene);
-        auto roots = Load(row->scene);
-        for (const std::string& problem : PlaceRuleProblems(*row, roots)) ADD_FAILURE() << problem;
+    for (const PlaceRow& row : kFinished) {
+        SCOPED_TRACE(row.scene);
+        auto roots = Load(row.scene);
+        for (const std::string& problem : PlaceRuleProblems(row, roots)) ADD_FAILURE() << problem;
     }
 }
 
 TEST_F(PlaceContent, FinishedPlacesBuildWithoutAnErrorLine) {
-    for (const PlaceRow* row : Finished()) {
-        SCOPED_TRACE(row->scene);
+    for (const PlaceRow& row : kFinished) {
+        SCOPED_TRACE(row.scene);
         LogCapture log;
-        auto roots = Load(row->scene);
+        auto roots = Load(row.scene);
         for (const LogEntry& e : log.Entries())
-            if (e.level == LogLevel::Error) ADD_FAILURE() << row->scene << ": " << e.text;
+            if (e.level == LogLevel::Error) ADD_FAILURE() << row.scene << ": " << e.text;
     }
 }
 
@@ -897,8 +1026,36 @@ TEST_F(PlaceContent, ThePlaceRulesNameSceneObjectIndexAndRule) {
     stand->AddComponent<EmotionTrigger>()->CharactersToEmote.push_back(Ref<GameObject>(post));
     GameObject* exit = room->AdoptChild(GameObject::NewDetached("Exit"));
     exit->AddComponent<LevelJump>();
+    GameObject* bell = handlerObject("Bell", "achievementBoing", "Bell");
+    bell->SetTag("JumpAtObject");
+    bell->AddComponent<BoxCollider>()->SetTrigger(true);
+    bell->AddComponent<SimpleInteraction>();
+    handlerObject("Unknown", "achievementNoSuchThing", "Unknown");
+    GameObject* chicks = room->AdoptChild(GameObject::NewDetached("Chicks"));
+    chicks->AddComponent<MoveToPointInteraction>()->DeactivateOnArrival = true;  // DestroyOnArrival stays true
+    GameObject* kart = room->AdoptChild(GameObject::NewDetached("Kart"));
+    kart->AddComponent<BoxCollider>()->SetSize(glm::vec3(2, 1, 3));
+    kart->AddComponent<DriveObjectInteraction>();
+    GameObject* strip = room->AdoptChild(GameObject::NewDetached("Strip"));
+    strip->AddComponent<BoxCollider>()->SetTrigger(true);
+    strip->AddComponent<DisembarkCollider>();
+    GameObject* desk = room->AdoptChild(GameObject::NewDetached("Desk"));
+    desk->SetTag("Floor");
+    GameObject* lion = room->AdoptChild(GameObject::NewDetached("Lion"));
+    lion->AddComponent<AnimalFriendUnlockInteraction>();
+    GameObject* fox = room->AdoptChild(GameObject::NewDetached("Fox"));
+    fox->AddComponent<AnimalFriendUnlockInteraction>();
+    GameObject* coffee = room->AdoptChild(GameObject::NewDetached("Coffee"));
+    coffee->AddComponent<CoffeeInteraction>()->CameraFilter = coffee->AddComponent<DistortionEffect>();
+    GameObject* door = room->AdoptChild(GameObject::NewDetached("Door"));
+    door->AddComponent<ChangeScene>();
+    GameObject* squirrel = room->AdoptChild(GameObject::NewDetached("Squirrel"));
+    squirrel->AddComponent<FollowYouInteraction>()->PenColliderName = "Tree";
+    squirrel->AddComponent<Rigidbody>();  // dynamic: a follower's body is kinematic
     (void)copy;
-    PlaceRow row{"Yard", {"achievementScareDuck", "achievementBoing", "achievementSwingSet", "achievementScareDuck"}};
+    PlaceRow row{"Yard",
+                 {"achievementScareDuck", "achievementBoing", "achievementSwingSet", "achievementScareDuck",
+                  "achievementScareDuck", "achievementNoSuchThing"}};
     std::string all;
     for (auto& p : PlaceRuleProblems(row, roots)) all += p + "\n";
     for (const char* want : {
@@ -908,12 +1065,30 @@ TEST_F(PlaceContent, ThePlaceRulesNameSceneObjectIndexAndRule) {
              "Yard: Interactives/Post (handler 1): C2 a mission slot's handler on a ScratchObject",
              "Yard: Interactives/Hidden (handler 2): C1 handler object is inactive in the file",
              "Yard: Interactives/Copy (handler 3): C3 copy of achievementScareDuck in group Ducks, not Duck",
+             "Yard: Interactives/Copy (handler 3): C2 a second achievementScareDuck among indices 0-18",
              "Yard: Interactives/Mailbox: C3 GiveItemInteraction bubble needs English and Chinese text",
              "Yard: Interactives/Mailbox: C5 action object (GiveItemObject) without its trigger volume",
              "Yard: Interactives/MusicStand: C10 EmotionTrigger entry without an EmotionHandler",
              "Yard: Interactives/Exit: C11 a level jump in the place",
+             "Yard: Interactives/Bell (handler 4): C2 carries achievementBoing, expected achievementScareDuck",
+             "Yard: Interactives/Bell (handler 4): C5 action object (JumpAtObject) without its ItemInteract",
+             "Yard: Interactives/Unknown (handler 5): C2 achievementNoSuchThing is no catalogue name",
+             "Yard: Interactives/Chicks: C8 MoveToPointInteraction destroys the object on arrival",
+             "Yard: Interactives/Kart: drive at rest it lies in the disembark strip Interactives/Strip",
+             "Yard: Interactives/Kart: drive ActionStopButton is not the place kit's StopButton",
+             "Yard: Interactives/Desk: C9 tagged Floor off the Ground layer",
+             "Yard: Interactives/Lion: head not named as a collectible animal",
+             "Yard: Interactives/Fox: head expected the handler achievementCollectedAnimal7",
+             "Yard: Interactives/Coffee: filter CameraFilter is not on the kit's main camera",
+             "Yard: Interactives/Door: C11 ChangeScene outside SceneCanvas/BackButton",
+             "Yard: Interactives/Squirrel: C7 follower without a kinematic body",
+             "Yard: C12 followers but no StopFollowingCollider",
          })
         EXPECT_NE(all.find(want), std::string::npos) << want << "\n" << all;
+    EXPECT_EQ(all.find("Interactives/Bell (handler 4): C5 action object (JumpAtObject) without its trigger"),
+              std::string::npos)
+        << "the bell has its volume\n"
+        << all;
     EXPECT_EQ(all.find("Interactives/Duck (handler 0): C2"), std::string::npos) << "the duck carries its name\n" << all;
     EXPECT_EQ(all.find("Interactives/Duck (handler 0): C5"), std::string::npos) << "the duck has its interaction\n"
                                                                                 << all;
@@ -1007,13 +1182,21 @@ TEST_F(PlaceContent, TheReachRuleFindsWhatThePetCannotGetTo) {
     solid("Crate", glm::vec3(-5, 0.5f, 3.8f), glm::vec3(1, 1, 1));
     mission("Bone", glm::vec3(0, 0, 5), glm::vec3(1, 2, 1));
     mission("Mat", glm::vec3(-5, 0, -3), glm::vec3(3, 2, 3));
+    mission("Bowl", glm::vec3(5, 0, -3), glm::vec3(3, 2, 3));
+    GameObject* hose = at("Hose", glm::vec3(5, 0, -5));  // its volume takes the bowl's reach point
+    hose->SetTag("SwitchOnObject");
+    auto* hoseVolume = hose->AddComponent<BoxCollider>();
+    hoseVolume->SetTrigger(true);
+    hoseVolume->SetSize(glm::vec3(2, 2, 2));
+    hoseVolume->SetCenter(glm::vec3(0, 1, 0));
     PlaceRow row{"Yard", names, false, true};
     std::string all;
     for (auto& p : PlaceRuleProblems(row, roots)) all += p + "\n";
     for (const char* want :
          {"Yard: Yard/Kennel (handler 0): C6 the pet cannot walk from the start to Yard/Kennel",
           "Yard: Yard/Ball (handler 1): C6 the pet 1.2 m in front of Yard/Ball stands in the solid Yard/Crate",
-          "Yard: Yard/Bone (handler 2): C6 the pet 1.2 m in front of Yard/Bone is outside its volume"})
+          "Yard: Yard/Bone (handler 2): C6 the pet 1.2 m in front of Yard/Bone is outside its volume",
+          "Yard: Yard/Bowl (handler 4): C6 the pet 1.2 m in front of Yard/Bowl is also in the volume of Yard/Hose"})
         EXPECT_NE(all.find(want), std::string::npos) << want << "\n" << all;
     EXPECT_NE(all.find("Yard: Yard/CharController: C12 the pet can walk off the ground near"), std::string::npos)
         << "the yard has no fence\n"
@@ -1022,14 +1205,63 @@ TEST_F(PlaceContent, TheReachRuleFindsWhatThePetCannotGetTo) {
     EXPECT_EQ(all.find("Yard/Bone (handler 2): C6 the pet cannot walk"), std::string::npos) << all;
 }
 
+// The ground-edge rule on a 20 x 20 yard, fenced in different ways: the pet walks off
+// where its centre can pass the edge of the ground before a fence stops it.
+TEST_F(PlaceContent, TheGroundEdgeRuleFindsWhereThePetWalksOff) {
+    struct Case {
+        const char* name;
+        bool fence;
+        float beyond;  // the fence's middle this far past the edge (0.3 thick)
+        float gate;    // a gap this wide in the south fence
+        bool walksOff;
+    };
+    const Case cases[] = {
+        {"no fence", false, 0, 0, true},
+        {"fence on the edge", true, 0, 0, false},
+        {"fence just past the edge, closer than the pet's radius", true, 0.3f, 0, false},
+        {"fence far past the edge", true, 0.9f, 0, true},
+        {"a gate in the fence", true, 0, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Roots roots;
+        roots.push_back(GameObject::NewDetached("Yard"));
+        GameObject* yard = roots.back().get();
+        auto solid = [&](const std::string& name, glm::vec3 p, glm::vec3 size) {
+            GameObject* g = yard->AdoptChild(GameObject::NewDetached(name));
+            g->GetTransform().SetPosition(p);
+            g->AddComponent<BoxCollider>()->SetSize(size);
+            return g;
+        };
+        solid("Ground", glm::vec3(0, -0.1f, 0), glm::vec3(20, 0.2f, 20))->SetTag("Floor");
+        yard->AdoptChild(GameObject::NewDetached("CharController"))
+            ->GetTransform()
+            .SetPosition(glm::vec3(0, 0.05f, -6));
+        if (c.fence) {
+            const float at = 10 + c.beyond, len = 2 * at + 0.3f;
+            solid("North", glm::vec3(0, 0.6f, at), glm::vec3(len, 1.2f, 0.3f));
+            solid("West", glm::vec3(-at, 0.6f, 0), glm::vec3(0.3f, 1.2f, len));
+            solid("East", glm::vec3(at, 0.6f, 0), glm::vec3(0.3f, 1.2f, len));
+            const float side = (len - c.gate) / 2;
+            solid("SouthLeft", glm::vec3(-(c.gate + side) / 2, 0.6f, -at), glm::vec3(side, 1.2f, 0.3f));
+            solid("SouthRight", glm::vec3((c.gate + side) / 2, 0.6f, -at), glm::vec3(side, 1.2f, 0.3f));
+        }
+        std::string all;
+        for (auto& p : PlaceRuleProblems(PlaceRow{"Yard", {}, false, true}, roots)) all += p + "\n";
+        EXPECT_EQ(all.find("Yard: Yard/CharController: C12 the pet can walk off the ground near") != std::string::npos,
+                  c.walksOff)
+            << all;
+    }
+}
+
 TEST_F(PlaceContent, EveryAccessoryButNoneHasItsTemplate) {
     for (const char* a : kAccessories)
         EXPECT_NE(Resources::LoadTemplate(std::string("Accessories/") + a), nullptr) << a;
 }
 
 TEST_F(PlaceContent, EveryPlaceHasThePetRigWithEveryPet) {
-    for (const PlaceRow* row : Finished()) {
-        const char* place = row->scene;
+    for (const PlaceRow& row : kFinished) {
+        const char* place = row.scene;
         SCOPED_TRACE(place);
         auto roots = Load(place);
         ASSERT_FALSE(roots.empty());
@@ -1037,309 +1269,6 @@ TEST_F(PlaceContent, EveryPlaceHasThePetRigWithEveryPet) {
         ASSERT_NE(pet, nullptr) << "every place has the pet rig";
         for (const char* p : kPets) EXPECT_NE(pet->FindChildByName(p), nullptr) << "a rig for " << p;
     }
-}
-
-// ---------------------------------------------------------------- beach, supermarket and the seasonal places
-// The places whose rows follow: their handler names in mission index order (19-29 only
-// where copies of one mission follow the nineteen) and the rules each must keep. Every
-// problem names the scene, the object, its handler index where it has one, and the rule.
-struct SecondPlace {
-    const char* scene;
-    std::vector<std::string> names;  // index 0.. in order
-};
-
-std::vector<SecondPlace> SecondPlaces() {
-    std::vector<std::string> pumpkins(11, "achievementKnockOver10Pumpkins");
-    std::vector<std::string> halloween = {"achievementKnockOver10Pumpkins",
-                                          "achivementBubbles",
-                                          "achievementTakeANap",
-                                          "achievementMmmmmCandy",
-                                          "achivementFireworks",
-                                          "achievementFindTheMouse",
-                                          "achievementBigBoxBash",
-                                          "achievementWakeUpSleepyHead",
-                                          "achievementTwinkleTwinkleLittleStar",
-                                          "achievementBounceBounceBounce",
-                                          "achievementSwingSet",
-                                          "achievementKnockOverTheToiletRolls",
-                                          "achievementFlyAway",
-                                          "achievementRehydrate",
-                                          "achievementScareGirls",
-                                          "achievementAnnoyTheDog",
-                                          "achievementWafflingAway",
-                                          "achievementHereFishyFishy",
-                                          "achievementCollectedAnimal18"};
-    halloween.insert(halloween.end(), pumpkins.begin(), pumpkins.end());
-    return {
-        {"Beach",
-         {"achivementBuildSandCastle", "radioOnBeach", "achievementWakeManBeach", "achivementJetSki",
-          "achivementTurnLightHouseOn", "jamminOnTheBeach", "achivementDozeSand", "achivementNapAtBeach",
-          "achivementSkateboardBeach", "achivementScaredManOnBeach", "achivementFireworks", "achievementEatHamburger",
-          "achievementSquashSandCastles", "achivementBubbles", "scaredCrabs", "achivementTelescope",
-          "achievementCollectedAnimal16", "achievementCollectedAnimal17", "achivementIceCreamOnTheBeach"}},
-        {"Supermarket",
-         {"achievementTrollyRide", "achievementATM", "achievementFireAlarm", "achievementMilkPuddle",
-          "achievementFreeLunchSupermarket", "achievementFoamPartySupermarket", "achievementFlour",
-          "achievementBouncyBoat", "achievementCashout", "achievementMouse", "achievementPlaneRide",
-          "achievementCollectedAnimal9", "achievementCoffeeSpill", "achievementBigBoxBash",
-          "achievementScareCheckoutLady", "achievementBreakTheTv", "achievementTakeANap", "achievementFindTheFish",
-          "achievementIceShelf"}},
-        {"Menu", halloween},
-        {"mainGame",
-         {"achievementBunnies", "achievementFeedTheBirds", "achievementRehydrate", "achievementEatCandy",
-          "achievementTakeANap", "achievementBounceBounceBounce", "achievementSwingSet", "achievementBigBoxBash",
-          "achievementFlyAway", "achievementYouGotMail", "achievementSquirrelFriend", "achievementHereFishyFishy",
-          "achievementAttackTheChickens", "achievementScareDuck", "achievementCollectedAnimal5",
-          "achievementDanceDanceDance", "achievementSlipAndSlide", "achievementMmmmmCandy", "achievementBoatCruise"}},
-    };
-}
-
-// The collectible animals in their catalogue order (head N = achievementCollectedAnimalN).
-const char* const kHeadAnimals[] = {"Cat",   "Cow",     "Dog",   "Duck",  "Eagle",   "Elephant",
-                                    "Fox",   "Giraffe", "Hippo", "Horse", "Leopard", "Monkey",
-                                    "Mouse", "Panda",   "Tiger", "Whale", "Shark",   "Wolf"};
-
-std::vector<std::string> PlaceRuleProblems(Roots& roots, const std::string& scene,
-                                           const std::vector<std::string>& expected) {
-    std::vector<std::string> problems;
-    auto path = [](const GameObject& g) {
-        std::string p = g.Name();
-        for (const GameObject* q = g.Parent(); q; q = q->Parent()) p = q->Name() + "/" + p;
-        return p;
-    };
-    std::vector<AchievementHandler*> handlers;
-    for (auto& r : roots)
-        for (auto* h : r->GetComponentsInChildren<AchievementHandler>(true)) handlers.push_back(h);
-    std::map<const GameObject*, size_t> indexOf;
-    for (size_t i = 0; i < handlers.size(); ++i) indexOf.emplace(&handlers[i]->GetGameObject(), i);
-    auto say = [&](const GameObject& g, const std::string& rule, const std::string& what) {
-        auto it = indexOf.find(&g);
-        std::string at = it == indexOf.end() ? "" : " (index " + std::to_string(it->second) + ")";
-        problems.push_back(scene + ": " + path(g) + at + ": " + rule + ": " + what);
-    };
-    // C1, C2: the names in order, distinct in 0-18, handler objects active in the file.
-    if (handlers.size() != expected.size())
-        problems.push_back(scene + ": C2: " + std::to_string(handlers.size()) + " handlers, expected " +
-                           std::to_string(expected.size()));
-    std::set<std::string> first19;
-    for (size_t i = 0; i < handlers.size(); ++i) {
-        const GameObject& g = handlers[i]->GetGameObject();
-        const std::string& name = handlers[i]->AchivementName;
-        if (i < expected.size() && name != expected[i]) say(g, "C1", "carries " + name + ", expected " + expected[i]);
-        if (i < 19 && !first19.insert(name).second) say(g, "C2", "a second " + name + " among indices 0-18");
-        if (!AchievementCatalogue::Find(AchievementCatalogue::Prefix + name))
-            say(g, "C2", name + " is no catalogue name");
-        for (const GameObject* q = &g; q; q = q->Parent())
-            if (!q->ActiveSelf()) say(g, "C1", "inactive in the file (" + q->Name() + ")");
-        if (g.CompareTag("ScratchObject") && i < 19) say(g, "C2", "a scratch object cannot be done by every pet");
-    }
-    std::vector<GameObject*> all;
-    for (auto& r : roots)
-        r->VisitDepthFirst(true, [&](const GameObject& g) {
-            all.push_back(const_cast<GameObject*>(&g));
-            return true;
-        });
-    for (GameObject* gp : all) {
-        GameObject& g = *gp;
-        auto* item = g.GetComponent<ItemInteract>();
-        auto* h = g.GetComponent<AchievementHandler>();
-        // C3: groups and both item names.
-        if (item && item->InteractionGroup.empty()) say(g, "C3", "an item without a group");
-        if (h && h->AchievementGroup.empty()) say(g, "C3", "a handler without a group");
-        if (item && h && item->InteractionGroup != h->AchievementGroup) say(g, "C3", "item and handler groups differ");
-        if (item && (item->ItemName.empty() || item->ItemName_CN.empty())) say(g, "C3", "an item without both names");
-        if (auto* ic = g.GetComponent<ItemCollision>())
-            if (ic->ItemName.empty() || ic->ItemName_CN.empty()) say(g, "C3", "a collision item without both names");
-        // C4: one interaction and one handler per object.
-        if (g.GetComponents<Interaction>().size() > 1) say(g, "C4", "more than one interaction");
-        if (g.GetComponents<AchievementHandler>().size() > 1) say(g, "C4", "more than one handler");
-        // C5: an action object carries its item and its interaction itself.
-        if (HandleObjectAction::IsActionTag(g.Tag()) && !item) say(g, "C5", "an action tag without an item");
-        // C8: handler objects stay.
-        for (auto* k : g.GetComponents<MoveToPointInteraction>())
-            if (k->DestroyOnArrival) say(g, "C8", "MoveToPointInteraction destroys the object on arrival");
-        // C11: no way out but the back button.
-        bool leaves = g.GetComponent<LoadNextLevelButton>() || g.GetComponent<LevelJump>() ||
-                      (g.GetComponent<ChangeScene>() && path(g) != "SceneCanvas/BackButton");
-        if (leaves) say(g, "C11", "changes the scene");
-        // C7: a follower carries a body (its pen volume reports only with one).
-        if (g.GetComponent<FollowYouInteraction>() && !g.GetComponent<Rigidbody>())
-            say(g, "C7", "a follower without a body");
-        // C9: "Floor" is the ground's tag only.
-        if (g.CompareTag("Floor") && g.Layer() != Layers::NameToLayer("Ground"))
-            say(g, "C9", "tagged Floor off the ground");
-        // Reactions need a character that reacts.
-        for (auto* t : g.GetComponents<EmotionTrigger>())
-            for (const Ref<GameObject>& c : t->CharactersToEmote)
-                if (!c || !c->GetComponent<EmotionHandler>()) say(g, "EmotionTrigger", "names no EmotionHandler");
-        // Drives stop with the kit's stop button.
-        for (auto* d : g.GetComponents<DriveObjectInteraction>())
-            if (!d->ActionStopButton || d->ActionStopButton->GetGameObject().Name() != "StopButton")
-                say(g, "drive", "ActionStopButton is not the kit's StopButton");
-        // Camera filters are the kit camera's.
-        auto onKitCamera = [](const Component* c) {
-            const GameObject* cam = c ? &c->GetGameObject() : nullptr;
-            return cam && cam->Name() == "Main Camera" && cam->Parent() &&
-                   cam->Parent()->Name() == "Multipurpose Camera Rig";
-        };
-        for (auto* k : g.GetComponents<CoffeeInteraction>())
-            if (!onKitCamera(k->CameraFilter.Get())) say(g, "filter", "CameraFilter is not on the kit's main camera");
-        for (auto* k : g.GetComponents<DrunkInteraction>())
-            if (!onKitCamera(k->CameraFilter.Get())) say(g, "filter", "CameraFilter is not on the kit's main camera");
-        // Heads: one of the collectible animals with its numbered handler.
-        if (g.GetComponent<AnimalFriendUnlockInteraction>()) {
-            std::string want;
-            for (size_t n = 0; n < std::size(kHeadAnimals); ++n)
-                if (g.Name() == kHeadAnimals[n]) want = "achievementCollectedAnimal" + std::to_string(n + 1);
-            if (want.empty())
-                say(g, "head", "not named as a collectible animal");
-            else if (!h || h->AchivementName != want)
-                say(g, "head", "expected the handler " + want);
-        }
-    }
-    // C6: the spot 1.2 in front of each object acted on for handlers 0-18 (the trigger
-    // object of a character) lies inside that object's volume and clear of every solid;
-    // heads and followers are reached at their origin, bumped objects by walking into them.
-    auto inside = [](const Collider& c, glm::vec3 p) {
-        glm::vec3 local = c.GetGameObject().GetTransform().InverseTransformPoint(p) - c.Center();
-        if (auto* b = dynamic_cast<const BoxCollider*>(&c))
-            return std::abs(local.x) <= b->Size().x / 2 && std::abs(local.y) <= b->Size().y / 2 &&
-                   std::abs(local.z) <= b->Size().z / 2;
-        if (auto* sph = dynamic_cast<const SphereCollider*>(&c)) return glm::length(local) <= sph->Radius();
-        return false;
-    };
-    auto triggerOf = [&](GameObject& character) -> GameObject* {
-        for (GameObject* g : all)
-            for (auto* t : g->GetComponents<EmotionTrigger>())
-                for (const Ref<GameObject>& c : t->CharactersToEmote)
-                    if (c.Get() == &character) return g;
-        return nullptr;
-    };
-    for (size_t i = 0; i < handlers.size() && i < 19; ++i) {
-        GameObject* g = &handlers[i]->GetGameObject();
-        if (g->GetComponent<EmotionHandler>()) g = triggerOf(*g);
-        if (!g || g->GetComponent<ItemCollision>()) continue;
-        bool atOrigin = g->GetComponent<AnimalFriendUnlockInteraction>() || g->GetComponent<FollowYouInteraction>();
-        glm::vec3 spot = g->GetTransform().Position() + glm::vec3(0, 0, atOrigin ? 0.0f : -1.2f);
-        glm::vec3 body = spot + glm::vec3(0, 0.3f, 0);
-        bool inVolume = false;
-        for (Collider* c : g->GetComponents<Collider>()) inVolume = inVolume || (c->IsTrigger() && inside(*c, body));
-        if (!inVolume) say(*g, "C6", "the spot in front is outside its volume");
-        for (GameObject* o : all)
-            for (Collider* c : o->GetComponents<Collider>())
-                if (!c->IsTrigger() && !o->CompareTag("Floor") && !o->CompareTag("Player") && inside(*c, body))
-                    say(*g, "C6", "the spot in front is inside the solid " + path(*o));
-        // ... and in no other object's action volume, which would take the button or fire.
-        for (GameObject* o : all) {
-            if (o == g || !(HandleObjectAction::IsActionTag(o->Tag()) || o->GetComponent<ColliderInteractionTrigger>()))
-                continue;
-            for (Collider* c : o->GetComponents<Collider>())
-                if (c->IsTrigger() && inside(*c, body))
-                    say(*g, "C6", "the spot in front is also in the volume of " + path(*o));
-        }
-    }
-    // A vehicle at rest lies clear of every disembark strip (it would end a drive at once).
-    auto box = [](const BoxCollider& b) {
-        glm::vec3 lo(1e9f), hi(-1e9f);
-        for (int k = 0; k < 8; ++k) {
-            glm::vec3 corner = b.Center() + b.Size() * 0.5f * glm::vec3(k & 1 ? 1 : -1, k & 2 ? 1 : -1, k & 4 ? 1 : -1);
-            glm::vec3 w = b.GetGameObject().GetTransform().TransformPoint(corner);
-            lo = glm::min(lo, w);
-            hi = glm::max(hi, w);
-        }
-        return std::pair<glm::vec3, glm::vec3>(lo, hi);
-    };
-    for (GameObject* v : all) {
-        if (!v->GetComponent<DriveObjectInteraction>()) continue;
-        for (GameObject* strip : all) {
-            if (!strip->GetComponent<DisembarkCollider>()) continue;
-            for (auto* a : v->GetComponents<BoxCollider>())
-                for (auto* b : strip->GetComponents<BoxCollider>()) {
-                    auto [alo, ahi] = box(*a);
-                    auto [blo, bhi] = box(*b);
-                    if (glm::all(glm::lessThan(alo, bhi)) && glm::all(glm::lessThan(blo, ahi)))
-                        say(*v, "drive", "at rest it lies in the disembark strip " + path(*strip));
-                }
-        }
-    }
-    return problems;
-}
-
-TEST_F(PlaceContent, BeachSupermarketAndSeasonalPlacesKeepTheirRules) {
-    for (const SecondPlace& place : SecondPlaces()) {
-        SCOPED_TRACE(place.scene);
-        LogCapture log;
-        auto roots = Load(place.scene);
-        for (const LogEntry& e : log.Entries())
-            EXPECT_NE(e.level, LogLevel::Error) << "building the place logs " << e.text;
-        for (const std::string& problem : PlaceRuleProblems(roots, place.scene, place.names)) ADD_FAILURE() << problem;
-        for (const std::string& problem : InteractionContentProblems(roots)) ADD_FAILURE() << problem;
-        for (const char* obj : kKitObjects) EXPECT_NE(FindIn(roots, obj), nullptr) << "place kit object " << obj;
-        GameObject* camera = FindIn(roots, "Multipurpose Camera Rig");
-        ASSERT_NE(camera, nullptr);
-        GameObject* main = camera->FindChildByName("Main Camera");
-        ASSERT_NE(main, nullptr);
-        EXPECT_NE(main->GetComponent<DistortionEffect>(), nullptr);
-        EXPECT_NE(main->GetComponent<WobbleEffect>(), nullptr);
-        EXPECT_NE(FindIn(roots, "BackButton"), nullptr) << "the back button stays";
-        EXPECT_NE(FindIn(roots, "EventSystem"), nullptr);
-    }
-}
-
-TEST_F(PlaceContent, TheSeasonalPlaceRulesNameSceneObjectIndexAndRule) {
-    Roots roots;
-    roots.push_back(GameObject::NewDetached("Interactives"));
-    GameObject* root = roots.back().get();
-    auto child = [&](const std::string& name) { return root->AdoptChild(GameObject::NewDetached(name)); };
-    GameObject* mouse = child("Mouse");
-    mouse->AddComponent<MoveToPointInteraction>();  // DestroyOnArrival stays true
-    auto* h0 = mouse->AddComponent<AchievementHandler>();
-    h0->AchivementName = "achievementMouse";
-    h0->AchievementGroup = "Mouse";
-    GameObject* bell = child("Bell");
-    bell->SetTag("JumpAtObject");
-    auto* h1 = bell->AddComponent<AchievementHandler>();
-    h1->AchivementName = "achievementMouse";
-    h1->AchievementGroup = "";
-    auto* trigger = bell->AddComponent<EmotionTrigger>();
-    trigger->CharactersToEmote.resize(1);
-    trigger->CharactersToEmote[0] = mouse;
-    GameObject* bin = child("Bin");
-    bin->SetTag("HitObject");
-    bin->AddComponent<BoxCollider>()->SetTrigger(true);  // 1 x 1 about the origin: short of the spot
-    auto* binItem = bin->AddComponent<ItemInteract>();
-    binItem->ItemName = "Bin";
-    binItem->ItemName_CN = "垃圾桶";
-    binItem->InteractionGroup = "Bin";
-    auto* h2 = bin->AddComponent<AchievementHandler>();
-    h2->AchivementName = "achievementFlour";
-    h2->AchievementGroup = "Bin";
-    GameObject* kart = child("Kart");
-    kart->AddComponent<BoxCollider>()->SetSize(glm::vec3(2, 1, 3));
-    kart->AddComponent<DriveObjectInteraction>();
-    child("Strip")->AddComponent<BoxCollider>()->SetTrigger(true);
-    root->FindChildByName("Strip")->AddComponent<DisembarkCollider>();
-    GameObject* squirrel = child("Squirrel");
-    squirrel->AddComponent<FollowYouInteraction>()->PenColliderName = "Tree";
-    child("Desk")->SetTag("Floor");
-    GameObject* lion = child("Lion");
-    lion->AddComponent<AnimalFriendUnlockInteraction>();
-    GameObject* exit = child("Exit");
-    exit->AddComponent<ChangeScene>();
-    auto problems = PlaceRuleProblems(roots, "Yard", {"achievementMouse", "achievementFlour", "achievementFlour"});
-    std::string all;
-    for (auto& p : problems) all += p + "\n";
-    for (const char* want :
-         {"Yard: Interactives/Mouse (index 0): C8: MoveToPointInteraction destroys the object",
-          "Yard: Interactives/Bell (index 1): C1: carries achievementMouse, expected achievementFlour",
-          "Yard: Interactives/Bell (index 1): C2: a second achievementMouse",
-          "Yard: Interactives/Bell (index 1): C3: a handler without a group",
-          "Yard: Interactives/Bell (index 1): C5: an action tag without an item",
-          "Yard: Interactives/Bell (index 1): EmotionTrigger: names no EmotionHandler",
-          "Yard: Interactives/Lion: head: not named as a collectible animal",
-          "Yard: Interactives/Exit: C11: changes the scene"})
-        EXPECT_NE(all.find(want), std::string::npos) << want << "\n" << all;
-    EXPECT_EQ(all.find("Mouse (index 0): C1"), std::string::npos) << "the first name is right\n" << all;
 }
 
 }  // namespace
