@@ -24,6 +24,7 @@
 #include "game/panels/language.h"
 #include "game/services/channel_bridge.h"
 #include "game/state/saved_state.h"
+#include "game/state/shop.h"
 
 namespace tw::game {
 
@@ -232,8 +233,8 @@ std::unique_ptr<RatingPrompt>& RatingSlot() {
 }
 
 // Coins paid by the shop overlay's rewards.
-constexpr int kNumCoinsRewardedVideo = 2000;
-constexpr int kNumCoinsRating = 2000;
+constexpr int kNumCoinsRewardedVideo = Shop::NumCoinsRewardedVideo;
+constexpr int kNumCoinsRating = Shop::NumCoinsRating;
 
 const bool kReset = [] {
     World::AddResetHandler([] {
