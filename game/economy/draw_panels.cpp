@@ -77,6 +77,7 @@ TW_REGISTER(TurnPanel) {
     t.Op("AdPlayTurn", &TurnPanel::AdPlayTurn);
     t.Op("PlayDraw", &TurnPanel::PlayDraw);
     t.Op("objRefresh", &TurnPanel::objRefresh);
+    t.Op("OnTurnUpdate", &TurnPanel::OnTurnUpdate);
     t.Op("ClearTween", &TurnPanel::ClearTween);
     t.Op("Close", &TurnPanel::Close);
 }
@@ -122,10 +123,29 @@ std::pair<int, int> TurnPanel::PayPrize(int sector) {
 
 void TurnPanel::Init() {
     objRefresh();
+    sectorLabels_.clear();
+    if (RectTransform* disc = turnTable.Get()) {
+        const float z = glm::radians(disc->LocalEulerAngles().z);
+        for (int i = 0; i < disc->ChildCount(); ++i)
+            if (auto* label = dynamic_cast<RectTransform*>(disc->GetChild(i))) {
+                const glm::vec2 p = label->AnchoredPosition();  // unturned by -z
+                const float c = std::cos(-z), s = std::sin(-z);
+                sectorLabels_.emplace_back(Ref<RectTransform>(label), glm::vec2(c * p.x - s * p.y, s * p.x + c * p.y));
+            }
+    }
     if (Text* t = price.Get()) t->SetText("X" + std::to_string(drawPrice));
     panel_detail::Wire(adDrawBtn, this, &TurnPanel::AdPlayTurn);
     panel_detail::Wire(coinDrawBtn, this, &TurnPanel::PlayTurn);
     panel_detail::Wire(closeBtn, this, &TurnPanel::Close);
+}
+
+void TurnPanel::OnTurnUpdate() {
+    RectTransform* disc = turnTable.Get();
+    if (!disc) return;
+    const float z = glm::radians(disc->LocalEulerAngles().z);
+    const float c = std::cos(z), s = std::sin(z);
+    for (auto& [label, p] : sectorLabels_)
+        if (RectTransform* l = label.Get()) l->SetAnchoredPosition({c * p.x - s * p.y, s * p.x + c * p.y});
 }
 
 void TurnPanel::objRefresh() {
@@ -213,6 +233,9 @@ void TurnPanel::PlayDraw() {
     Ref<TurnPanel> self(this);
     sequence = Tween::RotateBy(*disc, {0, 0, 1}, SpinDegrees(turns, dwId, c), 4.0f)
                    .SetEase(Ease::InOutCubic)
+                   .OnStep([self] {
+                       if (TurnPanel* p = self.Get()) p->OnTurnUpdate();
+                   })
                    .OnComplete([self] {
                        if (TurnPanel* p = self.Get()) p->OnTurnFinished();
                    });

@@ -41,6 +41,9 @@ public:
     void PlayDraw();
     int GetDwId();
     void OnTurnFinished();
+    // Rectangles are drawn unrotated, so the sector labels are placed round the disc's
+    // centre at its z angle on every step of a spin.
+    void OnTurnUpdate();
     void objRefresh();
     void ClearTween();
     void Close();
@@ -61,6 +64,7 @@ public:
 private:
     void SetButtons(bool on);
     Routine FiveSpins();
+    std::vector<std::pair<Ref<RectTransform>, glm::vec2>> sectorLabels_;  // each label at angle 0
 };
 
 // A box cover of the nine-box draw. Settings: "id", "box" (the cover). Inspectable: "state" (1 opened).
