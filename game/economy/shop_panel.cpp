@@ -93,43 +93,6 @@ void ShopCard::UpdateState(int s) {
     Show(UsedBtn, s == 2);
 }
 
-void SkinItem::Start() {
-    SetLabel(priceText, "X" + std::to_string(price));
-    const int card = id;
-    // The card calls the panel it sits in, through handles: a press after it closed does nothing.
-    if (ShopPanel* shop = GetGameObject().GetComponentInParent<ShopPanel>()) {
-        Ref<ShopPanel> p(shop);
-        if (Button* b = buyBtn.Get()) b->OnClick().AddListener([p, card] {
-            if (p) p->Buy(card);
-        });
-        if (Button* b = UseBtn.Get()) b->OnClick().AddListener([p, card] {
-            if (p) p->Use(card);
-        });
-    } else if (SkinShopPanel* cats = GetGameObject().GetComponentInParent<SkinShopPanel>()) {
-        Ref<SkinShopPanel> p(cats);
-        if (Button* b = buyBtn.Get()) b->OnClick().AddListener([p, card] {
-            if (p) p->Buy(card);
-        });
-        if (Button* b = UseBtn.Get()) b->OnClick().AddListener([p, card] {
-            if (p) p->Use(card);
-        });
-    }
-}
-
-void WearItem::Start() {
-    SetLabel(priceText, std::to_string(price));
-    const int card = id;
-    if (ShopPanel* shop = GetGameObject().GetComponentInParent<ShopPanel>()) {
-        Ref<ShopPanel> p(shop);
-        if (Button* b = buyBtn.Get()) b->OnClick().AddListener([p, card] {
-            if (p) p->BuyWear(card);
-        });
-        if (Button* b = UseBtn.Get()) b->OnClick().AddListener([p, card] {
-            if (p) p->UseWear(card);
-        });
-    }
-}
-
 // ---------------------------------------------------------------- ShopPanel
 TW_REGISTER(ShopPanel) {
     t.Field("coins", &ShopPanel::coins);
@@ -186,6 +149,10 @@ void ShopPanel::Init() {
         Prefs::Save();
     }
     OwnMenuBoughtAccessories();
+    for (auto& c : skinItems)
+        if (SkinItem* card = c.Get()) card->SetUp(this, &ShopPanel::Buy, &ShopPanel::Use, "X");
+    for (auto& c : wearItems)
+        if (WearItem* card = c.Get()) card->SetUp(this, &ShopPanel::BuyWear, &ShopPanel::UseWear, "");
     RefItem();
     RefWearItem();
     ShowForms(true);
@@ -351,6 +318,8 @@ void SkinShopPanel::Init() {
         Prefs::SetInt(SaveCurrentCatName, 0);
         Prefs::Save();
     }
+    for (auto& c : skinItems)
+        if (SkinItem* card = c.Get()) card->SetUp(this, &SkinShopPanel::Buy, &SkinShopPanel::Use, "X");
     RefItem();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/graphic.h"
 #include "engine/ui/widgets.h"
 #include "game/panels/ui_manager.h"
 
@@ -29,21 +30,35 @@ public:
     Ref<Button> buyBtn, UseBtn, UsedBtn;
     // 1: price tag and buy hidden, use shown; 2: only the in-use mark; else price and buy.
     void UpdateState(int s);
+    // The card's start, run by its panel's set-up (a card on a hidden tab has not
+    // started yet): the price label, and buy and use calling the panel with the card's id.
+    template <class P>
+    void SetUp(P* panel, void (P::*buy)(int), void (P::*use)(int), const std::string& pricePrefix);
 };
 
-// A skin card: the price reads "X" + price; buy and use call the shop it sits in.
+// A skin card: the price reads "X" + price; buy and use call Buy / Use of its shop.
 class SkinItem : public ShopCard {
     TW_TYPE(SkinItem, ShopCard)
-public:
-    void Start() override;
 };
 
 // A wear card: the price alone; buy and use call BuyWear / UseWear of its shop.
 class WearItem : public ShopCard {
     TW_TYPE(WearItem, ShopCard)
-public:
-    void Start() override;
 };
+
+template <class P>
+void ShopCard::SetUp(P* panel, void (P::*buy)(int), void (P::*use)(int), const std::string& pricePrefix) {
+    if (Text* t = priceText.Get()) t->SetText(pricePrefix + std::to_string(price));
+    // Through handles: a press after the panel closed does nothing.
+    Ref<P> p(panel);
+    const int card = id;
+    if (Button* b = buyBtn.Get()) b->OnClick().AddListener([p, card, buy] {
+        if (P* x = p.Get()) (x->*buy)(card);
+    });
+    if (Button* b = UseBtn.Get()) b->OnClick().AddListener([p, card, use] {
+        if (P* x = p.Get()) (x->*use)(card);
+    });
+}
 
 // Settings as the fields below, with the key names and their defaults.
 class ShopPanel : public BasePanel {
