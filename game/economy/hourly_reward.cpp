@@ -104,7 +104,6 @@ void HourlyReward::StoreWait() {
 void HourlyReward::Start() {
     LoadWait();
     SetTimerOn(true);
-    Update();
 }
 
 void HourlyReward::Update() {
