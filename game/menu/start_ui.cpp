@@ -212,6 +212,7 @@ TW_REGISTER(StartUI) {
     t.Op("LoadTarvik", &StartUI::LoadTarvik);
     t.Op("LoadLoadingScene", &StartUI::LoadLoadingScene);
     t.Op("LoadChatScene", &StartUI::LoadChatScene);
+    t.Op("LoadBuildHouse", &StartUI::LoadBuildHouse);
     t.Op("StartHalloweenLevel", &StartUI::StartHalloweenLevel);
     t.Op("StartEasterLevel", &StartUI::StartEasterLevel);
     t.Op("ShowMultiplayerLink", &StartUI::ShowMultiplayerLink);

@@ -179,6 +179,10 @@ void StartUI::LoadTarvik() {
 
 void StartUI::LoadLoadingScene() { LoadAsync("Loading", false); }
 void StartUI::LoadChatScene() { SceneManager::LoadScene("Chat"); }
+void StartUI::LoadBuildHouse() {
+    Log::Info("LoadBuildHouse");
+    SceneManager::LoadScene("BuildHouse");
+}
 void StartUI::StartHalloweenLevel() { SceneManager::LoadScene("Menu"); }
 void StartUI::StartEasterLevel() {
     Log::Info("StartEasterLevel");
