@@ -18,8 +18,10 @@ TW_REGISTER(HouseCameraSwitcher) {
 }
 
 void HouseCameraSwitcher::Start() {
-    if (HouseBuildScene* scene = Seam<HouseBuildScene>::Current()) ShowPurchaseItemsPanelTime = scene->SlotFlyInTime();
-    flyInTime_ = ShowPurchaseItemsPanelTime;
+    if (HouseBuildScene* scene = Seam<HouseBuildScene>::Current()) {
+        flyInTime_ = scene->SlotFlyInTime();
+        ShowPurchaseItemsPanelTime = flyInTime_;
+    }
 }
 
 void HouseCameraSwitcher::Tapped() {

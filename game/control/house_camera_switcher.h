@@ -39,6 +39,7 @@ public:
     std::vector<Ref<GameObject>> HideObjects;
     float ShowPurchaseItemsPanelTime = 2.0f;
 
+    void Awake() override { flyInTime_ = ShowPurchaseItemsPanelTime; }  // as the scene set it
     void Start() override;
     void OnMouseDown() override { Tapped(); }
     void Tapped();
