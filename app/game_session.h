@@ -112,8 +112,8 @@ private:
     std::string loadFailure_;
     SessionRecorder* recorder_ = nullptr;
     bool wallClockSet_ = false;  // DateTime's settable clock is in use (this session set it)
-    bool desktopHost_ = false;     // headless, answered as the desktop host would
-    bool hostPending_ = false;     // the host changes at the next start
+    bool desktopHost_ = false;   // headless, answered as the desktop host would
+    bool hostPending_ = false;   // the host changes at the next start
     std::string desktopHostSettings_;
     void AdvanceWallClock(double seconds);
     // Frames per CPU time bucket: bucket i holds times from kCpuBucketBase * kCpuBucketGrowth^i.

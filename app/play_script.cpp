@@ -114,7 +114,7 @@ struct ArgKind {
 constexpr double kMaxFrames = 10'000'000;  // about two days of game time at 60 frames a second
 constexpr double kMaxSeconds = 86'400;     // one day
 constexpr double kMaxCoordinate = 1'000'000;
-constexpr double kMaxFrameTime = 10;  // seconds one frame may stand for
+constexpr double kMaxFrameTime = 10;           // seconds one frame may stand for
 constexpr double kMaxClockStep = 315'360'000;  // ten years of seconds, a `clock +N` step
 constexpr double kInt32Min = -2147483648.0, kInt32Max = 2147483647.0;
 

@@ -584,8 +584,8 @@ namespace {
 // frames as `frametime` and `frames`, starts and restarts as `scene` and `restart`
 // (the session writes those); checks and output leave nothing. These change the state
 // otherwise and are written as they stand, before they run:
-const char* const kWrittenAsTheyStand[] = {"call",   "teleport", "host",  "host-answer", "set",
-                                           "delete", "seed",     "lang",  "clock",       "app"};
+const char* const kWrittenAsTheyStand[] = {"call",   "teleport", "host", "host-answer", "set",
+                                           "delete", "seed",     "lang", "clock",       "app"};
 // (of which these start the game first, so the start is written before them)
 const char* const kStartingTheGame[] = {"call", "teleport", "host", "app"};
 // ... and this one runs its own frame, written with it:

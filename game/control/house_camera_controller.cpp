@@ -22,8 +22,7 @@ void HouseCameraController::Awake() { Instance = Ref<HouseCameraController>(this
 
 void HouseCameraController::Start() {
     houseCameraSwitchers.clear();
-    for (HouseCameraSwitcher* s : World::Get().FindAll<HouseCameraSwitcher>(true))
-        houseCameraSwitchers.emplace_back(s);
+    for (HouseCameraSwitcher* s : World::Get().FindAll<HouseCameraSwitcher>(true)) houseCameraSwitchers.emplace_back(s);
     if (GameObject* b = BackButton.Get()) b->SetActive(false);
     ShowTopDownView();
 }

@@ -37,14 +37,12 @@ struct SectorPrize {
     const char* log;
 };
 constexpr SectorPrize kSectorPrizes[9] = {
-    {0, 10, -1, 2, 10, "奖励10体力"},    // 0: handled as 8
-    {0, 0, 2, 3, 1, "奖励迷彩帽子"},     // the camouflage cap
-    {1000, 0, -1, 1, 1000, "奖励1000金币"},
-    {200, 0, -1, 1, 200, "奖励200金币"},
-    {0, 2, -1, 2, 2, "奖励2体力"},
-    {0, 0, 4, 4, 1, "奖励高顶礼帽"},     // the top hat
-    {0, 0, 8, 5, 1, "奖励护目镜"},       // the goggles
-    {0, 0, 11, 6, 1, "奖励粉色猫眼镜"},  // the pink cat glasses
+    {0, 10, -1, 2, 10, "奖励10体力"},  // 0: handled as 8
+    {0, 0, 2, 3, 1, "奖励迷彩帽子"},   // the camouflage cap
+    {1000, 0, -1, 1, 1000, "奖励1000金币"}, {200, 0, -1, 1, 200, "奖励200金币"},
+    {0, 2, -1, 2, 2, "奖励2体力"},          {0, 0, 4, 4, 1, "奖励高顶礼帽"},  // the top hat
+    {0, 0, 8, 5, 1, "奖励护目镜"},                                            // the goggles
+    {0, 0, 11, 6, 1, "奖励粉色猫眼镜"},                                       // the pink cat glasses
     {0, 10, -1, 2, 10, "奖励10体力"},
 };
 
@@ -105,9 +103,7 @@ float TurnPanel::SpinDegrees(int turns, int sector, float c) {
     return -(float(turns) * 360.0f + 360.0f - 45.0f * float(sector - 1) + c);
 }
 
-int TurnPanel::SectorWearable(int sector) {
-    return sector >= 0 && sector <= 8 ? kSectorPrizes[sector].wearable : -1;
-}
+int TurnPanel::SectorWearable(int sector) { return sector >= 0 && sector <= 8 ? kSectorPrizes[sector].wearable : -1; }
 
 std::pair<int, int> TurnPanel::PayPrize(int sector) {
     if (sector == 0) sector = 8;

@@ -131,7 +131,8 @@ void HourlyReward::SetTimerOn(bool on) {
 
 void HourlyReward::Animate() {
     for (const Ref<Animator>& a : {chestAnimMain, chestAnimPage})
-        if (Animator* anim = a.Get(); anim && anim->GetGameObject().ActiveInHierarchy()) anim->Play(_timerOn ? IDLE : EXCITED);
+        if (Animator* anim = a.Get(); anim && anim->GetGameObject().ActiveInHierarchy())
+            anim->Play(_timerOn ? IDLE : EXCITED);
 }
 
 void HourlyReward::ShowHideDialog(bool state) {
@@ -167,8 +168,7 @@ void HourlyReward::RewardUser() {
     const std::vector<int>& amounts = diamonds ? Diamonds : Coins;
     RewardAmount = amounts.empty() ? 0 : amounts[size_t(Random::Range(0, int(amounts.size())))];
     if (Image* i = RewardImage.Get()) i->SetSprite(diamonds ? DiamondSprite : CoinSprite);
-    if (Text* t = RewardNameText.Get())
-        t->SetText(Format(diamonds ? "{0} Diamonds" : "{0} Coins", {RewardAmount}));
+    if (Text* t = RewardNameText.Get()) t->SetText(Format(diamonds ? "{0} Diamonds" : "{0} Coins", {RewardAmount}));
     if (RewardAmount > 0) {
         if (diamonds)
             IAPStoreManager::AddDiamonds(RewardAmount);

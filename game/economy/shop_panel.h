@@ -52,12 +52,14 @@ void ShopCard::SetUp(P* panel, void (P::*buy)(int), void (P::*use)(int), const s
     // Through handles: a press after the panel closed does nothing.
     Ref<P> p(panel);
     const int card = id;
-    if (Button* b = buyBtn.Get()) b->OnClick().AddListener([p, card, buy] {
-        if (P* x = p.Get()) (x->*buy)(card);
-    });
-    if (Button* b = UseBtn.Get()) b->OnClick().AddListener([p, card, use] {
-        if (P* x = p.Get()) (x->*use)(card);
-    });
+    if (Button* b = buyBtn.Get())
+        b->OnClick().AddListener([p, card, buy] {
+            if (P* x = p.Get()) (x->*buy)(card);
+        });
+    if (Button* b = UseBtn.Get())
+        b->OnClick().AddListener([p, card, use] {
+            if (P* x = p.Get()) (x->*use)(card);
+        });
 }
 
 // Settings as the fields below, with the key names and their defaults.

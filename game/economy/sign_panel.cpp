@@ -34,7 +34,7 @@ struct DayReward {
     int coins;
     int wearable;
 };
-constexpr DayReward kRewards[SignPanel::kDays] = {{200, -1}, {400, -1}, {200, 7}, {700, -1},
+constexpr DayReward kRewards[SignPanel::kDays] = {{200, -1}, {400, -1},  {200, 7}, {700, -1},
                                                   {200, 9},  {1000, -1}, {200, 5}};
 
 void StartNewCycle(const char* why) {
@@ -114,7 +114,8 @@ void SignPanel::ShowMarks() {
         if (s == 1) marks(i != diffDay, i == diffDay, false);
         if (s == 2) marks(false, false, true);
         // The make-up button only on days before today.
-        if (Transform* makeUp = unavailable.GetTransform().Find("MakeUp")) makeUp->GetGameObject().SetActive(i < diffDay);
+        if (Transform* makeUp = unavailable.GetTransform().Find("MakeUp"))
+            makeUp->GetGameObject().SetActive(i < diffDay);
     }
 }
 

@@ -27,7 +27,7 @@ TEST_F(Draws, TheWeightedDrawOverForcedValues) {
         int sector;
     };
     const Case cases[] = {
-        {&full, 1, 0},   {&full, 6, 0},   {&full, 7, 1},   {&full, 16, 1},  {&full, 17, 2},
+        {&full, 1, 0},   {&full, 6, 0},   {&full, 7, 1},   {&full, 16, 1},   {&full, 17, 2},
         {&full, 54, 3},  {&full, 55, 4},  {&full, 99, 7},  {&full, 100, 0},  // no sum above 100
         {&owned, 76, 4}, {&owned, 77, 0}, {&owned, 88, 0}, {&owned, 100, 0},
     };
@@ -77,10 +77,14 @@ TEST_F(Draws, EachSectorPaysItsPrize) {
         const char* log;
     };
     const Case cases[] = {
-        {0, 0, 10, "", 2, 10, "奖励10体力"},          {1, 0, 0, "RunItemWear2", 3, 1, "奖励迷彩帽子"},
-        {2, 1000, 0, "", 1, 1000, "奖励1000金币"},    {3, 200, 0, "", 1, 200, "奖励200金币"},
-        {4, 0, 2, "", 2, 2, "奖励2体力"},              {5, 0, 0, "RunItemWear4", 4, 1, "奖励高顶礼帽"},
-        {6, 0, 0, "RunItemWear8", 5, 1, "奖励护目镜"}, {7, 0, 0, "RunItemWear11", 6, 1, "奖励粉色猫眼镜"},
+        {0, 0, 10, "", 2, 10, "奖励10体力"},
+        {1, 0, 0, "RunItemWear2", 3, 1, "奖励迷彩帽子"},
+        {2, 1000, 0, "", 1, 1000, "奖励1000金币"},
+        {3, 200, 0, "", 1, 200, "奖励200金币"},
+        {4, 0, 2, "", 2, 2, "奖励2体力"},
+        {5, 0, 0, "RunItemWear4", 4, 1, "奖励高顶礼帽"},
+        {6, 0, 0, "RunItemWear8", 5, 1, "奖励护目镜"},
+        {7, 0, 0, "RunItemWear11", 6, 1, "奖励粉色猫眼镜"},
         {8, 0, 10, "", 2, 10, "奖励10体力"},
     };
     for (const Case& c : cases) {

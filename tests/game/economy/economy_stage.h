@@ -38,7 +38,8 @@ protected:
     void UseFileStore() {
         namespace fs = std::filesystem;
         const fs::path dir = fs::path(TAILWAG_BINARY_DIR) / "test-data" /
-                             (std::string("economy-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                             (std::string("economy-") +
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         storePath = (dir / "prefs.db").string();
@@ -69,9 +70,9 @@ protected:
     }
     // A menu whose accessories are the shop's thirteen, named as the menu scene names them.
     StartUI* BuildMenu() {
-        static const char* const kNames[] = {"none",          "BaseballCap", "CamouflageCap", "PartyHat", "TopHat",
-                                             "Sunglasses",    "RoundGlasses", "StarGlasses",  "Goggles",  "Moustache",
-                                             "BowTie",        "PinkCatGlasses", "GoldChain"};
+        static const char* const kNames[] = {"none",       "BaseballCap",    "CamouflageCap", "PartyHat", "TopHat",
+                                             "Sunglasses", "RoundGlasses",   "StarGlasses",   "Goggles",  "Moustache",
+                                             "BowTie",     "PinkCatGlasses", "GoldChain"};
         GameObject* g = GameObject::Create("Menu");
         StartUI* menu = g->AddComponent<StartUI>();
         for (const char* n : kNames) {

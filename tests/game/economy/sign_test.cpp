@@ -32,25 +32,38 @@ TEST_F(SignIn, ARunOfDatesPaysEachDayOnce) {
         const char* what;
         DateTime date;
         Op op;
-        int day;            // the button's number, 1..7
-        bool video;         // the host's answer
-        int coins;          // after the step
-        const char* stored; // the seven day states after it
-        const char* alert;  // "" : none checked
+        int day;             // the button's number, 1..7
+        bool video;          // the host's answer
+        int coins;           // after the step
+        const char* stored;  // the seven day states after it
+        const char* alert;   // "" : none checked
         bool asksVideo;
     };
     const Step steps[] = {
-        {"day 0 pays 200", {2030, 5, 1, 9, 0, 0}, Sign, 1, true, 200, "2111111",
-         "Congratulations on signing get rewards!", false},
+        {"day 0 pays 200",
+         {2030, 5, 1, 9, 0, 0},
+         Sign,
+         1,
+         true,
+         200,
+         "2111111",
+         "Congratulations on signing get rewards!",
+         false},
         {"the same day alerts", {2030, 5, 1, 20, 0, 0}, Sign, 1, true, 200, "2111111", "Signed in!", false},
         {"day 1 pays 400", {2030, 5, 2, 8, 0, 0}, Sign, 2, true, 600, "2211111", "", false},
         {"day 3 made up pays 700", {2030, 5, 5, 8, 0, 0}, MakeUp, 4, true, 1300, "2212111", "", true},
-        {"a refused video pays nothing", {2030, 5, 5, 8, 0, 0}, MakeUp, 3, false, 1300, "2212111",
-         "Only by watching the complete video can the endorsement be successful!", true},
+        {"a refused video pays nothing",
+         {2030, 5, 5, 8, 0, 0},
+         MakeUp,
+         3,
+         false,
+         1300,
+         "2212111",
+         "Only by watching the complete video can the endorsement be successful!",
+         true},
         {"a future make-up asks for no video", {2030, 5, 5, 8, 0, 0}, MakeUp, 6, true, 1300, "2212111", "", false},
         {"today is no make-up", {2030, 5, 5, 8, 0, 0}, MakeUp, 5, true, 1300, "2212111", "", false},
-        {"day 2 made up: 200 and the star glasses", {2030, 5, 5, 9, 0, 0}, MakeUp, 3, true, 1500, "2222111", "",
-         true},
+        {"day 2 made up: 200 and the star glasses", {2030, 5, 5, 9, 0, 0}, MakeUp, 3, true, 1500, "2222111", "", true},
         {"a signed day is no make-up", {2030, 5, 5, 9, 0, 0}, MakeUp, 3, true, 1500, "2222111", "", false},
         {"day 4: 200 and the moustache", {2030, 5, 5, 10, 0, 0}, Sign, 5, true, 1700, "2222211", "", false},
         {"day 6: 200 and the sunglasses", {2030, 5, 7, 10, 0, 0}, Sign, 7, true, 1900, "2222212", "", false},
@@ -125,11 +138,30 @@ TEST_F(SignIn, TheEighthDayTheClockMovedBackAndDamagedDaysAreSafe) {
         const char* logged;
     };
     const Case cases[] = {
-        {"the eighth day starts a new cycle", "2030/05/01", 7, 2, {2030, 5, 8, 9, 0, 0}, 0, true, "new seven-day cycle"},
+        {"the eighth day starts a new cycle",
+         "2030/05/01",
+         7,
+         2,
+         {2030, 5, 8, 9, 0, 0},
+         0,
+         true,
+         "new seven-day cycle"},
         {"the clock moved back counts as day 0", "2030/05/10", 1, 0, {2030, 5, 8, 9, 0, 0}, 0, false, ""},
-        {"an unreadable first day starts a new cycle", "yesterday", 2, 2, {2030, 5, 8, 9, 0, 0}, 0, true,
+        {"an unreadable first day starts a new cycle",
+         "yesterday",
+         2,
+         2,
+         {2030, 5, 8, 9, 0, 0},
+         0,
+         true,
          "cannot be read"},
-        {"a damaged day state reads as 1", "2030/05/06", 1, 9, {2030, 5, 8, 9, 0, 0}, 2, false,
+        {"a damaged day state reads as 1",
+         "2030/05/06",
+         1,
+         9,
+         {2030, 5, 8, 9, 0, 0},
+         2,
+         false,
          "CheckInRecord2 holds 9"},
     };
     for (const Case& c : cases) {
