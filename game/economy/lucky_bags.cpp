@@ -139,9 +139,11 @@ void FDPanel::Decay() {
 }
 
 Routine FDPanel::DecayBar() {
+    // On a schedule of real time, so frames longer than 0.1 s lose no decay step.
+    double next = Time::UnscaledTime() + 0.1;
     while (true) {
-        co_await WaitForSecondsRealtime(0.1f);
-        Decay();
+        co_await NextFrame();
+        for (const double now = Time::UnscaledTime(); now + 1e-9 >= next; next += 0.1) Decay();
     }
 }
 
@@ -313,10 +315,15 @@ void RainAnime::ClearBtn() {
 }
 
 Routine RainAnime::Generate() {
+    // A bag every createSpeed seconds of real time, on a schedule, whatever the frame length.
+    const double step = createSpeed > 0.01f ? double(createSpeed) : 0.01;
+    double next = Time::UnscaledTime();
     while (time > 0 && !stopped) {
-        InitBtn();
-        ++index;
-        co_await WaitForSecondsRealtime(createSpeed);
+        for (const double now = Time::UnscaledTime(); now + 1e-9 >= next && time > 0 && !stopped; next += step) {
+            InitBtn();
+            ++index;
+        }
+        co_await NextFrame();
     }
 }
 
