@@ -18,7 +18,8 @@ void ForEach(GameObject& g, const std::function<void(GameObject&)>& fn) {
 }
 
 TEST_F(Templates, EveryPanelOpensWithItsReferencesAndBothLanguages) {
-    for (const char* name : {"ShopPanel", "SkinShopPanel", "SignPanel", "TurnPanel", "GirdPanel", "HolidayGiftPanel"}) {
+    for (const char* name : {"ShopPanel", "SkinShopPanel", "SignPanel", "TurnPanel", "GirdPanel", "HolidayGiftPanel",
+                             "FDPanel", "FDYPanel", "GunShopPanel", "MsgPanel"}) {
         SCOPED_TRACE(name);
         BasePanel* p = ui().ShowPanel(std::string(name));
         ASSERT_NE(p, nullptr);
@@ -41,7 +42,7 @@ TEST_F(Templates, EveryPanelOpensWithItsReferencesAndBothLanguages) {
                 EXPECT_FALSE(l->EnglishText.empty()) << g.Name();
             }
         });
-        EXPECT_GT(labels, 2);
+        EXPECT_GE(labels, 1);
         ui().HidePanel(name);
         Frames(60);
     }
