@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "economy_stage.h"
+#include "engine/core/scene.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/economy/economy_common.h"
 #include "game/economy/shop_panel.h"
+#include "game/level/game.h"
 #include "game/panels/get_coins_panel.h"
 #include "game/state/saved_state.h"
 
@@ -236,6 +239,41 @@ TEST_F(Shop, TheCatSkinPanelKeepsItsOwnKeysAndOpensByName) {
     BasePanel::Open("NoSuchPanel");
     EXPECT_EQ(ui().GetPanel("NoSuchPanel"), nullptr);
     EXPECT_TRUE(log.Contains("NoSuchPanel"));
+}
+
+}  // namespace
+}  // namespace tw::game
+
+namespace tw::game {
+namespace {
+
+TEST_F(Shop, TheWornSkinShowsOnTheChosenRigAndNaturalKeepsEachPetsFur) {
+    struct Case {
+        const char* pet;
+        int skin;
+        const char* material;  // "" : the rig's own
+    };
+    const Case cases[] = {
+        {"Buster", 2, "materials/Pets/Skins/Spotty"}, {"Sammy", 5, "materials/Pets/Skins/Stripes"}, {"Buster", 0, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pet) + " " + std::to_string(c.skin));
+        Prefs::SetInt("RunCurrentSkinNum", c.skin);
+        Game::PetName = c.pet;
+        LogCapture log;
+        SceneManager::LoadScene("Game");
+        Frames(3);
+        GameObject* body = GameObject::Find(std::string("PlaceKit/CharController/") + c.pet + "/Body");
+        ASSERT_NE(body, nullptr);
+        auto* r = body->GetComponent<Renderer>();
+        ASSERT_NE(r, nullptr);
+        ASSERT_TRUE(r->SharedMaterial());
+        if (*c.material) {
+            EXPECT_EQ(r->SharedMaterial()->Source(), c.material);
+        } else {
+            EXPECT_EQ(r->SharedMaterial()->Source().find("Skins/"), std::string::npos);
+        }
+        EXPECT_FALSE(log.Contains("is not in CatSkins"));
+    }
 }
 
 }  // namespace
