@@ -195,6 +195,21 @@ TEST_F(SignIn, TheEighthDayTheClockMovedBackAndDamagedDaysAreSafe) {
     }
 }
 
+TEST_F(SignIn, ADayWithTooFewChildrenIsSkippedAndLogged) {
+    SignPanel* p = Reopen({2030, 5, 1, 9, 0, 0});
+    GameObject* day = p->checkInButtons[2].Get();
+    ASSERT_NE(day, nullptr);
+    while (day->GetTransform().ChildCount() > 3) {
+        Transform* last = day->GetTransform().GetChild(day->GetTransform().ChildCount() - 1);
+        last->SetParent(nullptr);
+    }
+    LogCapture log;
+    p->Init();
+    EXPECT_TRUE(log.Contains("has fewer than six children; skipped"));
+    EXPECT_TRUE(p->checkInButtons[0]->GetTransform().Find("SignNow")->GetGameObject().ActiveSelf())
+        << "the other days still show";
+}
+
 TEST_F(SignIn, AMakeUpAnsweredAfterThePanelClosedStillPays) {
     Prefs::SetInt("checkDayCount", 1);
     Prefs::SetString("checkDay", "2030/04/29");
