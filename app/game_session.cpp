@@ -39,29 +39,35 @@ GameSession::GameSession(Options options, std::string argv0)
 GameSession::~GameSession() {
     if (pollHook_ >= 0) World::Get().RemoveHook(pollHook_);
     if (failedHook_ >= 0) SceneManager::RemoveLoadFailedHook(failedHook_);
-    if (wallClockSet_) DateTime::SetNowOverride(std::nullopt);
+    if (wallClockSet_) DateTime::UseRealClock();
 }
 
 std::string GameSession::FirstScene() { return SceneManager::SceneNameAt(0); }
 
 void GameSession::SetWallClock(const DateTime& at) {
     wallClockSet_ = true;
-    wallClockStart_ = at;
-    wallClockSeconds_ = 0;
-    DateTime::SetNowOverride(at);
+    DateTime::SetClock(at);
+}
+
+void GameSession::MoveWallClock(int64_t seconds) {
+    if (!wallClockSet_) SetWallClockToNow();
+    DateTime::MoveClock(seconds);
+}
+
+void GameSession::UseRealWallClock() {
+    wallClockSet_ = false;
+    DateTime::UseRealClock();
 }
 
 DateTime GameSession::SetWallClockToNow() {
-    DateTime::SetNowOverride(std::nullopt);
+    DateTime::UseRealClock();
     const DateTime now = DateTime::Now();
     SetWallClock(now);
     return now;
 }
 
 void GameSession::AdvanceWallClock(double seconds) {
-    if (!wallClockSet_) return;
-    wallClockSeconds_ += std::max(0.0, seconds);
-    DateTime::SetNowOverride(wallClockStart_.AddSeconds(int64_t(std::floor(wallClockSeconds_))));
+    if (wallClockSet_) DateTime::AdvanceClock(seconds);
 }
 
 bool GameSession::UseDesktopHost(const std::string& settingsJson, std::string& why) {

@@ -53,6 +53,11 @@ public:
     // the frames stand for (headless: the fixed clock; in a window: the measured time),
     // so a recording and its replay see the same dates. Until then the real clock runs.
     void SetWallClock(const DateTime& at);
+    // Moves the set clock by whole seconds without running frames (first set to the real
+    // time when it was not set); `restart` keeps it, as a device keeps its clock.
+    void MoveWallClock(int64_t seconds);
+    // The system clock again.
+    void UseRealWallClock();
     bool WallClockSet() const { return wallClockSet_; }
     // The wall clock set to the real time now, in whole seconds; returns it.
     DateTime SetWallClockToNow();
@@ -106,11 +111,9 @@ private:
     int failedHook_ = -1;
     std::string loadFailure_;
     SessionRecorder* recorder_ = nullptr;
-    bool wallClockSet_ = false;
-    DateTime wallClockStart_;
-    double wallClockSeconds_ = 0;  // frame time since the wall clock was set
-    bool desktopHost_ = false;     // headless, answered as the desktop host would
-    bool hostPending_ = false;     // the host changes at the next start
+    bool wallClockSet_ = false;  // DateTime's settable clock is in use (this session set it)
+    bool desktopHost_ = false;   // headless, answered as the desktop host would
+    bool hostPending_ = false;   // the host changes at the next start
     std::string desktopHostSettings_;
     void AdvanceWallClock(double seconds);
     // Frames per CPU time bucket: bucket i holds times from kCpuBucketBase * kCpuBucketGrowth^i.

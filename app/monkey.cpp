@@ -100,7 +100,8 @@ std::string Monkey::NextAction() {
         return "wait " + Num(Uniform(0.1, 0.5));
     }
     if (roll < 85) return "key Escape press";
-    if (roll < 95) return "wait " + Num(Uniform(0.05, 1.5));
+    if (roll < 94) return "wait " + Num(Uniform(0.05, 1.5));
+    if (roll < 95) return "app pause\nwait " + Num(Uniform(0.05, 0.5)) + "\napp resume";  // the store saved
     if (roll < 99) {
         const auto& scenes = SceneManager::BuildList();
         if (scenes.empty()) return "wait 0.1";

@@ -105,7 +105,7 @@ struct Verdict {
 
 struct ArgKind {
     std::string_view name;
-    enum How { Range, NotANumber, PrefValue, DataFile, Digest, Step, WallClock } how = Range;
+    enum How { Range, NotANumber, PrefValue, DataFile, Digest, Step, WallClock, ClockStep } how = Range;
     double lo = 0, hi = 0;
     bool whole = false;
     std::string_view note;  // said after the range in the help output
@@ -114,7 +114,8 @@ struct ArgKind {
 constexpr double kMaxFrames = 10'000'000;  // about two days of game time at 60 frames a second
 constexpr double kMaxSeconds = 86'400;     // one day
 constexpr double kMaxCoordinate = 1'000'000;
-constexpr double kMaxFrameTime = 10;  // seconds one frame may stand for
+constexpr double kMaxFrameTime = 10;           // seconds one frame may stand for
+constexpr double kMaxClockStep = 315'360'000;  // ten years of seconds, a `clock +N` step
 constexpr double kInt32Min = -2147483648.0, kInt32Max = 2147483647.0;
 
 // The kinds script_table.h may name; Range kinds take a number from lo to hi (a whole
@@ -136,6 +137,7 @@ const ArgKind kKinds[] = {
     {"pixels", ArgKind::Range, 1, 16384, true, ""},
     {"frametime", ArgKind::Step, 0, kMaxFrameTime, false, "above 0, at most 10"},
     {"datetime", ArgKind::WallClock, 0, 0, false, "\"yyyy/MM/dd HH:mm:ss\""},
+    {"clockstep", ArgKind::ClockStep, -kMaxClockStep, kMaxClockStep, true, "+N or -N seconds, at most ten years"},
 };
 
 const ArgKind* FindKind(std::string_view name) {
@@ -185,8 +187,17 @@ Verdict Test(const ArgKind& k, Words w, size_t i) {
             if (v.level == kBounds) v.says = "a number of seconds above 0 and at most 10";
             return v;
         }
-        case ArgKind::WallClock:
+        case ArgKind::WallClock:  // a signed word is a clock step: its own message says what is wrong
+            if (!w[i].empty() && (w[i][0] == '+' || w[i][0] == '-')) return {kNotNumber, ""};
             return DateTime::Parse(w[i]) ? Verdict{} : Verdict{kBounds, "a date and time as yyyy/MM/dd HH:mm:ss"};
+        case ArgKind::ClockStep: {  // a sign first, then a whole number of seconds
+            const std::string& s = w[i];
+            const bool signed_ = s.size() >= 2 && (s[0] == '+' || s[0] == '-') && s[1] >= '0' && s[1] <= '9';
+            if (s.empty() || (s[0] != '+' && s[0] != '-')) return {kNotNumber, ""};  // a date's message wins
+            Verdict v = signed_ ? InRange(s.substr(s[0] == '+' ? 1 : 0), k.lo, k.hi, true) : Verdict{kBounds, ""};
+            if (v.level != kMatched) v = {kBounds, "+N or -N whole seconds, at most ten years"};
+            return v;
+        }
         case ArgKind::Digest:
             return w[i].size() == 16 && w[i].find_first_not_of("0123456789abcdef") == std::string::npos
                        ? Verdict{}

@@ -585,9 +585,9 @@ namespace {
 // (the session writes those); checks and output leave nothing. These change the state
 // otherwise and are written as they stand, before they run:
 const char* const kWrittenAsTheyStand[] = {"call",   "teleport", "host", "host-answer", "set",
-                                           "delete", "seed",     "lang", "clock"};
+                                           "delete", "seed",     "lang", "clock",       "app"};
 // (of which these start the game first, so the start is written before them)
-const char* const kStartingTheGame[] = {"call", "teleport", "host"};
+const char* const kStartingTheGame[] = {"call", "teleport", "host", "app"};
 // ... and this one runs its own frame, written with it:
 const char* const kWrittenWithTheirFrame[] = {"type"};
 
@@ -641,9 +641,28 @@ bool ScriptRunner::RunFrameTime(const ScriptLine& l, std::string&) {
 }
 
 bool ScriptRunner::RunClock(const ScriptLine& l, std::string& fail) {
-    std::optional<DateTime> at = DateTime::Parse(l.args[1]);
-    if (!at) return fail = "expected a time as yyyy/MM/dd HH:mm:ss, saw " + Quote(l.args[1]), false;
+    const std::string& word = l.args[1];
+    if (word == "real") {
+        session_.UseRealWallClock();
+        return true;
+    }
+    if (word[0] == '+' || word[0] == '-') {
+        double seconds = 0;
+        if (!ToDouble(word[0] == '+' ? word.substr(1) : word, seconds))
+            return fail = "expected +N or -N seconds, saw " + Quote(word), false;
+        session_.MoveWallClock(int64_t(seconds));
+        return true;
+    }
+    std::optional<DateTime> at = DateTime::Parse(word);
+    if (!at) return fail = "expected a time as yyyy/MM/dd HH:mm:ss, saw " + Quote(word), false;
     session_.SetWallClock(*at);
+    return true;
+}
+
+bool ScriptRunner::RunApp(const ScriptLine& l, std::string&) {
+    EnsureStarted();
+    const bool pause = l.args[1] == "pause";
+    session_.Pause(pause);
     return true;
 }
 

@@ -54,8 +54,12 @@
         "quit as a player would (store saved), reset all static state, start again on the same data folder: at "   \
         "build index 0, or in the scene of a `scene` command right after", RunRestart)                              \
     ROW("seed", "N:seed", "the random seed", RunSeed)                                                               \
-    ROW("clock", "TIME:datetime",                                                                                   \
-        "the wall clock the game reads, from then on advancing with the time the frames stand for", RunClock)       \
+    ROW("clock", "TIME:datetime; STEP:clockstep; real",                                                             \
+        "set the device clock the game reads (allowed before the first start), from then on advancing with the "   \
+        "time the frames stand for; `+N` / `-N` moves it N seconds without running frames (`+86400`: the next "    \
+        "day); `real`: the system clock again; `restart` keeps it", RunClock)                                       \
+    ROW("app", "pause|resume", "the application pause and resume the system sends (pausing saves the store)",       \
+        RunApp)                                                                                                     \
     ROW("lang", "en|zh", "the device language", RunLang)                                                            \
     ROW("mark", "", "start a new window for `log`, `nolog` and `camera` checks", RunMark)                          \
     ROW("screenshot", "FILE:datafile",                                                                              \

@@ -17,6 +17,11 @@ ICONS = {
     "Glasses": (80, 120, 220),
     "Moustache": (120, 80, 50),
     "Bow": (220, 100, 200),
+    # The wheel's four wearable prizes, shown by the reward notice (types 3 to 6).
+    "CamouflageCap": (110, 130, 70),
+    "TopHat": (50, 50, 60),
+    "Goggles": (60, 170, 180),
+    "PinkCatGlasses": (245, 130, 190),
 }
 SIZE = 64
 

@@ -1,5 +1,6 @@
 #include "engine/services/datetime.h"
 
+#include <cmath>
 #include <ctime>
 
 namespace tw {
@@ -12,6 +13,18 @@ constexpr int64_t kSecondsPerDay = 86400;
 std::optional<DateTime>& NowOverride() {
     static std::optional<DateTime> value;
     return value;
+}
+
+// The settable clock: the time it was set to and the unscaled seconds run since.
+struct SetClockState {
+    bool set = false;
+    DateTime start;
+    double seconds = 0;
+};
+
+SetClockState& DeviceClock() {
+    static SetClockState state;
+    return state;
 }
 
 bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
@@ -121,6 +134,7 @@ int DaysInMonth(int year, int month) {
 
 DateTime DateTime::Now() {
     if (NowOverride()) return *NowOverride();
+    if (const SetClockState& c = DeviceClock(); c.set) return c.start.AddSeconds(int64_t(std::floor(c.seconds)));
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
@@ -135,6 +149,28 @@ DateTime DateTime::Now() {
 }
 
 void DateTime::SetNowOverride(std::optional<DateTime> now) { NowOverride() = now; }
+
+void DateTime::SetClock(const DateTime& at) { DeviceClock() = SetClockState{true, at, 0}; }
+
+void DateTime::AdvanceClock(double unscaledSeconds) {
+    SetClockState& c = DeviceClock();
+    if (!c.set || !std::isfinite(unscaledSeconds) || unscaledSeconds <= 0) return;
+    c.seconds += unscaledSeconds;
+}
+
+void DateTime::MoveClock(int64_t seconds) {
+    SetClockState& c = DeviceClock();
+    if (!c.set) return;
+    // Fold the whole seconds run so far into the start, keeping the fraction, so a move
+    // lands on exactly start + run + seconds.
+    const double whole = std::floor(c.seconds);
+    c.start = c.start.AddSeconds(int64_t(whole) + seconds);
+    c.seconds -= whole;
+}
+
+void DateTime::UseRealClock() { DeviceClock() = SetClockState{}; }
+
+bool DateTime::ClockIsSet() { return DeviceClock().set; }
 
 bool DateTime::IsValid() const {
     return year >= 1000 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month) &&

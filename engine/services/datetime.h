@@ -52,8 +52,20 @@ struct DateTime {
 
     // The current local time (localtime_r), or the test override when one is set.
     static DateTime Now();
-    // Makes Now() return a fixed time (tests, play scripts); nullopt restores the clock.
+    // Makes Now() return a fixed time (tests); nullopt restores the clock. Wins over a
+    // set clock while it is there.
     static void SetNowOverride(std::optional<DateTime> now);
+
+    // The settable device clock (play scripts, recordings): after SetClock(at), Now() is
+    // `at` plus the whole unscaled seconds AdvanceClock was given since. MoveClock shifts
+    // it without running time (+86400: the same time next day); UseRealClock gives the
+    // system clock back. Not part of the game-wide state a restart resets: a device's
+    // clock does not go back when the game starts again.
+    static void SetClock(const DateTime& at);
+    static void AdvanceClock(double unscaledSeconds);  // negative and non-finite steps are ignored
+    static void MoveClock(int64_t seconds);            // no effect on the real clock
+    static void UseRealClock();
+    static bool ClockIsSet();
 
     int Hour() const { return hour; }
     int Minute() const { return minute; }

@@ -356,13 +356,23 @@ void Game::Start() {
 
 void Game::ApplySkin() {
     const int n = Prefs::GetInt(CurrentSkinNum, 0);
-    Renderer* body = SkinnedMeshRenderer.Get();
-    if (n < 0 || n >= int(CatSkins.size()) || !CatSkins[size_t(n)]) {
+    if (n < 0 || n >= int(CatSkins.size())) {
         Log::Warning(Format("Game skin {0} is not in CatSkins ({1} skins); the pet keeps its material", n,
                             int(CatSkins.size())));
         return;
     }
-    if (body) body->SetSharedMaterial(CatSkins[size_t(n)]);
+    const MaterialPtr& skin = CatSkins[size_t(n)];
+    if (!skin) return;  // an empty entry (skin 0, "Natural"): every pet keeps its own fur
+    // The worn skin goes on the "Body" of the rig chosen for the visit, so it shows on
+    // every pet; the kit's renderer only when that rig has no body part.
+    Renderer* body = nullptr;
+    for (const Ref<GameObject>& rig : Pets)
+        if (GameObject* r = rig.Get(); r && r->ActiveSelf()) {
+            if (Transform* b = r->GetTransform().Find("Body")) body = b->GetGameObject().GetComponent<Renderer>();
+            break;
+        }
+    if (!body) body = SkinnedMeshRenderer.Get();
+    if (body) body->SetSharedMaterial(skin);
 }
 
 void Game::FillMissions() {

@@ -24,6 +24,7 @@
 #include "game/panels/language.h"
 #include "game/services/channel_bridge.h"
 #include "game/state/saved_state.h"
+#include "game/state/shop.h"
 
 namespace tw::game {
 
@@ -211,6 +212,7 @@ TW_REGISTER(StartUI) {
     t.Op("LoadTarvik", &StartUI::LoadTarvik);
     t.Op("LoadLoadingScene", &StartUI::LoadLoadingScene);
     t.Op("LoadChatScene", &StartUI::LoadChatScene);
+    t.Op("LoadBuildHouse", &StartUI::LoadBuildHouse);
     t.Op("StartHalloweenLevel", &StartUI::StartHalloweenLevel);
     t.Op("StartEasterLevel", &StartUI::StartEasterLevel);
     t.Op("ShowMultiplayerLink", &StartUI::ShowMultiplayerLink);
@@ -232,8 +234,8 @@ std::unique_ptr<RatingPrompt>& RatingSlot() {
 }
 
 // Coins paid by the shop overlay's rewards.
-constexpr int kNumCoinsRewardedVideo = 2000;
-constexpr int kNumCoinsRating = 2000;
+constexpr int kNumCoinsRewardedVideo = Shop::NumCoinsRewardedVideo;
+constexpr int kNumCoinsRating = Shop::NumCoinsRating;
 
 const bool kReset = [] {
     World::AddResetHandler([] {

@@ -271,6 +271,8 @@ public:
     void LoadTarvik();
     void LoadLoadingScene();
     void LoadChatScene();
+    // The mode panel's "Decorate": the house-building scene, loaded at once.
+    void LoadBuildHouse();
     void StartHalloweenLevel();
     void StartEasterLevel();
     void ShowMultiplayerLink();

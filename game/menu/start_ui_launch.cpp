@@ -184,6 +184,11 @@ void StartUI::LoadTarvik() {
 
 void StartUI::LoadLoadingScene() { LoadAsync("Loading", false); }
 void StartUI::LoadChatScene() { SceneManager::LoadScene("Chat"); }
+void StartUI::LoadBuildHouse() {
+    Log::Info("LoadBuildHouse");
+    SceneManager::LoadScene("BuildHouse");
+}
+
 // The seasonal scenes are places with missions: a survival round left behind would keep
 // the level controller's win check off, so they leave it first (a multiplayer type stays).
 // They hand nothing over: the place keeps the pet and accessory of the last launch.

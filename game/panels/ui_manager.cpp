@@ -31,7 +31,10 @@ TW_REGISTER(BasePanel) {
     t.Op("PanelFadeIn", &BasePanel::PanelFadeIn);
     t.Op("PanelFadeOut", &BasePanel::PanelFadeOut);
     t.Op("ButtonsAnime", &BasePanel::ButtonsAnime);
+    t.StaticOp("Open", &BasePanel::Open);
 }
+
+void BasePanel::Open(std::string typeName) { UIManager::instance().ShowPanel(typeName); }
 
 namespace {
 // Sets a rectangle's edges relative to its anchors (offsetMin: lower-left, offsetMax: upper-right).

@@ -49,6 +49,9 @@ public:
     void ButtonsAnime();
     // Applies the channel's safe-area inset to the content frame.
     void ApplySafeSize(int s);
+    // Opens a panel by its type name (registered as the static "BasePanel.Open"): for
+    // panels nothing in the game opens and for play scripts. An unknown name logs.
+    static void Open(std::string typeName);
 };
 
 class UIManager {

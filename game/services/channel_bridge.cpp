@@ -255,7 +255,12 @@ void ClientIdeMessage::abMask(std::string flag) {
 }
 
 void ClientIdeMessage::callAcceptOperate(std::string type) {
-    if (auto* f = World::Get().FindFirst<JOperateFunction>()) f->AcceptOperate(type);
+    if (auto* f = World::Get().FindFirst<JOperateFunction>()) {
+        f->AcceptOperate(type);
+        return;
+    }
+    // Host events open only where the scene has the events' object (the menu), not over play.
+    Log::Info("ClientIdeMessage callAcceptOperate: no JOperateFunction in this scene; \"" + type + "\" dropped");
 }
 
 void ClientIdeMessage::callIconNaviteData(std::string json) {

@@ -9,6 +9,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/services/format.h"
 #include "game/state/saved_state.h"
+#include "game/state/shop.h"
 
 namespace tw::game {
 
@@ -144,7 +145,7 @@ void IAPStoreManager::ResetStatics() {
 }
 
 bool GiveStartingGrant() {
-    constexpr int kStartCoins = 400, kStartDiamonds = 5;
+    constexpr int kStartCoins = Shop::StartNumCoins, kStartDiamonds = Shop::StartNumDiamonds;
     if (SavedState::GetBool(Keys::InitialFreeCoinsGiven, false)) return false;
     if (IAPStoreManager::GetNumCoins() != 0 || IAPStoreManager::GetNumDiamonds() != 0) return false;
     Log::Info("Giving intial free coins : " + std::to_string(kStartCoins));

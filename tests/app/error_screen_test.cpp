@@ -57,6 +57,8 @@ TEST_F(LoadError, ADamagedPlaceShowsTheErrorScreenAndItsButtonGoesBackToTheMenu)
     Damage("Game");
     const std::string failure = Play(
         "set pref int FirstGameTips 1\nscene CatDogStart\nframes 3\n"
+        // The daily offers open over the menu at every start.
+        "wait 0.5\nclick Canvas/SignPanel/Form/CloseBtn\nclick Canvas/HolidayGiftPanel/Form/CloseBtn\n"
         "click MenuCanvas/PetChoosePanel/PlayButton\nclick MenuCanvas/SingleMultiPanel/SinglePlayerButton\n"
         "click MenuCanvas/PlaceChoosePanel/MapItems/HouseSign\n"
         "until active LoadErrorScreen true 10\n"

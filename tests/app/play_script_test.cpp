@@ -157,6 +157,13 @@ TEST(PlayScript, NumbersOutOfTheirBoundsAndPathsOutOfTheDataFolderFailAtReading)
         {"clock \"2026/02/30 10:00:00\"",
          "'clock': '2026/02/30 10:00:00' is not a date and time as yyyy/MM/dd HH:mm:ss"},
         {"clock 2026/01/01", "is not a date and time as yyyy/MM/dd HH:mm:ss"},
+        {"clock 600", "is not a date and time as yyyy/MM/dd HH:mm:ss"},
+        {"clock +1.5", "'clock': '+1.5' is not +N or -N whole seconds, at most ten years"},
+        {"clock +315360001", "'clock': '+315360001' is not +N or -N whole seconds"},
+        {"clock +-5", "'clock': '+-5' is not +N or -N whole seconds"},
+        {"clock unreal", "is not a date and time"},
+        {"app stop", "'app' takes pause|resume"},
+        {"app", "'app' takes pause|resume"},
         {"feed mouse 3 down", "'feed': '3' is not a whole number from 0 to 2"},
         {"feed screen 0 720", "'feed': '0' is not a whole number from 1 to 16384"},
         {"feed touch -1 began 1 2", "'feed': '-1' is not a whole number from 0 to 2147483647"},
@@ -178,11 +185,12 @@ TEST(PlayScript, ValuesAtTheirBoundsAreAccepted) {
         "set pref float K -1e-30\nset pref string K 1e99\nscreenshot shots/a.png\nscreenshot ./a/../b.png\n"
         "tap -1000000 1000000\njoystick 0 1 0.5\nexpect pref string K nan\nexpect field P T.f nan\n"
         "expect count Pet 0\nexpect timescale 0.5\nframetime 10\nframetime 0.000001\nfeed mouse 2 up\n"
-        "feed screen 16384 1\nclock \"9999/12/31 23:59:59\"\n";
+        "feed screen 16384 1\nclock \"9999/12/31 23:59:59\"\nclock +86400\nclock -315360000\nclock real\n"
+        "app pause\napp resume\n";
     Script s;
     std::string err;
     ASSERT_TRUE(ParseScript(good, "good.play", s, err)) << err;
-    EXPECT_EQ(s.lines.size(), 27u);
+    EXPECT_EQ(s.lines.size(), 32u);
     EXPECT_FALSE(UntilHasTimeout(s.lines[6].args)) << "host-sent takes -5 as its argument";
 }
 

@@ -85,6 +85,30 @@ TEST_F(Replay, TheWallClockAdvancesWithTheTimeTheFramesStandFor) {
     EXPECT_NE(DateTime::Now().ToText().substr(0, 4), "2027") << "the session gives the real clock back";
 }
 
+TEST_F(Replay, TheSetClockMovesWithoutFramesSurvivesRestartAndGivesWayToTheRealOne) {
+    struct Step {
+        const char* lines;
+        const char* now;  // "" : the real clock
+    };
+    const Step steps[] = {
+        {"clock \"2026/12/31 23:00:00\"\n", "2026/12/31 23:00:00"},  // before the first start
+        {"scene ScriptFixture\n", "2026/12/31 23:00:00"},
+        {"clock +86400\n", "2027/01/01 23:00:00"},
+        {"wait 60\n", "2027/01/01 23:01:00"},
+        {"restart\nscene ScriptFixture\n", "2027/01/01 23:01:00"},
+        {"clock -3600\n", "2027/01/01 22:01:00"},
+        {"clock real\n", ""},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.lines);
+        ASSERT_EQ(Play(s.lines), "");
+        if (*s.now)
+            EXPECT_EQ(DateTime::Now().ToText(), s.now);
+        else
+            EXPECT_NE(DateTime::Now().ToText().substr(0, 4), "2027");
+    }
+}
+
 TEST_F(Replay, FedInputReachesTheInputModuleAtTheNextFrame) {
     ASSERT_EQ(Play("scene ScriptFixture\nfeed key A down\nfeed move 10 20\nfeed mouse 0 down\n"), "");
     EXPECT_FALSE(Input::GetKey(Key::A)) << "no frame ran yet";

@@ -27,7 +27,9 @@ public:
     Ref<GameObject> target;
     static int calls;
     static int awakes;  // how many probes woke, across restarts
+    bool paused = false;
     void Awake() override { ++awakes; }
+    void OnApplicationPause(bool p) override { paused = p; }
     void Add(int n) { count += n; }
     void Say(std::string s) { text = s; }
     void Send() { ChannelBridge::Send("onReady", "now"); }
@@ -43,6 +45,7 @@ TW_REGISTER(ScriptProbe) {
     t.Field("count", &ScriptProbe::count);
     t.Field("fillAmount", &ScriptProbe::fillAmount);
     t.Field("target", &ScriptProbe::target);
+    t.Field("paused", &ScriptProbe::paused);
     t.Static("calls", &ScriptProbe::calls);
     t.Op("Add", &ScriptProbe::Add);
     t.Op("Say", &ScriptProbe::Say);
@@ -218,6 +221,15 @@ TEST_F(Runner, RestartKeepsTheStoreAndStartsAgain) {
     std::string failure;
     EXPECT_EQ(Run("scene ScriptFixture\nset pref int Coins 3\ncall ScriptProbe.Touch\nrestart\nscene ScriptFixture\n"
                   "expect pref int Coins 3\nexpect field ScriptProbe.calls 1\n",
+                  &failure),
+              0)
+        << failure;
+}
+
+TEST_F(Runner, AppPauseAndResumeReachTheScene) {
+    std::string failure;
+    EXPECT_EQ(Run("scene ScriptFixture\nset pref int Coins 9\napp pause\nexpect field ScriptProbe.paused true\n"
+                  "app resume\nexpect field ScriptProbe.paused false\n",
                   &failure),
               0)
         << failure;

@@ -1,6 +1,7 @@
 // Date and time: the local clock, the one text form and the short date, spans as
 // totals and as components, and whole-day differences.
 #include <ctime>
+#include <limits>
 
 #include "services_test_util.h"
 
@@ -33,6 +34,41 @@ TEST_F(DateTimeTest, NowIsTheLocalClockAndRoundTripsThroughItsText) {
     EXPECT_EQ(DateTime::Now().ToText(), "2026/12/23 03:32:57");
     DateTime::SetNowOverride(std::nullopt);
     EXPECT_NE(DateTime::Now().year, 0);
+}
+
+TEST_F(DateTimeTest, TheSetClockRunsOnWholeUnscaledSecondsAndMoves) {
+    DateTime::SetClock(At(2026, 12, 31, 23, 59, 58));
+    ASSERT_TRUE(DateTime::ClockIsSet());
+    struct Step {
+        const char* what;
+        double advance;
+        int64_t move;
+        const char* now;
+    };
+    const Step steps[] = {
+        {"set", 0, 0, "2026/12/31 23:59:58"},
+        {"0.9 s is no whole second yet", 0.9, 0, "2026/12/31 23:59:58"},
+        {"0.2 s more makes one", 0.2, 0, "2026/12/31 23:59:59"},
+        {"a negative step is ignored", -5, 0, "2026/12/31 23:59:59"},
+        {"a non-finite step is ignored", std::numeric_limits<double>::infinity(), 0, "2026/12/31 23:59:59"},
+        {"+86400 is the next day, the fraction kept", 0, 86400, "2027/01/01 23:59:59"},
+        {"0.9 s more completes the kept fraction", 0.9, 0, "2027/01/02 00:00:00"},
+        {"-3600 an hour back", 0, -3600, "2027/01/01 23:00:00"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        DateTime::AdvanceClock(s.advance);
+        DateTime::MoveClock(s.move);
+        EXPECT_EQ(DateTime::Now().ToText(), s.now);
+    }
+    DateTime::SetNowOverride(At(2030, 1, 1));
+    EXPECT_EQ(DateTime::Now().ToText(), "2030/01/01 00:00:00") << "a test override wins over the set clock";
+    DateTime::SetNowOverride(std::nullopt);
+    EXPECT_EQ(DateTime::Now().ToText(), "2027/01/01 23:00:00");
+    DateTime::UseRealClock();
+    EXPECT_FALSE(DateTime::ClockIsSet());
+    DateTime::MoveClock(86400 * 365 * 50);
+    EXPECT_LT(DateTime::Now().year, 2070) << "moving the real clock does nothing";
 }
 
 TEST_F(DateTimeTest, TextFormsAreFixedWidth) {

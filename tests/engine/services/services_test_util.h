@@ -54,6 +54,7 @@ inline void ResetServices() {
     ChannelBridge::Reset();
     ResetFormatWarnings();
     DateTime::SetNowOverride(std::nullopt);
+    DateTime::UseRealClock();
     WebClient::Shutdown();
     WebClient::SetImageDecoder({});
     Prefs::Bind(nullptr);

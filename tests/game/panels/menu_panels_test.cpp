@@ -185,7 +185,7 @@ TEST_F(MenuPanels, StaminaLabelAndClock) {
     }
 }
 
-TEST_F(MenuPanels, MainPanelButtonsOpenTheirPanelsAndUnbuiltOnesAreHidden) {
+TEST_F(MenuPanels, MainPanelButtonsOpenTheirPanels) {
     Prefs::SetInt(Keys::FirstForestValue, 1);
     MainPanel* p = ui().ShowPanel<MainPanel>();
     Frames(2);
@@ -196,12 +196,18 @@ TEST_F(MenuPanels, MainPanelButtonsOpenTheirPanelsAndUnbuiltOnesAreHidden) {
     Press(p->playBtn);
     EXPECT_NE(ui().GetPanel<LevelPanel>(), nullptr);
     EXPECT_TRUE(host->WasSent("ADShowNative", "110"));
-    // Features whose panels are not built show no button (and log nothing).
-    for (Button* unbuilt :
-         {p->shopBtn.Get(), p->signBtn.Get(), p->turnBtn.Get(), p->girdBtn.Get(), p->holidayGiftBtn.Get()})
-        if (unbuilt) {
-            EXPECT_FALSE(unbuilt->GetGameObject().ActiveSelf()) << unbuilt->GetGameObject().Name();
-        }
+    // The economy's buttons show once their panel types are registered, and open them.
+    const std::pair<Ref<Button>*, const char*> economy[] = {{&p->shopBtn, "ShopPanel"},
+                                                            {&p->signBtn, "SignPanel"},
+                                                            {&p->girdBtn, "GirdPanel"},
+                                                            {&p->holidayGiftBtn, "HolidayGiftPanel"}};
+    for (const auto& [button, panel] : economy) {
+        SCOPED_TRACE(panel);
+        ASSERT_TRUE(button->IsAlive());
+        EXPECT_TRUE((*button)->GetGameObject().ActiveSelf());
+        Press(*button);
+        EXPECT_NE(ui().GetPanel(panel), nullptr);
+    }
     if (Button* debug = p->debugBtn.Get()) {
         EXPECT_FALSE(debug->GetGameObject().ActiveSelf()) << "debug needs the option";
     }

@@ -61,7 +61,8 @@ TEST_F(HouseRoundContent, OnlyTheRoundsOwnPiecesSitBelowItsRoot) {
                 ADD_FAILURE() << "a lethal contact outside the round: " << PathOf(d->GetGameObject());
         }
     }
-    EXPECT_EQ(hidden, std::vector<std::string>{"Hallway/TimeTrialStand"});
+    // The time-trial stand and the free-roam pickups (a round pays its own coins) go in a round.
+    EXPECT_EQ(hidden, (std::vector<std::string>{"Hallway/TimeTrialStand", "Pickups"}));
 }
 
 TEST_F(HouseRoundContent, TheWalkableSurfaceReachesEveryPatrolPointAndSearcher) {
