@@ -226,11 +226,6 @@ TW_REGISTER(StartUI) {
 }
 
 namespace {
-std::unique_ptr<RatingPrompt>& RatingSlot() {
-    static std::unique_ptr<RatingPrompt> slot;
-    return slot;
-}
-
 // Coins paid by the shop overlay's rewards.
 constexpr int kNumCoinsRewardedVideo = 2000;
 constexpr int kNumCoinsRating = 2000;
@@ -238,7 +233,6 @@ constexpr int kNumCoinsRating = 2000;
 const bool kReset = [] {
     World::AddResetHandler([] {
         StartUI::ResetStatics();
-        RatingSlot().reset();
     });
     return true;
 }();
@@ -261,12 +255,6 @@ std::string Bool(bool b) { return b ? "true" : "false"; }
 using menu_detail::Bool;
 using menu_detail::Lang;
 
-RatingPrompt& SharedRatingPrompt() {
-    auto& slot = RatingSlot();
-    if (!slot) slot = std::make_unique<RatingPrompt>();
-    return *slot;
-}
-
 void StartUI::ResetStatics() {
     Instance.Reset();
     HDQualityPref = "HDQualityPref";
@@ -287,6 +275,7 @@ void StartUI::Awake() {
         Log::Warning("StartUI: a second menu replaces " + Instance->GetGameObject().Name() + " as Instance");
     Instance = this;
     MenuLauncher::Register(*this, *this);
+    MenuGameItems::Register(*this, *this);
     LastLevelLoadName.clear();
 }
 
@@ -297,6 +286,7 @@ void StartUI::OnDestroy() {
     languageListener_ = 0;
     if (Instance.Get() == this) Instance.Reset();
     MenuLauncher::Unregister(*this);
+    MenuGameItems::Unregister(*this);
 }
 
 void StartUI::Start() {
