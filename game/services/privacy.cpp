@@ -89,6 +89,7 @@ void JPrivacyPolicy::OpenGame() {
         return;
     }
     Gate().gameOpened = true;
+    Log::Info("JPrivacyPolicy: opening the game");
     SceneManager::LoadScene(kGameBuildIndex);
 }
 
