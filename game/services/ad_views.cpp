@@ -92,6 +92,10 @@ void AdViewParts::PlaceClose(const JCLADConfig& config, const Ref<GameObject>& c
 
 void AdViewParts::Download(Component& owner, const std::string& url, const Ref<Image>& image) {
     if (url.empty() || !image.Get()) return;
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+        Log::Warning("广告图片下载失败 " + url.substr(0, 200) + ": not an http(s) address");
+        return;
+    }
     const int forRecord = num;
     Ref<Component> self(&owner);
     WebClient::GetTexture(url, ImageLimits(), [this, self, forRecord, image, url](const WebResponse& r,

@@ -23,6 +23,7 @@
 #include "engine/services/remote_settings.h"
 #include "engine/services/web.h"
 #include "engine/services/test_http_server.h"
+#include "game/services/host_protocols.h"
 #include "game/state/language_choice.h"
 
 namespace tw::game {
@@ -43,7 +44,7 @@ protected:
         Prefs::DeleteAll();
         Time::SetTimeScale(1);
         gLanguage = Language::English;
-        auto h = std::make_unique<ScriptedChannelHost>();
+        auto h = std::make_unique<ScriptedChannelHost>(ScriptedProtocol());  // answers channel requests
         host = h.get();
         ChannelBridge::SetHost(std::move(h));
         pollHook = World::Get().AddHook(
