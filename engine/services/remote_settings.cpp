@@ -99,7 +99,8 @@ bool ReplaceFile(const std::filesystem::path& path, const std::string& text) {
 WebRequest Refresh(const std::filesystem::path& folder, std::function<void(bool)> done,
                    const WebRequestOptions& options) {
     auto keep = [](const std::string& why) {
-        Log::Info(std::string("RemoteSettings: ") + kFileName + " not refreshed (" + why + "); keeping the cached copy");
+        Log::Info(std::string("RemoteSettings: ") + kFileName + " not refreshed (" + why +
+                  "); keeping the cached copy");
     };
     return ConfigEndpoint::FetchText(
         kFileName,

@@ -231,9 +231,7 @@ constexpr int kNumCoinsRewardedVideo = 2000;
 constexpr int kNumCoinsRating = 2000;
 
 const bool kReset = [] {
-    World::AddResetHandler([] {
-        StartUI::ResetStatics();
-    });
+    World::AddResetHandler([] { StartUI::ResetStatics(); });
     return true;
 }();
 

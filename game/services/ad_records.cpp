@@ -9,10 +9,20 @@ namespace tw::game {
 
 AdLayout LayoutFor(int t) {
     switch (t) {
-        case 2: case 3: case 4: case 102: case 103: case 104: return AdLayout::BigImage;
-        case 6: case 9: case 106: case 109: return AdLayout::Video;
-        case 7: case 107: return AdLayout::SmallImage;
-        case 8: case 108: return AdLayout::ThreeImages;
+        case 2:
+        case 3:
+        case 4:
+        case 102:
+        case 103:
+        case 104: return AdLayout::BigImage;
+        case 6:
+        case 9:
+        case 106:
+        case 109: return AdLayout::Video;
+        case 7:
+        case 107: return AdLayout::SmallImage;
+        case 8:
+        case 108: return AdLayout::ThreeImages;
         default: return AdLayout::TextOnly;
     }
 }
@@ -96,7 +106,8 @@ bool CheckAdRecord(const JCLNaviteAdData& record, size_t threeSlots, std::string
     if (record.adList.empty()) return why = "adList: empty", false;
     const JCLNaviteAdItem& item = record.adList.front();
     const AdLayout layout = LayoutFor(item.creativeType);
-    const bool needsImage = layout == AdLayout::BigImage || layout == AdLayout::Video || layout == AdLayout::ThreeImages;
+    const bool needsImage = layout == AdLayout::BigImage || layout == AdLayout::Video ||
+                            layout == AdLayout::ThreeImages;
     if (needsImage && item.imgUrlList.empty()) return why = "adList[0].imgUrlList: empty", false;
     if ((layout == AdLayout::BigImage || layout == AdLayout::Video) && item.imgUrlList.front().empty())
         return why = "adList[0].imgUrlList[0]: empty", false;

@@ -24,9 +24,9 @@ struct JCLADConfig {
 };
 
 struct JCLIconAd {
-    int type = 0;                  // 2: the mini icon
-    std::string horizontal;        // "left", "right", else centre
-    std::string vertical;          // "top", "bottom", else middle
+    int type = 0;                              // 2: the mini icon
+    std::string horizontal;                    // "left", "right", else centre
+    std::string vertical;                      // "top", "bottom", else middle
     int horizontal_num = 0, vertical_num = 0;  // canvas units
 };
 

@@ -98,26 +98,27 @@ void AdViewParts::Download(Component& owner, const std::string& url, const Ref<I
     }
     const int forRecord = num;
     Ref<Component> self(&owner);
-    WebClient::GetTexture(url, ImageLimits(), [this, self, forRecord, image, url](const WebResponse& r,
-                                                                                  const WebImage& picture) {
-        if (!self.Get() || num != forRecord) {
-            Log::Info("广告图片已过期, 丢弃: " + url);  // the view was reset or shows a newer record
-            return;
-        }
-        if (!r.ok) {
-            Log::Warning("广告图片下载失败 " + url + ": " + r.error);
-            return;
-        }
-        Image* i = image.Get();
-        if (!i) return;
-        TextureData data;
-        data.width = picture.width;
-        data.height = picture.height;
-        data.pixels.assign(picture.rgba.begin(), picture.rgba.end());
-        const std::string path = "downloaded/ad_" + std::to_string(++gDownloadSerial);
-        Texture2D::SetCached(path, Texture2D::FromTextureData(data, path));
-        i->SetSprite(path);
-    });
+    WebClient::GetTexture(url, ImageLimits(),
+                          [this, self, forRecord, image, url](const WebResponse& r, const WebImage& picture) {
+                              if (!self.Get() || num != forRecord) {
+                                  Log::Info("广告图片已过期, 丢弃: " +
+                                            url);  // the view was reset or shows a newer record
+                                  return;
+                              }
+                              if (!r.ok) {
+                                  Log::Warning("广告图片下载失败 " + url + ": " + r.error);
+                                  return;
+                              }
+                              Image* i = image.Get();
+                              if (!i) return;
+                              TextureData data;
+                              data.width = picture.width;
+                              data.height = picture.height;
+                              data.pixels.assign(picture.rgba.begin(), picture.rgba.end());
+                              const std::string path = "downloaded/ad_" + std::to_string(++gDownloadSerial);
+                              Texture2D::SetCached(path, Texture2D::FromTextureData(data, path));
+                              i->SetSprite(path);
+                          });
 }
 
 void AdViewParts::ShowRecord(Component& owner, const JCLNaviteAdData& record, const std::string& prefix) {
@@ -346,7 +347,7 @@ bool ADCanvasIconInfo::showIconAD(const std::string& json) {
     }
     if (record.icon.type == 2) {
         const JCLNaviteAdItem& item = record.adList.front();
-        const std::string picture = !item.icon.empty() ? item.icon
+        const std::string picture = !item.icon.empty()        ? item.icon
                                     : item.imgUrlList.empty() ? ""
                                                               : item.imgUrlList.front();
         PlaceClose(record.config, Icon_MiniCloseBtn, Icon_MiniCloseIcon);
@@ -441,16 +442,14 @@ TW_REGISTER(AdShowIcon) {}
 void AdShowIcon::Start() {
     Ref<GameObject> object(&GetGameObject());
     ClientIdeSystem::ControlChannel(
-        ClientIde::ChannelInfo, [object](const ChannelObj& c) { SetShown(object, c.showAdIcon); },
-        Ref<Object>(this));
+        ClientIde::ChannelInfo, [object](const ChannelObj& c) { SetShown(object, c.showAdIcon); }, Ref<Object>(this));
 }
 
 TW_REGISTER(AdShowSideBar) { t.Op("Open", &AdShowSideBar::Open); }
 void AdShowSideBar::Start() {
     Ref<GameObject> object(&GetGameObject());
     ClientIdeSystem::ControlChannel(
-        ClientIde::ChannelInfo, [object](const ChannelObj& c) { SetShown(object, c.showSideCard); },
-        Ref<Object>(this));
+        ClientIde::ChannelInfo, [object](const ChannelObj& c) { SetShown(object, c.showSideCard); }, Ref<Object>(this));
 }
 
 TW_REGISTER(AdaptScreen) {

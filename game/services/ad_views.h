@@ -64,7 +64,7 @@ public:
 class ADCanvasIconInfo : public Behaviour, public AdViewParts {
     TW_TYPE(ADCanvasIconInfo, Behaviour)
 public:
-    Ref<GameObject> Icon_MiniAd;       // the mini icon layout (icon type 2)
+    Ref<GameObject> Icon_MiniAd;  // the mini icon layout (icon type 2)
     Ref<Image> Icon_MiniImage;
     Ref<GameObject> Icon_MiniCloseBtn;
     Ref<Image> Icon_MiniCloseIcon;

@@ -12,10 +12,10 @@ namespace tw::game {
 
 // The facts of this build that the switches read.
 struct EditionFacts {
-    bool android = true;  // the store platform is Android (not iOS)
-    bool amazon = false;  // not the Amazon store build
+    bool android = true;   // the store platform is Android (not iOS)
+    bool amazon = false;   // not the Amazon store build
     bool holiday = false;  // not a holiday (Christmas) build
-    bool orvane = true;   // the Orvane variant
+    bool orvane = true;    // the Orvane variant
 };
 inline constexpr EditionFacts kEdition{};
 

@@ -81,9 +81,9 @@ TEST_F(AdStage, EachCreativeTypeShowsItsGroup) {
         int type;
         char group;  // b: big image, v: video, s: small image, t: three images, -: text only
     };
-    const Case cases[] = {{2, 'b'},   {3, 'b'},   {4, 'b'},   {102, 'b'}, {103, 'b'}, {104, 'b'},
-                          {6, 'v'},   {9, 'v'},   {106, 'v'}, {109, 'v'}, {7, 's'},   {107, 's'},
-                          {8, 't'},   {108, 't'}, {5, '-'},   {105, '-'}, {0, '-'},   {999, '-'}};
+    const Case cases[] = {{2, 'b'}, {3, 'b'},   {4, 'b'},   {102, 'b'}, {103, 'b'}, {104, 'b'},
+                          {6, 'v'}, {9, 'v'},   {106, 'v'}, {109, 'v'}, {7, 's'},   {107, 's'},
+                          {8, 't'}, {108, 't'}, {5, '-'},   {105, '-'}, {0, '-'},   {999, '-'}};
     const std::map<char, GameObject*> groups = {{'b', big}, {'v', video}, {'s', small}, {'t', three}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -254,12 +254,10 @@ TEST(IconPlacement, AnchorsOffsetsAndClamps) {
         IconPlacement expected;
     };
     const Case cases[] = {
-        {"right", "top", 10, 20, {1, 1, -60, -45}},
-        {"left", "bottom", 10, 20, {0, 0, 60, 45}},
-        {"centre", "middle", 10, 20, {0.5f, 0.5f, 10, 20}},
-        {"", "", -30, -40, {0.5f, 0.5f, -30, -40}},
-        {"left", "bottom", 5000, 5000, {0, 0, 1230, 695}},         // clamped inside the screen
-        {"right", "top", 5000, 5000, {1, 1, -1230, -695}},         // the negative clamp
+        {"right", "top", 10, 20, {1, 1, -60, -45}},         {"left", "bottom", 10, 20, {0, 0, 60, 45}},
+        {"centre", "middle", 10, 20, {0.5f, 0.5f, 10, 20}}, {"", "", -30, -40, {0.5f, 0.5f, -30, -40}},
+        {"left", "bottom", 5000, 5000, {0, 0, 1230, 695}},  // clamped inside the screen
+        {"right", "top", 5000, 5000, {1, 1, -1230, -695}},  // the negative clamp
         {"left", "top", -5000, -5000, {0, 1, -1230, 695}},
     };
     for (const Case& c : cases) {

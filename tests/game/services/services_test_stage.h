@@ -21,8 +21,8 @@
 #include "engine/services/config_endpoint.h"
 #include "engine/services/notifications.h"
 #include "engine/services/remote_settings.h"
-#include "engine/services/web.h"
 #include "engine/services/test_http_server.h"
+#include "engine/services/web.h"
 #include "game/services/host_protocols.h"
 #include "game/state/language_choice.h"
 
