@@ -545,3 +545,79 @@ TEST_F(GateStage, PolicyExitAndDetails) {
 
 }  // namespace
 }  // namespace tw::game
+
+namespace tw::game {
+namespace {
+
+class IconStage : public ServicesStage {
+protected:
+    ADCanvasIconInfo* view = nullptr;
+    GameObject *full = nullptr, *mini = nullptr;
+    void SetUp() override {
+        ServicesStage::SetUp();
+        Make("ClientIdeMessage")->AddComponent<ClientIdeMessage>();
+        GameObject* canvas = Make("AdCanvas");
+        canvas->AddComponent<RectTransform>();
+        canvas->AddComponent<Canvas>();
+        GameObject* holder = Make("IconAdView", canvas);
+        holder->SetActive(false);
+        view = holder->AddComponent<ADCanvasIconInfo>();
+        full = Make("IconAd", holder);
+        full->AddComponent<RectTransform>();
+        mini = Make("IconMini", holder);
+        mini->AddComponent<RectTransform>();
+        mini->AddComponent<Image>();
+        view->NativeAd = Ref<GameObject>(full);
+        view->Icon_MiniAd = Ref<GameObject>(mini);
+        view->Icon_MiniImage = Ref<Image>(mini->GetComponent<Image>());
+        holder->SetActive(true);
+        Frame();
+        host->ClearSent();
+    }
+    static RectTransform& Rect(GameObject* g) { return *dynamic_cast<RectTransform*>(&g->GetTransform()); }
+};
+
+TEST_F(IconStage, TypeTwoShowsTheMiniIconAndOthersTheFullLayoutBothPlaced) {
+    struct Case {
+        int type;
+        bool miniShown;
+    };
+    for (const Case& c : {Case{2, true}, Case{1, false}}) {
+        SCOPED_TRACE(c.type);
+        Rect(full).SetSizeDelta({100, 50});
+        Rect(mini).SetSizeDelta({100, 50});
+        host->ClearSent();
+        host->Inject("callIconNaviteData", R"({"code": 200, "adList": [{"adId": "i-1", "creativeType": 5}],
+            "icon": {"type": )" + std::to_string(c.type) +
+                                               R"(, "horizontal": "right", "vertical": "top", "horizontal_num": 10,
+            "vertical_num": 20}})");
+        Frame();
+        EXPECT_EQ(mini->ActiveSelf(), c.miniShown);
+        EXPECT_EQ(full->ActiveSelf(), !c.miniShown);
+        for (GameObject* g : {full, mini}) {
+            EXPECT_EQ(Rect(g).AnchorMin(), glm::vec2(1, 1));
+            EXPECT_EQ(Rect(g).AnchoredPosition(), glm::vec2(-60, -45));
+        }
+        EXPECT_TRUE(host->WasSent("icon_reportAdShow", std::string("i-1")));
+        view->clickNativeBtn();
+        EXPECT_TRUE(host->WasSent("icon_reportAdClick", std::string("i-1")));
+        view->closeNative();
+        EXPECT_FALSE(mini->ActiveSelf());
+        EXPECT_FALSE(full->ActiveSelf());
+        EXPECT_TRUE(host->WasSent("icon_reportAdclose", std::string("i-1")));
+    }
+    host->Inject("IconSetActive", "false");
+    Frame();
+    EXPECT_FALSE(view->GetGameObject().ActiveSelf());
+    host->Inject("IconSetActive", "true");
+    Frame();
+    EXPECT_TRUE(view->GetGameObject().ActiveSelf());
+    LogCapture log;
+    host->Inject("callIconNaviteData", R"({"code": 200, "adList": "none"})");
+    Frame();
+    EXPECT_TRUE(log.Contains("原生ICON加载失败"));
+    EXPECT_FALSE(full->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace tw::game
