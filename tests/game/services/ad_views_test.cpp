@@ -468,9 +468,9 @@ TEST_F(GateStage, TheCanvasFollowsTheScreenShape) {
 
 TEST_F(GateStage, TheGameOpensOnceForEveryWayOfAsking) {
     JPrivacyPolicy* gate = MakeGate();
-    Frame();  // start: opens the game
-    gate->onEnter();
-    host->Inject("callSHowPP", "jump");
+    host->Inject("callSHowPP", "jump");  // the host, before the gate has started
+    gate->onEnter();                     // the player agrees at once
+    Frame();                             // the gate's start asks too; the load replaces the gate
     Frames(3);
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(Prefs::GetString(JPrivacyPolicy::kConsentKey, ""), "Agreed");
