@@ -25,7 +25,9 @@
 #include "engine/math/random.h"
 #include "engine/services/application.h"
 #include "engine/services/channel_host.h"
+#include "engine/services/config_endpoint.h"
 #include "engine/services/desktop_host.h"
+#include "engine/services/remote_settings.h"
 #include "engine/services/socket_host.h"
 #include "engine/services/web.h"
 #include "game/services/desktop_prompt.h"
@@ -133,6 +135,7 @@ void GameSession::WireEngine() {
 bool GameSession::Init() {
     if (!options_.dataDir.empty()) Application::SetDataFolder(options_.dataDir);
     Application::SetNetworkReachable(!options_.offline);
+    if (!options_.configUrl.empty()) ConfigEndpoint::SetAddress(options_.configUrl);  // refused: logged, none
     std::filesystem::path data = Application::DataFolder();
     store_.Open((data / "prefs.db").string());  // false: memory only, already logged
     if (store_.InUseElsewhere()) {
@@ -181,6 +184,9 @@ bool GameSession::Init() {
 
 void GameSession::Start(const std::string& scene) {
     ApplyStartSettings();
+    // The operator's switches: the cached copy at once, then one refresh from the endpoint.
+    RemoteSettings::LoadFromDataFolder();
+    RemoteSettings::Refresh(Application::DataFolder());
     if (hostPending_) InstallHost();
     hostPending_ = false;
     if ((!options_.headless || desktopHost_) && options_.hostSocket.empty()) game::DesktopHostPrompt::Install();
@@ -230,6 +236,8 @@ double GameSession::FrameCpuQuantile(double q) const {
 
 void GameSession::Frame() {
     const double seconds = clock_.FrameSeconds();
+    // A fixed-clock frame gives a loopback answer a moment to arrive.
+    WebClient::WaitForActivity(2);
     Timed([this] { clock_.Step(); });
     AdvanceWallClock(seconds);
     if (recorder_) recorder_->Frame(seconds);

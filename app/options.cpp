@@ -12,7 +12,7 @@ const char* Usage() {
     return "usage: tailwag [--headless] [--script FILE] [--scene NAME] [--data DIR] [--assets DIR]...\n"
            "               [--seed N] [--lang en|zh] [--fps N] [--size WxH] [--load-frames N]\n"
            "               [--frames N] [--offline] [--host-socket PATH] [--stats] [--help-script]\n"
-           "               [--record FILE] [--monkey SECONDS]\n"
+           "               [--record FILE] [--monkey SECONDS] [--config-url URL]\n"
            "  --headless      no window: a fixed game-time clock, as fast as the machine runs\n"
            "  --script FILE   run a play script (implies --headless); exit 0 when every check held,\n"
            "                  1 at the first failed check, 2 for an unreadable script\n"
@@ -20,6 +20,7 @@ const char* Usage() {
            "  --data DIR      data folder (preferences, photos); default: the user data folder\n"
            "  --assets DIR    extra asset folder searched before the built-in one\n"
            "  --host-socket PATH  listen for an external channel host on a local socket\n"
+           "  --config-url URL  the configuration endpoint (http or https, ending with /); default: none\n"
            "  --stats         print frames, CPU time per frame, peak memory and the state digest at exit\n"
            "  --help-script   print the play-script commands and checks (markdown)\n"
            "  --record FILE   write a play script of the session (window, script or monkey) that replays it\n"
@@ -129,6 +130,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& err) {
             const char* v = value("a socket path");
             if (!v) return false;
             o.hostSocket = v;
+        } else if (a == "--config-url") {
+            const char* v = value("an address");
+            if (!v) return false;
+            o.configUrl = v;  // checked when the session sets it: a refused one is logged, none is used
         } else if (a == "--record") {
             const char* v = value("a file");
             if (!v) return false;

@@ -33,6 +33,7 @@ struct Options {
     // the error screen up; tests of the screen itself turn this off.
     bool stopOnLoadFailure = true;
     std::string hostSocket;  // --host-socket PATH: an external channel host on a local socket
+    std::string configUrl;   // --config-url URL: the configuration endpoint (http(s), ending with "/")
 };
 
 // Parses argv; false with err (and the usage text to print) on a bad argument: an

@@ -135,6 +135,7 @@ const ArgKind kKinds[] = {
     {"digest", ArgKind::Digest, 0, 0, false, "16 hex digits"},
     {"mousebutton", ArgKind::Range, 0, 2, true, ""},
     {"pixels", ArgKind::Range, 1, 16384, true, ""},
+    {"httpstatus", ArgKind::Range, 100, 599, true, ""},
     {"frametime", ArgKind::Step, 0, kMaxFrameTime, false, "above 0, at most 10"},
     {"datetime", ArgKind::WallClock, 0, 0, false, "\"yyyy/MM/dd HH:mm:ss\""},
     {"clockstep", ArgKind::ClockStep, -kMaxClockStep, kMaxClockStep, true, "+N or -N seconds, at most ten years"},

@@ -1,5 +1,8 @@
 #include "app/script_runner.h"
 
+#include "app/serve_server.h"
+#include "engine/services/config_endpoint.h"
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -935,6 +938,40 @@ bool ScriptRunner::RunHostAnswer(const ScriptLine& l, std::string& fail) {
     if (!session_.Host()) return fail = "expected the scripted host, saw another host", false;
     if (a[1] == "video") session_.Host()->SetVideoAnswer(a[2] == "yes");
     if (a[1] == "channel") session_.Host()->SetChannelAnswer(a[2]);
+    return true;
+}
+
+bool ScriptRunner::RunServe(const ScriptLine& l, std::string& fail) {
+    const auto& a = l.args;
+    const std::string& path = a[1];
+    if (path.empty() || path[0] != '/' || path.find_first_of(" ?#") != std::string::npos)
+        return fail = "expected a PATH starting with /, saw " + Quote(path), false;
+    if (!server_) {
+        server_ = std::make_unique<ServeServer>();
+        if (!server_->Running()) {
+            server_.reset();
+            return fail = "expected the loopback web server to listen, saw no free port on 127.0.0.1", false;
+        }
+        if (!ConfigEndpoint::SetAddress(server_->RootUrl()))
+            return fail = "expected the configuration endpoint to take " + Quote(server_->RootUrl()), false;
+    }
+    if (a[2] == "off") {
+        server_->Stop(path);
+        return true;
+    }
+    std::string body;
+    const std::string& raw = a[3];
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\\' && i + 1 < raw.size() && raw[i + 1] == 'n') {
+            body += '\n';
+            ++i;
+        } else {
+            body += raw[i];
+        }
+    }
+    double status = 0;
+    ToDouble(a[2], status);
+    server_->Serve(path, int(status), std::move(body));
     return true;
 }
 

@@ -23,6 +23,8 @@ class Component;
 
 namespace tw::app {
 
+class ServeServer;
+
 class ScriptRunner {
 public:
     explicit ScriptRunner(GameSession& session);
@@ -99,6 +101,7 @@ private:
     CameraWindow camera_;
     Ref<FollowCamera> followCamera_;
     long long framesRun_ = 0;
+    std::unique_ptr<ServeServer> server_;  // started by the first `serve`, kept across restarts
 };
 
 // Compares a field value (as its JSON form) with a script's text: numbers within

@@ -47,6 +47,10 @@
     ROW("host-answer", "video yes|no; channel \"JSON\"; desktop \"SETTINGS\"",                                      \
         "how the scripted host answers video and channel requests; `desktop`: from the next start on, answer as "  \
         "the window's desktop host with these desktop_host.json settings", RunHostAnswer)                          \
+    ROW("serve", "PATH STATUS:httpstatus \"BODY\"; PATH off",                                                     \
+        "answer GET PATH from the runner's loopback web server (127.0.0.1, a free port; `\\n` in BODY is a line "   \
+        "feed; other paths answer 404; `off` stops serving PATH); the first `serve` makes that server the "        \
+        "configuration endpoint for the rest of the run, restarts included", RunServe)                              \
     ROW("set", "pref int|float|string KEY VALUE:prefvalue; network on|off",                                         \
         "write a preference; network reachability", RunSet)                                                         \
     ROW("delete", "pref KEY", "remove a preference", RunDelete)                                                     \

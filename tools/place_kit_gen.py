@@ -310,6 +310,9 @@ def scene_canvas():
 
 
 def write_scene(scene, comment, objects):
+    # The channel host's message receiver comes last, a root of its own (a kept root keeps
+    # everything below it when the next scene loads).
+    objects = objects + [{"template": "Place/Receiver"}]
     path = os.path.join(ROOT, "assets", "scenes", scene + ".json")
     with open(path, "w") as f:
         f.write("// " + comment + "\n")

@@ -67,6 +67,13 @@ std::shared_ptr<Texture2D> Texture2D::FromTextureData(const TextureData& image, 
     return t;
 }
 
+void Texture2D::SetCached(const std::string& path, std::shared_ptr<Texture2D> texture) {
+    if (texture)
+        Cache()[path] = std::move(texture);
+    else
+        Cache().erase(path);
+}
+
 std::shared_ptr<Texture2D> Texture2D::Load(const std::string& path) {
     auto& cache = Cache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;

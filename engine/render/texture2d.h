@@ -30,6 +30,9 @@ public:
     // folders) or "Icons/paw" (no extension: load-by-path below resources/). Cached by
     // path; nullptr with one log line when missing or not an image.
     static std::shared_ptr<Texture2D> Load(const std::string& path);
+    // Makes Load(path) give `texture` (a picture made at run time, such as a download);
+    // nullptr forgets it. Gone with ClearCache like any loaded texture.
+    static void SetCached(const std::string& path, std::shared_ptr<Texture2D> texture);
     // Forgets the cached textures (World::Reset does it too).
     static void ClearCache();
     // Drops the cached textures that nothing else holds; how many went.

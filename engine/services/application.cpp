@@ -88,6 +88,11 @@ namespace Application {
 const std::string& Version() { return State().version; }
 void SetVersion(std::string version) { State().version = std::move(version); }
 
+const std::string& PackageName() {
+    static const std::string name = "org.tailwag.game";
+    return name;
+}
+
 std::filesystem::path DataFolder() {
     auto& s = State();
     std::filesystem::path folder = s.dataFolder.empty() ? DefaultDataFolder() : s.dataFolder;

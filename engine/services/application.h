@@ -15,6 +15,8 @@ namespace Application {
 // The game's version text, set by the app at start-up; "1.0" until then.
 const std::string& Version();
 void SetVersion(std::string version);
+// The app's store identifier: "org.tailwag.game".
+const std::string& PackageName();
 
 // Where preferences, photos and remote settings live. Default: $XDG_DATA_HOME/tailwag
 // when XDG_DATA_HOME is an absolute path, else ~/.local/share/tailwag. The folder is

@@ -62,6 +62,10 @@ bool DesktopChannelHost::ParseSettings(const std::string& text, DesktopHostSetti
             s.contentPaths.push_back(p.get<std::string>());
         }
     }
+    if (j.contains("nativeAd")) {
+        if (!j["nativeAd"].is_object()) return why = "nativeAd: expected an object", false;
+        s.nativeAdJson = j["nativeAd"].dump();
+    }
     out = std::move(s);
     return true;
 }
@@ -110,6 +114,8 @@ void DesktopChannelHost::Send(const std::string& method, const std::string& arg)
             NoticeSlot()(arg);
         else
             Log::Info("DesktopChannelHost alert: " + arg);
+    } else if (!p.nativeRequest.empty() && method == p.nativeRequest && arg == p.nativeRequestArg) {
+        if (!settings_.nativeAdJson.empty()) ChannelBridge::Post(p.nativeReply, settings_.nativeAdJson);
     } else if (!p.quitRequest.empty() && method == p.quitRequest) {
         Log::Info("DesktopChannelHost: quit requested");
         Application::Quit();

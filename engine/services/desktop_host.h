@@ -7,7 +7,9 @@
 //     "video": "yes",        rewarded videos: "yes" (watched), "no" (refused), or "ask"
 //                            (the game shows a watch / skip prompt and answers with it)
 //     "privacyText": "...",  the privacy text sent when the game asks for it
-//     "contentPaths": []     content-pack paths sent when the game asks for them
+//     "contentPaths": [],    content-pack paths sent when the game asks for them
+//     "nativeAd": {...}      a native advertisement record (any JSON object) sent when the
+//                            game fires its pop-up advertisement cue; absent: none is sent
 //   }
 // A missing file means the defaults; a damaged one is logged and the defaults are used.
 // Alerts are handed to the game as short on-screen notices; the quit request quits
@@ -31,6 +33,7 @@ struct DesktopHostProtocol {
     std::string pathsRequest, pathsReply;
     std::string alertRequest;
     std::string quitRequest;
+    std::string nativeRequest, nativeRequestArg, nativeReply;  // the pop-up cue and its answer
 };
 
 struct DesktopHostSettings {
@@ -38,6 +41,7 @@ struct DesktopHostSettings {
     enum class Video { Yes, No, Ask } video = Video::Yes;
     std::string privacyText;
     std::vector<std::string> contentPaths;
+    std::string nativeAdJson;  // "" = no native advertisement
 };
 
 class DesktopChannelHost : public IChannelHost {

@@ -26,6 +26,10 @@ bool RatingPrompt::IsPromptDue() const { return UsageCount() >= usageThreshold_ 
 bool RatingPrompt::CheckPromptDue() {
     if (!IsPromptDue()) return false;
     Log::Info("RatingPrompt prompt due for version " + Application::Version());
+    if (!customPromptView_) {
+        Log::Info("RatingPrompt: no prompt view is switched on; nothing shown");
+        return true;
+    }
     auto handlers = handlers_;  // a handler may unsubscribe while the event runs
     for (auto& [id, handler] : handlers)
         if (handler) handler();

@@ -7,6 +7,8 @@
 //   RecordUse) has reached the threshold and the current Application::Version() is
 //   neither rated nor declined. CheckPromptDue fires OnPromptDue subscribers each time it
 //   finds the prompt due, so call it at moments a prompt is welcome, not every frame.
+// - While the customised prompt view is off (the default), a due prompt is only logged:
+//   the engine draws no dialog of its own. A game view switches it on to be told.
 // - The marks hold the version they were set for, so a new version asks again.
 // - RateWhenNetworkAvailable opens StoreAddress() through Application::OpenURL only when
 //   the network is reachable; otherwise it does nothing (one log line) and the prompt
@@ -36,10 +38,16 @@ public:
     void RecordUse();
     int UsageCount() const;
 
+    // Whether a game view shows the prompt (the event fires) instead of the engine's
+    // own dialog (none: the due prompt is only logged).
+    bool CustomPromptView() const { return customPromptView_; }
+    void SetCustomPromptView(bool on) { customPromptView_ = on; }
+
     // Subscribes to the prompt-due event; returns an id for RemovePromptDue.
     int OnPromptDue(std::function<void()> handler);
     void RemovePromptDue(int id);
-    // Fires the event when the prompt is due (rules above); returns whether it was due.
+    // Fires the event when the prompt is due and the custom view is on (rules above);
+    // returns whether it was due.
     bool CheckPromptDue();
     bool IsPromptDue() const;
 
@@ -55,6 +63,7 @@ public:
 private:
     std::string storeAddress_;
     int usageThreshold_ = 5;
+    bool customPromptView_ = false;
     std::map<int, std::function<void()>> handlers_;
     int nextHandlerId_ = 1;
 };

@@ -67,6 +67,64 @@ bool Load(const std::filesystem::path& folder) {
 
 bool LoadFromDataFolder() { return Load(Application::DataFolder()); }
 
+namespace {
+// Writes text to path through a temporary file beside it; false (logged, nothing left) on failure.
+bool ReplaceFile(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::path temp = path;
+    temp += ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), std::streamsize(text.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::error_code ec;
+            std::filesystem::remove(temp, ec);
+            Log::Warning(std::string("RemoteSettings: cannot write ") + kFileName + "; keeping the cached copy");
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        Log::Warning(std::string("RemoteSettings: cannot replace ") + kFileName + " (" + ec.message() +
+                     "); keeping the cached copy");
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+WebRequest Refresh(const std::filesystem::path& folder, std::function<void(bool)> done,
+                   const WebRequestOptions& options) {
+    auto keep = [](const std::string& why) {
+        Log::Info(std::string("RemoteSettings: ") + kFileName + " not refreshed (" + why +
+                  "); keeping the cached copy");
+    };
+    return ConfigEndpoint::FetchText(
+        kFileName,
+        [folder, keep, done = std::move(done)](const ConfigText& t) {
+            bool replaced = false;
+            if (!t.ok) {
+                if (!ConfigEndpoint::Address().empty()) keep(t.error);  // no endpoint: already said once
+            } else if (JsonResult parsed = JsonParse(t.text); !parsed.ok) {
+                keep(parsed.error);
+            } else if (!parsed.value.is_object()) {
+                keep("expected an object, found " + JsonTypeName(parsed.value));
+            } else if (ReplaceFile(folder / kFileName, t.text)) {
+                auto& s = State();
+                s.values = std::move(parsed.value);
+                s.source = (folder / kFileName).string();
+                s.warned.clear();
+                Log::Info("RemoteSettings refreshed " + std::to_string(s.values.size()) + " values from the endpoint");
+                replaced = true;
+            }
+            if (done) done(replaced);
+        },
+        options);
+}
+
 bool GetBool(std::string_view key, bool def) {
     return Get(key, [&](JsonReader& r) { return r.Bool(key, def); });
 }

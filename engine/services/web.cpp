@@ -332,6 +332,13 @@ size_t WebClient::ActiveCount() {
     return c.transferring.size() + c.finished.size();
 }
 
+void WebClient::WaitForActivity(int milliseconds) {
+    auto& c = Client();
+    if (c.multi == nullptr || c.transferring.empty() || milliseconds <= 0 || !c.finished.empty()) return;
+    int events = 0;
+    curl_multi_wait(c.multi, nullptr, 0, milliseconds, &events);
+}
+
 void WebClient::Shutdown() {
     auto& c = Client();
     for (auto* list : {&c.transferring, &c.finished, &c.delivering}) {

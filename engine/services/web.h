@@ -121,6 +121,10 @@ public:
     static void Poll();
     // Requests started and not yet done.
     static size_t ActiveCount();
+    // While a transfer is in flight, blocks up to `milliseconds` of real time for network
+    // activity on it (returns at once when nothing is in flight): a fixed-clock run lets
+    // a loopback answer arrive within a frame or two instead of racing past its wait.
+    static void WaitForActivity(int milliseconds);
     // Cancels every request (no callbacks run, also from inside a callback) and frees
     // the transfer machinery; the client starts afresh on the next Get.
     static void Shutdown();

@@ -228,20 +228,12 @@ TW_REGISTER(StartUI) {
 }
 
 namespace {
-std::unique_ptr<RatingPrompt>& RatingSlot() {
-    static std::unique_ptr<RatingPrompt> slot;
-    return slot;
-}
-
 // Coins paid by the shop overlay's rewards.
 constexpr int kNumCoinsRewardedVideo = Shop::NumCoinsRewardedVideo;
 constexpr int kNumCoinsRating = Shop::NumCoinsRating;
 
 const bool kReset = [] {
-    World::AddResetHandler([] {
-        StartUI::ResetStatics();
-        RatingSlot().reset();
-    });
+    World::AddResetHandler([] { StartUI::ResetStatics(); });
     return true;
 }();
 
@@ -263,12 +255,6 @@ std::string Bool(bool b) { return b ? "true" : "false"; }
 using menu_detail::Bool;
 using menu_detail::Lang;
 
-RatingPrompt& SharedRatingPrompt() {
-    auto& slot = RatingSlot();
-    if (!slot) slot = std::make_unique<RatingPrompt>();
-    return *slot;
-}
-
 void StartUI::ResetStatics() {
     Instance.Reset();
     HDQualityPref = "HDQualityPref";
@@ -289,6 +275,7 @@ void StartUI::Awake() {
         Log::Warning("StartUI: a second menu replaces " + Instance->GetGameObject().Name() + " as Instance");
     Instance = this;
     MenuLauncher::Register(*this, *this);
+    MenuGameItems::Register(*this, *this);
     LastLevelLoadName.clear();
 }
 
@@ -299,6 +286,7 @@ void StartUI::OnDestroy() {
     languageListener_ = 0;
     if (Instance.Get() == this) Instance.Reset();
     MenuLauncher::Unregister(*this);
+    MenuGameItems::Unregister(*this);
 }
 
 void StartUI::Start() {

@@ -18,6 +18,8 @@
 #include "game/menu/click_sound.h"
 #include "game/panels/menu_launcher.h"
 #include "game/panels/ui_manager.h"
+#include "game/services/menu_items.h"
+#include "game/services/rate.h"
 #include "game/state/wallet.h"
 
 namespace tw::game {
@@ -45,9 +47,7 @@ struct AccessoryInfo {
     int NumDiamonds = 0;
 };
 
-// The game's one rating prompt (the rating view shares it); its store address is
-// empty until configured.
-RatingPrompt& SharedRatingPrompt();
+// The game's one rating prompt is SharedRatingPrompt() (game/services/rate.h).
 
 // Scene settings (registered under these names; references unless stated):
 //   choosers and stage: "PetChoosePanel", "PlaceChoosePanel", "AccChoosePanel",
@@ -90,7 +90,7 @@ RatingPrompt& SharedRatingPrompt();
 //   "photoFilename"
 // Statics: "Instance", "GameType", "GameStarted", "SkipStartPanel", "RateURL",
 //   "HDQualityPref", "MultiplayerVersion", "LastLevelLoadName".
-class StartUI : public Behaviour, public MenuLauncher {
+class StartUI : public Behaviour, public MenuLauncher, public MenuGameItems {
     TW_TYPE(StartUI, Behaviour)
 public:
     using GameTypeMode = ::tw::game::GameTypeMode;
@@ -213,7 +213,7 @@ public:
     void UpdatePetCountLabel();
     void UpdatePetStats();  // bars to 0, then SetPetStats after 0.25 s
     void SetPetStats();     // bars tween to the pet's mods / 100 over 0.5 s
-    void ShowHideGameItems(bool show);
+    void ShowHideGameItems(bool show) override;
     void CheckShowIAP();  // the lock overlay and the price of the shown item
     void SwitchPetAccessoriesSelector();
     void SwitchToPetPanel();

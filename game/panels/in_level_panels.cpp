@@ -18,6 +18,7 @@
 #include "game/panels/loading.h"
 #include "game/panels/panel_wiring.h"
 #include "game/services/channel_bridge.h"
+#include "game/services/rate.h"
 #include "game/state/language_choice.h"
 #include "game/state/run_state.h"
 #include "game/state/saved_state.h"
@@ -343,6 +344,7 @@ void WinPanel::ShowPanel() {
     BKMusic::PlaySound("Sounds/Win");
     ClientIdeSystem::Control("onReqOperate", 3);
     AdShow::AdWin();
+    RecordPlaceWon();  // a won place is a use of the game for the rating prompt
 }
 
 void WinPanel::Next() {

@@ -25,6 +25,9 @@ inline DesktopHostProtocol DesktopProtocol() {
     p.pathsReply = "callAbPath";
     p.alertRequest = ClientIde::Alert;
     p.quitRequest = ClientIde::Quit;
+    p.nativeRequest = ClientIde::Native;  // the pop-up cue AdCom ("101") shows the record
+    p.nativeRequestArg = "101";
+    p.nativeReply = "callNaviteData";
     return p;
 }
 

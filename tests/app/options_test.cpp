@@ -46,6 +46,8 @@ TEST_F(CommandLine, BadValuesAreRefusedWithWhatIsWrong) {
          "--script: '" + (dir / "folder").string() + "' is a folder, not a script"},
         {{"--assets", ""}, "--assets needs a folder, saw an empty value"},
         {{"--host-socket", ""}, "--host-socket needs a socket path, saw an empty value"},
+        {{"--config-url"}, "--config-url needs an address"},
+        {{"--config-url", ""}, "--config-url needs an address, saw an empty value"},
         {{"--data"}, "--data needs a folder"},
         {{"--seed", "-1"}, "--seed: '-1' is not a number"},
         {{"--fps", "0"}, "--fps takes 1..1000"},

@@ -10,6 +10,7 @@ using RatingTest = ServicesTest;
 
 TEST_F(RatingTest, PromptIsDueAfterEnoughUsesUntilThisVersionIsRatedOrDeclined) {
     RatingPrompt prompt;
+    prompt.SetCustomPromptView(true);
     prompt.SetUsageThreshold(2);
     int fired = 0;
     prompt.OnPromptDue([&] { ++fired; });
@@ -37,8 +38,21 @@ TEST_F(RatingTest, PromptIsDueAfterEnoughUsesUntilThisVersionIsRatedOrDeclined) 
     EXPECT_EQ(Prefs::GetString(RatingPrompt::RatedVersionKey), "1.1");
 }
 
+TEST_F(RatingTest, WithoutTheCustomViewADuePromptIsOnlyLogged) {
+    RatingPrompt prompt;
+    prompt.SetUsageThreshold(0);
+    int fired = 0;
+    prompt.OnPromptDue([&] { ++fired; });
+    EXPECT_TRUE(prompt.CheckPromptDue());  // due, and said so
+    EXPECT_EQ(fired, 0);
+    prompt.SetCustomPromptView(true);
+    EXPECT_TRUE(prompt.CheckPromptDue());
+    EXPECT_EQ(fired, 1);
+}
+
 TEST_F(RatingTest, HandlersMayUnsubscribeWhileTheEventRuns) {
     RatingPrompt prompt;
+    prompt.SetCustomPromptView(true);
     prompt.SetUsageThreshold(0);
     int first = 0, second = 0;
     int firstId = 0;

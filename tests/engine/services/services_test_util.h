@@ -19,10 +19,12 @@
 #include "engine/services/analytics.h"
 #include "engine/services/application.h"
 #include "engine/services/channel_host.h"
+#include "engine/services/config_endpoint.h"
 #include "engine/services/datetime.h"
 #include "engine/services/format.h"
 #include "engine/services/game_service.h"
 #include "engine/services/localisation.h"
+#include "engine/services/notifications.h"
 #include "engine/services/remote_settings.h"
 #include "engine/services/web.h"
 
@@ -51,6 +53,8 @@ inline void ResetServices() {
     GameService::Reset();
     Localisation::Reset();
     RemoteSettings::Reset();
+    ConfigEndpoint::Reset();
+    Notifications::Reset();
     ChannelBridge::Reset();
     ResetFormatWarnings();
     DateTime::SetNowOverride(std::nullopt);

@@ -29,6 +29,7 @@
 #include "game/panels/ui_manager.h"
 #include "game/services/channel_bridge.h"
 #include "game/services/host_protocols.h"
+#include "game/services/rate.h"
 #include "game/state/run_state.h"
 #include "game/state/saved_state.h"
 #include "game/state/wallet.h"
@@ -382,6 +383,19 @@ TEST_F(InLevelPanels, PauseRestartAndHome) {
         EXPECT_EQ(SceneManager::ActiveSceneName(), c.scene);
         EXPECT_EQ(built[c.scene], std::string(c.scene) == "Game" ? 2 : 1);
         EXPECT_FALSE(ref.IsAlive()) << "closed by the loading action";
+    }
+}
+
+TEST_F(InLevelPanels, AWonVisitIsOneUseForTheRatingPrompt) {
+    for (int visit = 1; visit <= 2; ++visit) {
+        SCOPED_TRACE(visit);
+        EnterPlace();  // a new load of the place is a new visit
+        EXPECT_EQ(built["Game"], visit);
+        host->ClearSent();
+        auto* win = UIManager::instance().ShowPanel<WinPanel>();
+        ASSERT_NE(win, nullptr);
+        win->ShowPanel();  // the win panel opened again in the same visit
+        EXPECT_EQ(SharedRatingPrompt().UsageCount(), visit);
     }
 }
 

@@ -173,8 +173,31 @@ TEST_F(Hosts, DesktopHostChannelAlertsPrivacyAndQuit) {
     EXPECT_TRUE(Application::QuitRequested());
 }
 
+TEST_F(Hosts, DesktopHostAnswersThePopUpCueWithItsNativeAdvertisement) {
+    DesktopHostSettings s;
+    std::string why;
+    ASSERT_TRUE(DesktopChannelHost::ParseSettings(
+        R"({"nativeAd": {"code": 200, "adList": [{"adId": "d1", "title": "Desk", "creativeType": 5}]}})", s, why))
+        << why;
+    ChannelBridge::SetHost(std::make_unique<DesktopChannelHost>(DesktopProtocol(), s));
+    StartReceiver();
+    std::string shown;
+    ClientIdeMessage::nativeDataView = [&](const std::string& json) {
+        shown = json;
+        return true;
+    };
+    AdShow::AdOther();  // another cue: no advertisement
+    World::Get().RunFrame(1.0 / 60);
+    EXPECT_TRUE(shown.empty());
+    AdShow::AdCom();
+    World::Get().RunFrame(1.0 / 60);
+    EXPECT_NE(shown.find("\"adId\":\"d1\""), std::string::npos) << shown;
+    ClientIdeMessage::nativeDataView = nullptr;
+}
+
 TEST_F(Hosts, DamagedDesktopSettingsAreLoggedAndDefaulted) {
-    for (const char* bad : {"{", R"({"video": "maybe"})", R"({"channel": 3})", R"({"contentPaths": [1]})"}) {
+    for (const char* bad : {"{", R"({"video": "maybe"})", R"({"channel": 3})", R"({"contentPaths": [1]})",
+                            R"({"nativeAd": "a record"})"}) {
         DesktopHostSettings s;
         std::string why;
         EXPECT_FALSE(DesktopChannelHost::ParseSettings(bad, s, why)) << bad;
