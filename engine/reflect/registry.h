@@ -621,7 +621,7 @@ private:
 // In the component's .cpp: registers it; the block that follows fills the TypeBuilder `t`.
 #define TW_REGISTER(Class)                                                                         \
     const ::tw::TypeInfo& Class::StaticType() { return ::tw::detail::DeclareType<Class>(#Class); } \
-    static ::tw::detail::TypeRegistrar<Class> TW_CONCAT(twRegistrar_, __LINE__)(#Class);           \
+    static ::tw::detail::TypeRegistrar<Class> TW_CONCAT(twRegistrar_, __COUNTER__)(#Class);        \
     void Class::TwReflect([[maybe_unused]] ::tw::TypeBuilder<Class>& t)
 
 // Inside a plain record struct (copyable, default-constructible).
@@ -630,13 +630,13 @@ private:
     static void TwReflect(::tw::TypeBuilder<Class>& t);
 
 // In a .cpp: registers the record; the block fills `t`.
-#define TW_REGISTER_RECORD(Class)                                                                                   \
-    static ::tw::detail::RecordRegistrar<Class> TW_CONCAT(twRecordRegistrar_, __LINE__)(#Class, &Class::TwReflect); \
+#define TW_REGISTER_RECORD(Class)                                                                                      \
+    static ::tw::detail::RecordRegistrar<Class> TW_CONCAT(twRecordRegistrar_, __COUNTER__)(#Class, &Class::TwReflect); \
     void Class::TwReflect([[maybe_unused]] ::tw::TypeBuilder<Class>& t)
 
 // In a .cpp: registers an enum's names: TW_REGISTER_ENUM(Language, {{"English", 0}, {"Chinese", 1}});
 #define TW_REGISTER_ENUM(Enum, ...) \
-    static ::tw::detail::EnumRegistrar<Enum> TW_CONCAT(twEnumRegistrar_, __LINE__)(#Enum, __VA_ARGS__)
+    static ::tw::detail::EnumRegistrar<Enum> TW_CONCAT(twEnumRegistrar_, __COUNTER__)(#Enum, __VA_ARGS__)
 
 #define TW_CONCAT_INNER(a, b) a##b
 #define TW_CONCAT(a, b) TW_CONCAT_INNER(a, b)

@@ -10,11 +10,6 @@
 namespace tw::test {
 namespace {
 
-void Put16(std::string& s, uint32_t v) { s += {char(v & 0xff), char((v >> 8) & 0xff)}; }
-void Put32(std::string& s, uint32_t v) {
-    Put16(s, v & 0xffff);
-    Put16(s, v >> 16);
-}
 std::string Chunk(const std::string& id, const std::string& body) {
     std::string c = id;
     Put32(c, uint32_t(body.size()));

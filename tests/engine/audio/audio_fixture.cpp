@@ -2,13 +2,11 @@
 
 namespace tw::test {
 
-namespace {
 void Put16(std::string& s, uint32_t v) { s += {char(v & 0xff), char((v >> 8) & 0xff)}; }
 void Put32(std::string& s, uint32_t v) {
     Put16(s, v & 0xffff);
     Put16(s, v >> 16);
 }
-}  // namespace
 
 std::string WavBytes(int frames, int rate, int channels, int bits) {
     uint32_t block = uint32_t(channels * bits / 8);

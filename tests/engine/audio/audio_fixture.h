@@ -14,6 +14,10 @@
 
 namespace tw::test {
 
+// Little-endian writers of the byte layouts the tests build by hand.
+void Put16(std::string& s, uint32_t v);
+void Put32(std::string& s, uint32_t v);
+
 // A PCM WAV file: `frames` sample frames of a quiet square wave.
 std::string WavBytes(int frames, int rate = 8000, int channels = 1, int bits = 16);
 

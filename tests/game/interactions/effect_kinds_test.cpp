@@ -54,10 +54,6 @@ namespace {
 
 using EffectKinds = InteractionStage;
 
-ProbeInteraction* Probe(const std::string& name = "Next") {
-    return GameObject::Create(name)->AddComponent<ProbeInteraction>();
-}
-
 TriggerCounter* CountTrigger(Animator* a, const std::string& trigger) {
     auto* c = a->GetGameObject().AddComponent<TriggerCounter>();
     c->animator = a;

@@ -41,6 +41,11 @@ public:
     }
 };
 
+// A follow-on that counts its runs, on an object of its own.
+inline ProbeInteraction* Probe(const std::string& name = "Next") {
+    return GameObject::Create(name)->AddComponent<ProbeInteraction>();
+}
+
 struct Score {
     std::string name;
     int points;

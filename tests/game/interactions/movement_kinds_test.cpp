@@ -9,11 +9,6 @@ namespace {
 
 using MovementKinds = InteractionStage;
 
-// A follow-on that counts its runs, on an object of its own.
-ProbeInteraction* Probe(const std::string& name = "Next") {
-    return GameObject::Create(name)->AddComponent<ProbeInteraction>();
-}
-
 TEST_F(MovementKinds, MoveToPointTakesOneDrawnTimeForMotionAndArrival) {
     for (uint32_t seed : {1u, 7u, 42u, 1234u}) {
         SCOPED_TRACE(seed);
