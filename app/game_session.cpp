@@ -250,6 +250,9 @@ void GameSession::RealFrame(double realSeconds) {
 }
 
 void GameSession::Pause(bool paused) {
+    // Written here rather than by the script runner, so that a window's focus changes are
+    // in a recording too.
+    if (recorder_) recorder_->Line(paused ? "app pause" : "app resume");
     Audio::Pause(paused);
     World::Get().SendApplicationPause(paused);
     if (paused) store_.Save();

@@ -584,12 +584,14 @@ std::string ScriptRunner::Dump(GameObject* root) {
 
 namespace {
 // What a recording writes of a command. Input goes as the `feed` lines it is fed as,
-// frames as `frametime` and `frames`, starts and restarts as `scene` and `restart`
-// (the session writes those); checks and output leave nothing. These change the state
+// frames as `frametime` and `frames`, starts and restarts as `scene` and `restart`, and
+// `app pause` / `app resume` (the session writes those, a window's focus changes alike);
+// checks and output leave nothing. These change the state
 // otherwise and are written as they stand, before they run:
-const char* const kWrittenAsTheyStand[] = {"call",   "teleport", "host", "host-answer", "set",
-                                           "delete", "seed",     "lang", "clock",       "app"};
-// (of which these start the game first, so the start is written before them)
+const char* const kWrittenAsTheyStand[] = {
+    "call", "teleport", "host", "host-answer", "set", "delete", "seed", "lang", "clock",
+};
+// (these start the game first, so the start is written before them)
 const char* const kStartingTheGame[] = {"call", "teleport", "host", "app"};
 // ... and this one runs its own frame, written with it:
 const char* const kWrittenWithTheirFrame[] = {"type"};

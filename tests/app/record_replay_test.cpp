@@ -222,8 +222,13 @@ TEST_F(Replay, ARecordedRunReplaysToItsDigest) {
     ASSERT_EQ(
         Play("set pref int Coins 12\ncall ScriptProbe.Add 2\nscene ScriptFixture\ncall ScriptProbe.Add 4\ntap 100 100\n"
              "key Space press\nframetime 0.05\nwait 0.3\nscene ScriptOther\nrestart\nscene ScriptFixture\n"
-             "call Stage ScriptProbe.Say \"two words\"\nwait 0.1\n"),
+             "call Stage ScriptProbe.Say \"two words\"\nwait 0.1\napp pause\nwait 0.1\napp resume\nwait 0.1\n"),
         "");
+    // A window losing and regaining the focus reaches the session the same way.
+    session->Pause(true);
+    session->Frame();
+    session->Pause(false);
+    session->Frame();
     const std::string digest = session->DigestHex();
     recorder.Finish(digest);
     session->SetRecorder(nullptr);
@@ -231,7 +236,12 @@ TEST_F(Replay, ARecordedRunReplaysToItsDigest) {
     std::ifstream in(recording);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(Play(text.str()), "") << text.str();
+    const std::string recorded = text.str();
+    size_t pauses = 0;
+    for (size_t at = recorded.find("app pause\n"); at != std::string::npos; at = recorded.find("app pause\n", at + 1))
+        ++pauses;
+    EXPECT_EQ(pauses, 2u) << "the scripted pause and the session's own, each written once\n" << recorded;
+    EXPECT_EQ(Play(recorded), "") << recorded;
     EXPECT_EQ(session->DigestHex(), digest);
 }
 
