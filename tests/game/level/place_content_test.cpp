@@ -845,33 +845,13 @@ TEST_F(PlaceContent, TheHouseKeepsEachRoomsContentInItsRoomRoot) {
                 if (r.Get() == q) return q;
         return nullptr;
     };
-    const char* const expected[] = {"achievementBreakTheTv",
-                                    "achievementAnnoyGirl",
-                                    "achievementMessWithPoolTable",
-                                    "achievementAnnoyTheDog",
-                                    "achievementTwinkleTwinkleLittleStar",
-                                    "achievementAnnoyDad",
-                                    "achievementBigBoxBash",
-                                    "achievementWafflingAway",
-                                    "achievementBreakAComputer",
-                                    "achievementWhatsNew",
-                                    "achievementCollectedAnimal13",
-                                    "achievementCollectedAnimal1",
-                                    "achievementKnockOverTheToiletRolls",
-                                    "achievementFindTheMouse",
-                                    "achievementAnnoyMom",
-                                    "achievementFindTheFish",
-                                    "achievementMomRadio",
-                                    "achivementTeaTime",
-                                    "achievementTakeANap",
-                                    "achievementAnnoyBoy",
-                                    "achievementRideBike",
-                                    "achievementAttackTheTank",
-                                    "achievementUseScratchPost"};
+    // The House's row of the table: its handlers, room by room, in index order.
+    ASSERT_STREQ(kFinished[0].scene, "Game");
+    const std::vector<std::string>& expected = kFinished[0].handlers;
     std::vector<AchievementHandler*> handlers;
     for (auto& r : roots)
         for (auto* h : r->GetComponentsInChildren<AchievementHandler>(true)) handlers.push_back(h);
-    ASSERT_EQ(handlers.size(), std::size(expected));
+    ASSERT_EQ(handlers.size(), expected.size());
     for (size_t i = 0; i < handlers.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "handler " << i << " " << handlers[i]->GetGameObject().Name());
         EXPECT_EQ(handlers[i]->AchivementName, expected[i]);
