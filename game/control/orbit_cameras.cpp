@@ -48,35 +48,49 @@ glm::vec3 OrbitPosition(float pitch, float yaw, float distance, glm::vec3 target
 
 // DragMouseOrbit --------------------------------------------------------------------
 
-TW_REGISTER(DragMouseOrbit) {
-    t.Field("target", &DragMouseOrbit::target);
-    t.Field("distance", &DragMouseOrbit::distance);
-    t.Field("xSpeed", &DragMouseOrbit::xSpeed);
-    t.Field("ySpeed", &DragMouseOrbit::ySpeed);
-    t.Field("yMinLimit", &DragMouseOrbit::yMinLimit);
-    t.Field("yMaxLimit", &DragMouseOrbit::yMaxLimit);
-    t.Field("distanceMin", &DragMouseOrbit::distanceMin);
-    t.Field("distanceMax", &DragMouseOrbit::distanceMax);
-    t.Field("smoothTime", &DragMouseOrbit::smoothTime);
-    t.State("rotationYAxis", &DragMouseOrbit::rotationYAxis);
-    t.State("rotationXAxis", &DragMouseOrbit::rotationXAxis);
-    t.State("velocityX", &DragMouseOrbit::velocityX);
-    t.State("velocityY", &DragMouseOrbit::velocityY);
+TW_REGISTER(OrbitDriver) {
+    t.Field("target", &OrbitDriver::target);
+    t.Field("distance", &OrbitDriver::distance);
+    t.Field("xSpeed", &OrbitDriver::xSpeed);
+    t.Field("ySpeed", &OrbitDriver::ySpeed);
+    t.Field("yMinLimit", &OrbitDriver::yMinLimit);
+    t.Field("yMaxLimit", &OrbitDriver::yMaxLimit);
+    t.Field("distanceMin", &OrbitDriver::distanceMin);
+    t.Field("distanceMax", &OrbitDriver::distanceMax);
+    t.Field("smoothTime", &OrbitDriver::smoothTime);
+    t.State("rotationYAxis", &OrbitDriver::rotationYAxis);
+    t.State("rotationXAxis", &OrbitDriver::rotationXAxis);
+    t.State("velocityX", &OrbitDriver::velocityX);
+    t.State("velocityY", &OrbitDriver::velocityY);
 }
 
-void DragMouseOrbit::TakeCurrentAngles() {
+void OrbitDriver::TakeCurrentAngles() {
     glm::vec3 e = GetTransform().EulerAngles();
     rotationYAxis = e.y;
     rotationXAxis = SignedAngle(e.x);
 }
 
-void DragMouseOrbit::Start() {
+void OrbitDriver::Start() {
     TakeCurrentAngles();
     if (Rigidbody* body = GetComponent<Rigidbody>())
         for (int axis = 0; axis < 3; ++axis) body->FreezeRotation(axis, true);
 }
 
-void DragMouseOrbit::OnEnable() { TakeCurrentAngles(); }
+void OrbitDriver::OnEnable() { TakeCurrentAngles(); }
+
+void OrbitDriver::PlaceAndDamp() {
+    rotationXAxis = ClampOrbitAngle(rotationXAxis, yMinLimit, yMaxLimit);
+    GetTransform().SetPositionAndRotation(OrbitPosition(rotationXAxis, rotationYAxis, distance,
+                                                        target.Get()->Position()),
+                                          OrbitRotation(rotationXAxis, rotationYAxis));
+    float k = Time::DeltaTime() * smoothTime;
+    velocityX = Mathf::Lerp(velocityX, 0.0f, k);
+    velocityY = Mathf::Lerp(velocityY, 0.0f, k);
+}
+
+// DragMouseOrbit --------------------------------------------------------------------
+
+TW_REGISTER(DragMouseOrbit) {}
 
 bool DragMouseOrbit::DragDelta(glm::vec2& delta) {
     int touches = Input::TouchCount();
@@ -118,49 +132,18 @@ void DragMouseOrbit::LateUpdate() {
     }
     rotationYAxis += velocityX;
     rotationXAxis -= velocityY;
+    // The clamp comes before the wall test, whose line runs to the clamped pose.
     rotationXAxis = ClampOrbitAngle(rotationXAxis, yMinLimit, yMaxLimit);
     distance = Mathf::Clamp(distance - Input::ScrollDelta().y * 5.0f, distanceMin, distanceMax);
     PullInFrontOfWalls();
-    Transform& self = GetTransform();
-    self.SetPositionAndRotation(OrbitPosition(rotationXAxis, rotationYAxis, distance, target.Get()->Position()),
-                                OrbitRotation(rotationXAxis, rotationYAxis));
-    float k = Time::DeltaTime() * smoothTime;
-    velocityX = Mathf::Lerp(velocityX, 0.0f, k);
-    velocityY = Mathf::Lerp(velocityY, 0.0f, k);
+    PlaceAndDamp();
 }
 
 // DragMouseOrbitX -------------------------------------------------------------------
 
 TW_REGISTER(DragMouseOrbitX) {
-    t.Field("target", &DragMouseOrbitX::target);
-    t.Field("distance", &DragMouseOrbitX::distance);
-    t.Field("xSpeed", &DragMouseOrbitX::xSpeed);
-    t.Field("ySpeed", &DragMouseOrbitX::ySpeed);
-    t.Field("yMinLimit", &DragMouseOrbitX::yMinLimit);
-    t.Field("yMaxLimit", &DragMouseOrbitX::yMaxLimit);
-    t.Field("distanceMin", &DragMouseOrbitX::distanceMin);
-    t.Field("distanceMax", &DragMouseOrbitX::distanceMax);
-    t.Field("smoothTime", &DragMouseOrbitX::smoothTime);
-    t.State("rotationYAxis", &DragMouseOrbitX::rotationYAxis);
-    t.State("rotationXAxis", &DragMouseOrbitX::rotationXAxis);
-    t.State("velocityX", &DragMouseOrbitX::velocityX);
-    t.State("velocityY", &DragMouseOrbitX::velocityY);
     t.Field("zoomSpeed", &DragMouseOrbitX::zoomSpeed);
     t.State("m_lastMousePosition", &DragMouseOrbitX::m_lastMousePosition);
-}
-
-void DragMouseOrbitX::Start() {
-    glm::vec3 e = GetTransform().EulerAngles();
-    rotationYAxis = e.y;
-    rotationXAxis = SignedAngle(e.x);
-    if (Rigidbody* body = GetComponent<Rigidbody>())
-        for (int axis = 0; axis < 3; ++axis) body->FreezeRotation(axis, true);
-}
-
-void DragMouseOrbitX::OnEnable() {
-    glm::vec3 e = GetTransform().EulerAngles();
-    rotationYAxis = e.y;
-    rotationXAxis = SignedAngle(e.x);
 }
 
 void DragMouseOrbitX::OnMouseDown() { m_lastMousePosition = Input::MousePosition(); }
@@ -188,14 +171,8 @@ void DragMouseOrbitX::LateUpdate() {
     }
     rotationYAxis -= velocityX;
     rotationXAxis += velocityY;
-    rotationXAxis = ClampOrbitAngle(rotationXAxis, yMinLimit, yMaxLimit);
     distance = Mathf::Clamp(distance - Input::ScrollDelta().y * zoomSpeed, distanceMin, distanceMax);
-    GetTransform().SetPositionAndRotation(OrbitPosition(rotationXAxis, rotationYAxis, distance,
-                                                        target.Get()->Position()),
-                                          OrbitRotation(rotationXAxis, rotationYAxis));
-    float k = Time::DeltaTime() * smoothTime;
-    velocityX = Mathf::Lerp(velocityX, 0.0f, k);
-    velocityY = Mathf::Lerp(velocityY, 0.0f, k);
+    PlaceAndDamp();
 }
 
 // WarehouseCamera -------------------------------------------------------------------

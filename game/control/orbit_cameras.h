@@ -18,15 +18,12 @@ float ClampOrbitAngle(float angle, float min, float max);
 glm::quat OrbitRotation(float pitch, float yaw);
 glm::vec3 OrbitPosition(float pitch, float yaw, float distance, glm::vec3 target);
 
-// Settings: "target" (the transform orbited), "distance" (5), "xSpeed"/"ySpeed" (120),
-// "yMinLimit" (-20), "yMaxLimit" (80), "distanceMin" (0.5), "distanceMax" (15),
-// "smoothTime" (2: how fast the swing dies out). State: "rotationYAxis" (yaw),
-// "rotationXAxis" (pitch), "velocityX", "velocityY".
-// One touch that moved drives it; with no touch down, the held primary mouse button's
-// movement stands for that touch. Pointer movement counts in the engine's "Mouse X"
-// axis units (0.1 per pixel), so a drag across the screen is a turn, not a spin.
-class DragMouseOrbit : public Behaviour {
-    TW_TYPE(DragMouseOrbit, Behaviour)
+// What the two drag orbits share. Settings: "target" (the transform orbited), "distance"
+// (5), "xSpeed"/"ySpeed" (120), "yMinLimit" (-20), "yMaxLimit" (80), "distanceMin" (0.5),
+// "distanceMax" (15), "smoothTime" (2: how fast the swing dies out). State: "rotationYAxis"
+// (yaw), "rotationXAxis" (pitch), "velocityX", "velocityY".
+class OrbitDriver : public Behaviour {
+    TW_TYPE(OrbitDriver, Behaviour)
 public:
     Ref<Transform> target;
     float distance = 5.0f;
@@ -42,8 +39,24 @@ public:
     float velocityX = 0.0f;
     float velocityY = 0.0f;
 
+    // Start and re-enable take the current Euler angles; the start also freezes the
+    // rotation of the object's own body, when it has one.
     void Start() override;
     void OnEnable() override;
+
+protected:
+    void TakeCurrentAngles();
+    // The pitch clamped, the pose set from the angles and the distance, then the swing
+    // damped by smoothTime.
+    void PlaceAndDamp();
+};
+
+// One touch that moved drives it; with no touch down, the held primary mouse button's
+// movement stands for that touch. Pointer movement counts in the engine's "Mouse X"
+// axis units (0.1 per pixel), so a drag across the screen is a turn, not a spin.
+class DragMouseOrbit : public OrbitDriver {
+    TW_TYPE(DragMouseOrbit, OrbitDriver)
+public:
     void LateUpdate() override;
 
     // The drag movement this frame in axis units; false when nothing drags (no touch
@@ -51,37 +64,21 @@ public:
     static bool DragDelta(glm::vec2& delta);
 
 protected:
-    void TakeCurrentAngles();
     // Shortens `distance` by the distance to the first collider between the target and
     // the camera (triggers and the target's own colliders skipped), never below distanceMin.
     void PullInFrontOfWalls();
 };
 
-// Settings: those of DragMouseOrbit plus "zoomSpeed" (50). State: "m_lastMousePosition".
+// Settings: those of OrbitDriver plus "zoomSpeed" (50). State: "m_lastMousePosition".
 // A viewer turned by hand on a small stage: deltas count in pixels, as its factors expect.
 // Drags on its own collider (OnMouseDown/OnMouseDrag) and the first touch turn it the
 // other way round from DragMouseOrbit: yaw -= velocityX, pitch += velocityY.
-class DragMouseOrbitX : public Behaviour {
-    TW_TYPE(DragMouseOrbitX, Behaviour)
+class DragMouseOrbitX : public OrbitDriver {
+    TW_TYPE(DragMouseOrbitX, OrbitDriver)
 public:
-    Ref<Transform> target;
-    float distance = 5.0f;
-    float xSpeed = 120.0f;
-    float ySpeed = 120.0f;
-    float yMinLimit = -20.0f;
-    float yMaxLimit = 80.0f;
-    float distanceMin = 0.5f;
-    float distanceMax = 15.0f;
-    float smoothTime = 2.0f;
-    float rotationYAxis = 0.0f;
-    float rotationXAxis = 0.0f;
-    float velocityX = 0.0f;
-    float velocityY = 0.0f;
     float zoomSpeed = 50.0f;
     glm::vec2 m_lastMousePosition{0.0f};
 
-    void Start() override;
-    void OnEnable() override;
     void OnMouseDown() override;
     void OnMouseDrag() override;
     void LateUpdate() override;
