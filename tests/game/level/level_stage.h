@@ -17,6 +17,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/services/analytics.h"
 #include "game/achievements/leaderboard_services.h"
+#include "game/fixture_handler_names.h"
 #include "game/level/game.h"
 #include "game/menu/start_ui.h"
 #include "game/panels/language.h"
@@ -38,29 +39,8 @@ public:
     void SetMissionTick(int slot, bool shown) override { ticks[slot] = shown; }
 };
 
-// Handler names of the House in index order (0..19), without the catalogue prefix.
-inline const char* const kHouseHandlers[] = {
-    "achievementBreakTheTv",
-    "achievementAnnoyDad",
-    "achievementAnnoyBoy",
-    "achievementTakeANap",
-    "achievementAnnoyGirl",
-    "achievementMessWithPoolTable",
-    "achievementBreakAComputer",
-    "achievementFindTheMouse",
-    "achievementFindTheFish",
-    "achievementBigBoxBash",
-    "achievementTwinkleTwinkleLittleStar",
-    "achievementMomRadio",
-    "achievementKnockOverTheToiletRolls",
-    "achievementWhatsNew",
-    "achievementAnnoyMom",
-    "achivementTeaTime",
-    "achievementRideBike",
-    "achievementWafflingAway",
-    "achievementAnnoyTheDog",
-    "achievementAttackTheTank",
-};
+// Handler names in index order (0..19), without the catalogue prefix.
+inline constexpr auto& kHouseHandlers = fixture::kHandlerNames;
 
 class LevelStage : public ::testing::Test {
 protected:

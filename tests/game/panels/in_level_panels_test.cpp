@@ -21,6 +21,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/widgets.h"
 #include "game/achievements/leaderboard_services.h"
+#include "game/fixture_handler_names.h"
 #include "game/level/game.h"
 #include "game/panels/common_panels.h"
 #include "game/panels/in_level_panels.h"
@@ -38,28 +39,9 @@
 namespace tw::game {
 namespace {
 
-// House handler names in index order; the "any other" slot row is 0, 14, 3, 12, 18.
-const char* const kHandlers[] = {
-    "achievementBreakTheTv",
-    "achievementAnnoyDad",
-    "achievementAnnoyBoy",
-    "achievementTakeANap",
-    "achievementAnnoyGirl",
-    "achievementMessWithPoolTable",
-    "achievementBreakAComputer",
-    "achievementFindTheMouse",
-    "achievementFindTheFish",
-    "achievementBigBoxBash",
-    "achievementTwinkleTwinkleLittleStar",
-    "achievementMomRadio",
-    "achievementKnockOverTheToiletRolls",
-    "achievementWhatsNew",
-    "achievementAnnoyMom",
-    "achivementTeaTime",
-    "achievementRideBike",
-    "achievementWafflingAway",
-    "achievementAnnoyTheDog",
-};
+// The fixtures' handler names; the "any other" slot row is 0, 14, 3, 12, 18 (the first
+// nineteen are built).
+constexpr size_t kBuiltHandlers = 19;
 
 class InLevelPanels : public PanelStage {
 protected:
@@ -92,7 +74,8 @@ protected:
         auto catalogue = GameObject::NewDetached("Leaderboard");
         catalogue->AddComponent<LeaderboardServices>();
         roots.push_back(std::move(catalogue));
-        for (const char* h : kHandlers) {
+        for (size_t i = 0; i < kBuiltHandlers; ++i) {
+            const char* h = fixture::kHandlerNames[i];
             auto o = GameObject::NewDetached(h);
             auto* a = o->AddComponent<AchievementHandler>();
             a->AchivementName = h;
